@@ -1,0 +1,72 @@
+// The Dirichlet domain of the current space: the convex polyhedron cut out
+// of a bounding cube by the bisectors of the origin and its images, with its
+// faces paired with their mates and the beam corners of every edge.
+//
+// The records keep their fixed layout: doubly linked lists with sentinels
+// owned by the polyhedron, linked by raw pointers.
+#pragma once
+
+#include "geometry/matrix.h"
+
+namespace orvex {
+
+enum { tail = 0, tip = 1 };   // edge ends
+enum { left = 0, right = 1 }; // edge sides
+
+struct DomainVertex;
+struct DomainEdge;
+struct DomainFace;
+
+struct DomainVertex {
+  double position[4];
+  double normalized[4];
+  double distance;
+  DomainVertex *prev, *next;
+};
+
+struct DomainEdge {
+  DomainVertex* v[2];
+  DomainEdge* e[2][2];
+  DomainFace* f[2];
+  float corner[4][3];
+  DomainEdge *prev, *next;
+};
+
+struct DomainFace {
+  Matrix44 g;
+  int isBoundingFace;
+  double plane[4];
+  DomainFace* mate;
+  DomainEdge* someEdge;
+  int toBeRemoved;
+  DomainFace *prev, *next;
+};
+
+struct DomainPolyhedron {
+  DomainVertex vertexListBegin, vertexListEnd;
+  DomainEdge edgeListBegin, edgeListEnd;
+  DomainFace faceListBegin, faceListEnd;
+};
+
+class DirichletDomain {
+ public:
+  // Builds the domain of the given elements, showing its own message boxes
+  // for the three cases that yield no polyhedron.
+  DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry);
+  virtual ~DirichletDomain();
+  DirichletDomain(const DirichletDomain&) = delete;
+  DirichletDomain& operator=(const DirichletDomain&) = delete;
+
+  // Carries a matrix whose last row is the viewer's position back into the
+  // domain across any face it lies beyond.
+  virtual void KeepInDomain(Matrix44& m);
+  // Draws the beams; the renderers override it.
+  virtual void RenderBeams(unsigned int textureName);
+
+  const DomainPolyhedron* Polyhedron() const { return polyhedron_; }
+
+ protected:
+  DomainPolyhedron* polyhedron_ = nullptr;
+};
+
+}  // namespace orvex

@@ -1,0 +1,45 @@
+// The current space of the complete editions: its elements, parities and
+// Dirichlet domain (theGeometry itself lives with the matrix kernel), and
+// the road from a chosen file to the installed space.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/matrix.h"
+#include "space/dirichlet.h"
+#include "space/readers.h"
+
+namespace orvex {
+
+extern int theNumMatrices;
+extern std::vector<Matrix44> theMatrices;
+extern std::vector<int> theMatrixParities;
+extern std::unique_ptr<DirichletDomain> theDirichletDomain;
+
+// Makes the domain of a new space; an edition's renderer supplies a domain
+// that can draw its beams.
+using DomainFactory = std::unique_ptr<DirichletDomain> (*)(int numMatrices, const Matrix44* matrices,
+                                                          GeometryKind geometry);
+
+struct SpaceEdition {
+  ReaderEdition readers = kOpenGLReaders;
+  DomainFactory makeDomain = nullptr;  // null: a plain DirichletDomain
+  // Run by InstallSpace once the new elements are published: rebuilds the
+  // projections and puts the viewer back at the origin.
+  void (*viewerReset)() = nullptr;
+};
+extern SpaceEdition theSpaceEdition;
+
+// Picks the reader by the path's last three characters ("gen" or "mat") and
+// installs what it hands back; any other name does nothing.
+void LoadSpaceFile(const char* path);
+// Makes a freshly read space the current one.
+void InstallSpace(SpaceData&& space, const char* path);
+// The window title for a space file: the base name less its last four characters.
+std::string SpaceTitleFromPath(const std::string& path);
+// Frees the current space (at exit, and between tests).
+void FreeSpace();
+
+}  // namespace orvex
