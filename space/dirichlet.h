@@ -10,8 +10,8 @@
 
 namespace orvex {
 
-enum { tail = 0, tip = 1 };   // edge ends
-enum { left = 0, right = 1 }; // edge sides
+enum { tail = 0, tip = 1 };    // edge ends
+enum { left = 0, right = 1 };  // edge sides
 
 struct DomainVertex;
 struct DomainEdge;

@@ -21,7 +21,7 @@ extern std::unique_ptr<DirichletDomain> theDirichletDomain;
 // Makes the domain of a new space; an edition's renderer supplies a domain
 // that can draw its beams.
 using DomainFactory = std::unique_ptr<DirichletDomain> (*)(int numMatrices, const Matrix44* matrices,
-                                                          GeometryKind geometry);
+                                                           GeometryKind geometry);
 
 struct SpaceEdition {
   ReaderEdition readers = kOpenGLReaders;
