@@ -1,6 +1,7 @@
 // The current space of the complete editions: its elements, parities and
 // Dirichlet domain (theGeometry itself lives with the matrix kernel), and
-// the road from a chosen file to the installed space.
+// the road from a chosen file to the installed space.  Owns theNumMatrices,
+// theMatrices, theMatrixParities, theDirichletDomain and theSpaceEdition.
 #pragma once
 
 #include <memory>
@@ -27,19 +28,25 @@ struct SpaceEdition {
   ReaderEdition readers = kOpenGLReaders;
   DomainFactory makeDomain = nullptr;  // null: a plain DirichletDomain
   // Run by InstallSpace once the new elements are published: rebuilds the
-  // projections and puts the viewer back at the origin.
+  // projections and puts the viewer back at the origin.  The viewer
+  // installs it (ConnectViewerToSpace).
   void (*viewerReset)() = nullptr;
 };
 extern SpaceEdition theSpaceEdition;
 
-// Picks the reader by the path's last three characters ("gen" or "mat") and
-// installs what it hands back; any other name does nothing.
+// Picks the reader by the path's last three characters ("gen" or "mat",
+// case-sensitive) and installs what it hands back; any other name does
+// nothing.  A failed read (the reader has shown its box) changes nothing.
 void LoadSpaceFile(const char* path);
-// Makes a freshly read space the current one.
+// Makes a freshly read space the current one: publishes the elements,
+// parities and geometry, resets the viewer, replaces the domain and sets
+// the title of platform::theMainWindow from the path.
 void InstallSpace(SpaceData&& space, const char* path);
-// The window title for a space file: the base name less its last four characters.
+// The window title for a space file: the name after the last '\' or '/'
+// less its last four characters (empty when the name is shorter).
 std::string SpaceTitleFromPath(const std::string& path);
-// Frees the current space (at exit, and between tests).
+// Frees the current space and returns theGeometry to Flat (at exit, and
+// between tests).  theSpaceEdition stays.
 void FreeSpace();
 
 }  // namespace orvex

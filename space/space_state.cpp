@@ -1,1 +1,65 @@
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/platform.h"
 #include "space/space.h"
+
+namespace orvex {
+
+int theNumMatrices = 0;
+std::vector<Matrix44> theMatrices;
+std::vector<int> theMatrixParities;
+std::unique_ptr<DirichletDomain> theDirichletDomain;
+SpaceEdition theSpaceEdition;
+
+void LoadSpaceFile(const char* path) {
+  if (!path) return;
+  const std::size_t length = std::strlen(path);
+  if (length < 3) return;
+  const char* extension = path + length - 3;
+  std::optional<SpaceData> space;
+  if (std::strcmp(extension, "gen") == 0)
+    space = ReadGeneratorFile(path, theSpaceEdition.readers);
+  else if (std::strcmp(extension, "mat") == 0)
+    space = ReadMatrixFile(path, theSpaceEdition.readers);
+  else
+    return;
+  if (space) InstallSpace(std::move(*space), path);
+}
+
+void InstallSpace(SpaceData&& space, const char* path) {
+  theMatrices.clear();
+  theMatrixParities.clear();
+  theNumMatrices = space.Count();
+  theGeometry = space.geometry;
+  theMatrices = std::move(space.elements);
+  theMatrixParities = std::move(space.parities);
+
+  if (theSpaceEdition.viewerReset) theSpaceEdition.viewerReset();
+
+  theDirichletDomain.reset();
+  if (theSpaceEdition.makeDomain)
+    theDirichletDomain = theSpaceEdition.makeDomain(theNumMatrices, theMatrices.data(), theGeometry);
+  if (!theDirichletDomain)
+    theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry);
+
+  if (platform::theMainWindow)
+    platform::SetWindowText(platform::theMainWindow, SpaceTitleFromPath(path ? path : ""));
+}
+
+std::string SpaceTitleFromPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.size() < 4 ? std::string() : name.substr(0, name.size() - 4);
+}
+
+void FreeSpace() {
+  theDirichletDomain.reset();
+  theMatrices.clear();
+  theMatrixParities.clear();
+  theNumMatrices = 0;
+  theGeometry = Flat;
+}
+
+}  // namespace orvex

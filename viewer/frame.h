@@ -1,6 +1,11 @@
-// The frame step: pacing to one frame per 35 ms, the frame-rate read-out,
-// and advancing everything that moves.
+// The frame step: pacing to one frame per 35 ms, the frame-rate read-out in
+// the window title, and advancing everything that moves with time.  Owns
+// the previous tick, theFrameRateInTitle and the list of turning objects.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace orvex {
 
@@ -11,6 +16,25 @@ class TurningObject {
   virtual void Update(double seconds) = 0;
 };
 
+// The objects AdvanceFrame turns, in this order (not owned; null entries
+// are passed over).  The shell sets them once it has made them and clears
+// them before deleting them.
+void SetTurningObjects(std::vector<TurningObject*> objects);
+
+// Whether the read-out goes into the window title while theFrameRateFlag
+// is set (the Direct3D complete edition shows it in the picture instead).
+extern bool theFrameRateInTitle;
+
+inline constexpr std::uint32_t kMinimumFrameInterval = 35;  // ms
+inline constexpr std::uint32_t kMaximumStep = 250;          // ms
+
+// One simulation step, run before each frame is drawn.
 void AdvanceFrame();
+
+// The read-out for a tick difference, as the title shows it.
+std::string FrameRateText(std::uint32_t elapsed);
+
+// Previous tick 0, no turning objects, the read-out in the title.
+void ResetFrame();
 
 }  // namespace orvex

@@ -1,9 +1,20 @@
 // Where the viewer is and where it looks: the placement, the speed, the view
 // parity and mouse steering, with forward motion, the return into the
-// Dirichlet domain and renormalisation.
+// Dirichlet domain and renormalisation.  Owns thePlacementForm,
+// thePlacement, theSpeed, theViewParity, theSteeringFlag and
+// theSteeringCenter.
+//
+// The placement has one of two forms, chosen once by the edition:
+//   WorldToEye (OpenGL editions): a world point v is at v*thePlacement in
+//     eye coordinates; motions multiply from the right and the return into
+//     the domain works on the inverse.
+//   EyeToWorld (Direct3D editions): row 3 of thePlacement is the viewer's
+//     position; motions multiply from the left and the return into the
+//     domain works on thePlacement itself.
 #pragma once
 
 #include "geometry/matrix.h"
+#include "platform/platform.h"
 
 namespace orvex {
 
@@ -12,21 +23,56 @@ struct ScreenPoint {
   bool operator==(const ScreenPoint&) const = default;
 };
 
-// OpenGL editions: world to eye, motions from the right.
-// Direct3D editions: eye to world, motions from the left.
 enum class PlacementForm { WorldToEye, EyeToWorld };
 extern PlacementForm thePlacementForm;
 
 extern Matrix44 thePlacement;
-extern float theSpeed;
-extern int theViewParity;
+extern float theSpeed;     // intrinsic units per second; negative moves backwards
+extern int theViewParity;  // 1 when thePlacement reverses orientation
 extern int theSteeringFlag;
 extern ScreenPoint theSteeringCenter;
 
+// Turns the view by a pitch a, a yaw b and a roll c (radians).
 void SteerPlacement(float a, float b, float c);
+// Moves the viewer forward by theSpeed * seconds in theGeometry.
 void MovePlacement(double seconds);
+// Restores thePlacement to an isometry of theGeometry by one Gram-Schmidt
+// step.  A degenerate placement (a row whose self product is not positive,
+// or not a number) ends the program with exit status 1.
 void RenormalizePlacement();
-// Carries the viewer back into theDirichletDomain and updates theViewParity.
+// Carries the viewer back into theDirichletDomain across any face it has
+// crossed, then sets theViewParity from the determinant of thePlacement.
+// Does nothing without a domain.
 void ReturnIntoDomain();
+
+// Speed input, in single precision.
+inline constexpr float kSpeedStep = 0.02f;
+void IncreaseSpeed();                // up arrow
+void DecreaseSpeed();                // down arrow
+void ChangeSpeedByWheel(int delta);  // wheel delta, 120 per notch
+void StopMotion();                   // space bar, middle button
+
+// Steering arithmetic, with the window's outer screen rectangle passed in.
+// StartSteering sets theSteeringCenter to the rectangle's centre (integer
+// division) and theSteeringFlag, and returns the centre, where the caller
+// puts the cursor.  SteerTowards turns the view by the cursor's offset from
+// the centre as a fraction of the rectangle's width and height (a roll when
+// ctrl is down); it returns true when the cursor must be moved back to
+// theSteeringCenter, false when there was nothing to do (steering off, or
+// the cursor already on the centre).
+ScreenPoint StartSteering(const platform::Rect& outer);
+bool SteerTowards(ScreenPoint cursor, const platform::Rect& outer, bool ctrl);
+// The mouse capture is gone.
+void StopSteering();
+
+// The same for the window procedure: the rectangle is that of
+// platform::theMainWindow.  Capturing, hiding and moving the cursor stay
+// with the caller.
+ScreenPoint StartSteering();
+bool SteerTowards(ScreenPoint cursor, bool ctrl);
+
+// Back to the start-up state: identity, speed 0, parity 0, steering off,
+// WorldToEye form.
+void ResetNavigation();
 
 }  // namespace orvex

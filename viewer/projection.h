@@ -1,6 +1,12 @@
 // The viewing distances of the physical set-up and the nine projection
-// matrices built from them, the window's shape and the geometry.
+// matrices built from them, the window's shape and the geometry.  Owns the
+// four distances, theProjectionValues and theProjections, and the
+// reading and showing of the distances in the "Viewing Distances" dialog.
 #pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "geometry/matrix.h"
 
@@ -15,6 +21,45 @@ extern float theIntrinsicUnit;   // cm, default 400
 // 2 back hemisphere of a spherical space.
 extern Matrix44 theProjections[3][3];
 
+// The constants that differ between the graphics libraries' depth ranges
+// and eye directions; everything else is shared.
+struct ProjectionValues {
+  float m22, m23, m32;     // every matrix
+  float front22, front32;  // pass 1
+  float back22, back32;    // pass 2, before it is negated
+  float eye1Skew;          // +1: eye 1 gets m[2][0] = s/W; -1: -s/W
+};
+// Depth -1 to 1, eye looking along -z.
+inline constexpr ProjectionValues kOpenGLProjection{0.0f, -1.0f, -0.01f, 0.5f, -0.005f, -0.5f, -0.005f, 1.0f};
+// Depth 0 to 1, eye looking along +z.
+inline constexpr ProjectionValues kDirect3DProjection{0.5f,     1.0f,  -0.005f,  0.25f,
+                                                      -0.0025f, 0.75f, -0.0025f, -1.0f};
+extern ProjectionValues theProjectionValues;
+
+// Recomputes theProjections from the distances, the client rectangle of
+// platform::theMainWindow (a square when there is none) and theGeometry.
+// When the result would not be finite (a window of no width or height, a
+// width or unit of 0) the previous matrices stay.
 void BuildProjections();
+
+// The four fields of the "Viewing Distances" dialog, in order.
+struct ViewingDistanceField {
+  int id;  // edit control
+  const char* label;
+  float* value;
+  const char* format;  // how the value is shown
+};
+extern const std::array<ViewingDistanceField, 4> theViewingDistanceFields;
+
+// The text a field shows on opening.
+std::string FormatViewingDistance(const ViewingDistanceField& field);
+// A field's text on OK: its first 31 characters scanned as one float;
+// anything that does not yield a finite number keeps the previous value.
+float ParseViewingDistance(std::string_view text, float previous);
+// OK: every field read in order, then BuildProjections.
+void ConfirmViewingDistances(const std::array<std::string, 4>& texts);
+
+// Defaults for the distances and the OpenGL values; rebuilds the matrices.
+void ResetProjections();
 
 }  // namespace orvex
