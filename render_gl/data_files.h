@@ -1,0 +1,27 @@
+// Where the program's data files are found.  Owns theStartDirectory, the
+// working directory at start-up, which the shell stores and the texture
+// loader returns to.  No GL here.
+#pragma once
+
+#include <string>
+
+namespace orvex {
+
+// NUL-terminated, at most 254 characters; empty when the start-up directory
+// was longer than that.
+extern char theStartDirectory[255];
+
+// Stores the current working directory in theStartDirectory.
+void SaveStartDirectory();
+// Makes dir the working directory; false when that failed.
+bool ChangeWorkingDirectory(const char* dir);
+
+// Looks for a data file given by the program's relative path, with a
+// backslash as separator ("Textures\EarthColor.bmp"), in this order: the
+// start-up directory (or the working directory when none was stored), the
+// executable's folder, its ../share/orvex, the build tree's data folder
+// beside it, and the installed data folder.  Gives the first path that
+// exists, or the relative path as given when none does.
+std::string FindDataFile(const std::string& relativePath);
+
+}  // namespace orvex

@@ -1,0 +1,130 @@
+#include "render_gl/draw_frame.h"
+
+#include <GL/gl.h>
+
+#include "geometry/matrix.h"
+#include "platform/platform.h"
+#include "render_gl/fog.h"
+#include "render_gl/spinning_earth.h"
+#include "render_gl/textures.h"
+#include "space/space.h"
+#include "viewer/navigation.h"
+#include "viewer/options.h"
+#include "viewer/projection.h"
+
+namespace orvex {
+
+int theWindowIsMinimized = 0;
+void (*theSwapBuffers)() = nullptr;
+
+namespace {
+constexpr float kEyeReference[4] = {0, 0, 0, 1};
+}  // namespace
+
+void DrawFrame() {
+  if (!platform::theMainWindow || theWindowIsMinimized) return;
+
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_CULL_FACE);
+  // Without fog the texture colours are shown unchanged.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, theFogFlag ? GL_MODULATE : GL_REPLACE);
+
+  if (theGeometry != Spherical || theStereoFlag) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+    DrawSpaceshipBackdrop();
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(thePlacement.data());
+
+  if (theStereoFlag) {
+    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+    DrawEye(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    DrawEye(2);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  } else {
+    DrawEye(0);
+  }
+
+  glFlush();
+  if (theSwapBuffers) theSwapBuffers();
+}
+
+void DrawSpaceshipBackdrop() {
+  const float c = theFogFlag ? 1 - 0.9f : 1;
+  glColor3f(c, c, c);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glBindTexture(GL_TEXTURE_2D, kSpaceshipTexture);
+  glCullFace(GL_BACK);
+  // Counter-clockwise on screen, with the image's top row at the top.
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, 1);
+  glEnd();
+}
+
+void DrawEye(int eye) {
+  if (theGeometry != Spherical || !theBackHemisphereFlag) {
+    DrawTiles(eye, 0);
+  } else {
+    DrawTiles(eye, 1);
+    DrawTiles(eye, 2);
+  }
+}
+
+void DrawTiles(int eye, int pass) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(theProjections[eye][pass].data());
+  glMatrixMode(GL_MODELVIEW);
+
+  const unsigned int earthTexture = theStereoFlag ? kEarthGreyTexture : kEarthColorTexture;
+  DirichletDomain* domain = theBeamsFlag ? theDirichletDomain.get() : nullptr;
+  SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
+  const int count = theNumMatrices;
+  for (int i = 0; i < count; i++) {
+    const Matrix44& tile = theMatrices[i];
+    glCullFace(theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT);
+    glPushMatrix();
+    glMultMatrixf(tile.data());
+
+    // The tile origin in eye coordinates: row 3 of tile x thePlacement, the
+    // point the modelview matrix now maps the origin to.
+    float p[4];
+    for (int c = 0; c < 4; c++) {
+      p[c] = tile[3][0] * thePlacement[0][c] + tile[3][1] * thePlacement[1][c] +
+             tile[3][2] * thePlacement[2][c] + tile[3][3] * thePlacement[3][c];
+    }
+    float distance;
+    const float b = FogFactor(p, kEyeReference, pass, &distance);
+    if (theFogFlag) {
+      glColor3f(b, b, b);
+    } else {
+      glColor3f(1, 1, 1);
+    }
+    if (earth) earth->Draw(earthTexture, distance);
+    if (domain) domain->RenderBeams(kBeamTexture);
+    glPopMatrix();
+  }
+  glCullFace(GL_BACK);
+}
+
+}  // namespace orvex

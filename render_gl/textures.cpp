@@ -1,0 +1,53 @@
+#include "render_gl/textures.h"
+
+#include <GL/gl.h>
+
+#include <string>
+
+#include "render_gl/bmp.h"
+#include "render_gl/data_files.h"
+
+namespace orvex {
+
+const char* const theTextureFiles[4] = {
+    "Textures\\EarthColor.bmp",
+    "Textures\\EarthGrey.bmp",
+    "Textures\\Beam.bmp",
+    "Textures\\Spaceship.bmp",
+};
+
+void LoadTextures() {
+  // The file-open dialog leaves the working directory at the chosen file's
+  // folder; the relative texture paths start from the start-up directory.
+  ChangeWorkingDirectory(theStartDirectory);
+
+  for (unsigned int i = 0; i < 4; i++) {
+    const std::string path = FindDataFile(theTextureFiles[i]);
+    TextureImage image;
+    ReadBMPFile(image, path.c_str());
+    if (image.pixels) {
+      const bool colour = image.depth == 24;
+      const int rowBytes = image.width * (colour ? 3 : 1);
+      // The rows are tightly packed; GL's default alignment of 4 only fits
+      // rows whose length is a multiple of 4 bytes.
+      const bool packed = rowBytes % 4 != 0;
+      if (packed) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glBindTexture(GL_TEXTURE_2D, i + 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, colour ? GL_RGBA : GL_LUMINANCE, image.width, image.height, 0,
+                   colour ? GL_RGB : GL_LUMINANCE, GL_UNSIGNED_BYTE, image.pixels);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      if (packed) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    FreeTextureImage(image);
+  }
+}
+
+void DeleteTextures() {
+  glBindTexture(GL_TEXTURE_2D, 0);
+  for (GLuint name = 1; name <= 4; name++) glDeleteTextures(1, &name);
+}
+
+}  // namespace orvex

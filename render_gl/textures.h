@@ -1,0 +1,24 @@
+// The four textures of the complete OpenGL edition, bound directly to the
+// fixed texture names 1 to 4 (names are not generated).
+#pragma once
+
+namespace orvex {
+
+enum TextureName : unsigned int {
+  kEarthColorTexture = 1,
+  kEarthGreyTexture = 2,
+  kBeamTexture = 3,
+  kSpaceshipTexture = 4,
+};
+
+// The program's relative paths of the four files, in loading order.
+extern const char* const theTextureFiles[4];
+
+// Returns to theStartDirectory, then reads and uploads the four textures;
+// every file that cannot be read is reported and its name stays without an
+// image.  Needs the GL context current.
+void LoadTextures();
+// Unbinds texture name 0 and deletes names 1 to 4, one call each.
+void DeleteTextures();
+
+}  // namespace orvex
