@@ -2,6 +2,11 @@
 // generator matrices, enumerated out to the cutoff) and the matrix file
 // (*.mat: the elements themselves).  They keep no state; a failure shows a
 // "File Error" box and hands back nothing.
+//
+// Both read numbers with a strict tokeniser of their own: every token, taken
+// between white space, must be a whole decimal number (optional sign, digits
+// with an optional point, optional exponent); words such as "nan" or "inf"
+// and hexadecimal forms are not numbers.
 #pragma once
 
 #include <optional>
@@ -21,6 +26,15 @@ struct ReaderEdition {
 inline constexpr ReaderEdition kOpenGLReaders{true, false};
 inline constexpr ReaderEdition kDirect3DReaders{false, true};
 
+// The bounds that keep a hostile file from exhausting time or memory.  A
+// file past one of them is reported like any other file error.
+inline constexpr int kMaxElements = 250000;
+inline constexpr int kMaxGenerators = 256;
+struct ReaderLimits {
+  int maxElements = kMaxElements;      // elements enumerated, or matrices listed
+  int maxGenerators = kMaxGenerators;  // generators in a generator file
+};
+
 // What a successful read hands back; the caller owns it from then on.
 struct SpaceData {
   std::vector<Matrix44> elements;  // the identity first for a generator file
@@ -29,9 +43,35 @@ struct SpaceData {
   int Count() const { return static_cast<int>(elements.size()); }
 };
 
-std::optional<SpaceData> ReadGeneratorFile(const char* path, const ReaderEdition& edition = kOpenGLReaders);
-std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& edition = kOpenGLReaders);
+std::optional<SpaceData> ReadGeneratorFile(const char* path, const ReaderEdition& edition = kOpenGLReaders,
+                                           const ReaderLimits& limits = {});
+std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& edition = kOpenGLReaders,
+                                        const ReaderLimits& limits = {});
 
+// Which reader a path calls for: its last three characters, "gen" or "mat".
+enum class SpaceFileKind { Generator, Matrix, Unknown };
+SpaceFileKind SpaceFileKindFromPath(const char* path);
+
+// 1 if every pair of corresponding entries differs by at most 0.001, else 0.
 int MatricesAreClose(const Matrix44& a, const Matrix44& b);
+
+// The pieces of the generator reader, shared with tests and benchmarks.
+
+// Entry m[3][3] of a generator: below 1 spherical, exactly 1 flat, else hyperbolic.
+GeometryKind GeometryOfEntry(float m33);
+// How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
+double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
+bool MatrixIsFinite(const Matrix44& m);
+// The inverse the reader forms for a generator: the transpose (spherical),
+// MatrixInverse (flat), J*transpose*J with J = diag(1, 1, 1, -1)
+// (hyperbolic).  False for a singular flat generator.
+bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry);
+// The group elements that move the origin by at most cutoff, breadth first
+// from the identity through generators[0], generators[1], ... (generator i
+// at 2i, its inverse at 2i+1).  A candidate with a non-finite entry is no
+// element; one within 0.001 of an element found earlier is dropped.  Raises
+// a CException* past maxElements.
+std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
+                                        GeometryKind geometry, int maxElements = kMaxElements);
 
 }  // namespace orvex

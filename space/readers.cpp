@@ -1,0 +1,556 @@
+// The generator file and matrix file readers, their number tokeniser and the
+// enumeration of a group's elements out to a cutoff radius.
+#include "space/readers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/platform.h"
+#include "space/exception.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr const char* kCouldntOpen = "Couldn't open file.";
+constexpr const char* kNoCutoff = "Couldn't read cutoff radius.";
+constexpr const char* kNonNumeric = "File contains non-numeric entries.";
+constexpr const char* kGeneratorFormat = "File format:  cutoff radius followed by 4x4 generator matrices.";
+constexpr const char* kReadingGenerators = "Error reading generators.";
+constexpr const char* kInconsistent =
+    "Matrices belong to inconsistent geometries. (Or perhaps the identity was unnecessarily included in the "
+    "file.)";
+constexpr const char* kMemory = "Memory allocation failed.";
+constexpr const char* kInternal = "Internal error involving theNumMatrices.";
+constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
+constexpr const char* kEmpty = "File is empty.";
+constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
+constexpr const char* kSingular = "File contains a generator that has no inverse.";
+
+[[noreturn]] void Raise(const char* message) { throw new CException(message); }
+
+[[noreturn]] void RaiseComposed(const std::string& message) {
+  char* text = static_cast<char*>(std::malloc(message.size() + 1));
+  if (!text) Raise(kMemory);
+  std::memcpy(text, message.c_str(), message.size() + 1);
+  throw new CException(text, true);
+}
+
+void ReportFileError(CException* exception) {
+  std::unique_ptr<CException> owned(exception);
+  platform::MessageBox(owned->GetErrorText(), "File Error");
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file for reading.  Anything else (a directory, a pipe, a
+// device) counts as a file that cannot be opened; the non-blocking open
+// keeps a pipe without a writer from stalling the program.
+FilePtr OpenRegularFile(const char* path) {
+  if (!path) Raise(kCouldntOpen);
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Raise(kCouldntOpen);
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    Raise(kCouldntOpen);
+  }
+  std::FILE* file = ::fdopen(fd, "r");
+  if (!file) {
+    ::close(fd);
+    Raise(kCouldntOpen);
+  }
+  return FilePtr(file);
+}
+
+// Reads whitespace-separated decimal numbers from a file.  A token must be a
+// whole number; its value is what strtod/strtof give for it (the values the
+// C library's scanf conversions give).  However long a token is, it is kept
+// in bounded memory: past kMaxDigits significant digits only whether the
+// rest is zero matters to the rounding, so a nonzero rest becomes one
+// trailing 1.
+class NumberReader {
+ public:
+  enum Result { kNumber, kEnd, kNotNumber };
+
+  explicit NumberReader(std::FILE* file) : file_(file), buffer_(1 << 16) {}
+
+  Result ReadDouble(double& value) {
+    const Result result = Scan();
+    if (result == kNumber) value = std::strtod(text_.c_str(), nullptr);
+    return result;
+  }
+  Result ReadFloat(float& value) {
+    const Result result = Scan();
+    if (result == kNumber) value = std::strtof(text_.c_str(), nullptr);
+    return result;
+  }
+  void Rewind() {
+    std::rewind(file_);
+    position_ = length_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kMaxDigits = 800;
+  static constexpr std::int64_t kExponentBound = 1000000000;
+
+  static bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  }
+  static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+  int Get() {
+    if (position_ == length_) {
+      length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+      position_ = 0;
+      if (length_ == 0) {
+        if (std::ferror(file_)) Raise(kCouldntOpen);
+        return EOF;
+      }
+    }
+    return buffer_[position_++];
+  }
+
+  void AddIntegerDigit(int c) {
+    if (digits_.empty() && c == '0') return;
+    if (digits_.size() < kMaxDigits) {
+      digits_.push_back(static_cast<char>(c));
+    } else {
+      if (exponent_ < kExponentBound) exponent_++;
+      if (c != '0') sticky_ = true;
+    }
+  }
+  void AddFractionDigit(int c) {
+    if (digits_.empty() && c == '0') {
+      if (exponent_ > -kExponentBound) exponent_--;
+    } else if (digits_.size() < kMaxDigits) {
+      digits_.push_back(static_cast<char>(c));
+      exponent_--;
+    } else if (c != '0') {
+      sticky_ = true;
+    }
+  }
+
+  Result Scan() {
+    int c;
+    do c = Get();
+    while (c != EOF && IsSpace(c));
+    if (c == EOF) return kEnd;
+
+    digits_.clear();
+    exponent_ = 0;
+    sticky_ = false;
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') c = Get();
+    bool anyDigit = false;
+    for (; IsDigit(c); c = Get()) {
+      anyDigit = true;
+      AddIntegerDigit(c);
+    }
+    if (c == '.') {
+      for (c = Get(); IsDigit(c); c = Get()) {
+        anyDigit = true;
+        AddFractionDigit(c);
+      }
+    }
+    if (!anyDigit) return kNotNumber;
+    std::int64_t written = 0;
+    if (c == 'e' || c == 'E') {
+      c = Get();
+      const bool negativeExponent = c == '-';
+      if (c == '+' || c == '-') c = Get();
+      if (!IsDigit(c)) return kNotNumber;
+      for (; IsDigit(c); c = Get())
+        if (written < kExponentBound) written = written * 10 + (c - '0');
+      if (negativeExponent) written = -written;
+    }
+    if (c != EOF && !IsSpace(c)) return kNotNumber;
+
+    text_.assign(negative ? "-" : "");
+    if (digits_.empty()) {
+      text_ += '0';
+      return kNumber;
+    }
+    text_ += digits_;
+    std::int64_t exponent = exponent_;
+    if (sticky_) {
+      text_ += '1';
+      exponent--;
+    }
+    exponent = std::clamp<std::int64_t>(exponent + written, -kExponentBound, kExponentBound);
+    text_ += 'e';
+    text_ += std::to_string(exponent);
+    return kNumber;
+  }
+
+  std::FILE* file_;
+  std::vector<unsigned char> buffer_;
+  std::size_t position_ = 0, length_ = 0;
+  std::string digits_;         // significant digits, no leading zeros
+  std::int64_t exponent_ = 0;  // value = digits * 10^exponent_ (before the written exponent)
+  bool sticky_ = false;        // a dropped digit was nonzero
+  std::string text_;           // the canonical token handed to strtod/strtof
+};
+
+// Conjugation by diag(1, 1, -1, 1): row 2 and column 2 change sign, entry
+// [2][2] keeps it.
+void ConjugateZ(Matrix44& m) {
+  for (int j = 0; j < 4; j++) {
+    if (j == 2) continue;
+    m[2][j] = -m[2][j];
+    m[j][2] = -m[j][2];
+  }
+}
+
+// The Direct3D edition's order: nearest the origin first.
+void SortNearestFirst(std::vector<Matrix44>& elements, GeometryKind geometry) {
+  auto flatKey = [](const Matrix44& m) { return m[3][0] * m[3][0] + m[3][1] * m[3][1] + m[3][2] * m[3][2]; };
+  switch (geometry) {
+    case Spherical:
+      std::stable_sort(elements.begin(), elements.end(),
+                       [](const Matrix44& a, const Matrix44& b) { return a[3][3] > b[3][3]; });
+      break;
+    case Flat:
+      std::stable_sort(elements.begin(), elements.end(),
+                       [&](const Matrix44& a, const Matrix44& b) { return flatKey(a) < flatKey(b); });
+      break;
+    default:
+      std::stable_sort(elements.begin(), elements.end(),
+                       [](const Matrix44& a, const Matrix44& b) { return a[3][3] < b[3][3]; });
+      break;
+  }
+}
+
+// The parities follow the elements' final order.
+void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
+  if (edition.sortNearestFirst) SortNearestFirst(space.elements, space.geometry);
+  space.parities.resize(space.elements.size());
+  for (std::size_t i = 0; i < space.elements.size(); i++)
+    space.parities[i] = MatrixDeterminant(space.elements[i]) > 0.0 ? 0 : 1;
+}
+
+// Finds, for a candidate, whether an element stored so far is within 0.001
+// of it in every entry.  Each element sits in one cell of a grid over six
+// of its entries (the image of the origin's x, y, z and three rotation
+// entries, which between them follow every degree of freedom of an
+// isometry, so that even a dense group spreads over many cells).  A close
+// element's entries lie within 0.001 of the candidate's, so it sits in a
+// cell that a box of half-width kMargin > 0.001 around the candidate
+// touches; with cells wider than twice the margin that is one or two cells
+// per entry.  Cells are found by hash; cells sharing a hash slot merely
+// add candidates to the exact test.
+class ElementGrid {
+ public:
+  explicit ElementGrid(const std::vector<Matrix44>& elements) : elements_(elements), slots_(1024) {}
+
+  bool HasCloseElement(const Matrix44& m) const {
+    std::int64_t low[kKeys], high[kKeys], cell[kKeys];
+    for (int k = 0; k < kKeys; k++) {
+      const double v = Entry(m, k);
+      low[k] = cell[k] = CellOf(v - kMargin);
+      high[k] = CellOf(v + kMargin);
+    }
+    for (;;) {
+      for (int index = Head(Hash(cell)); index >= 0; index = next_[index])
+        if (MatricesAreClose(elements_[index], m)) return true;
+      int k = 0;
+      while (k < kKeys && cell[k] == high[k]) cell[k] = low[k], k++;
+      if (k == kKeys) return false;
+      cell[k]++;
+    }
+  }
+
+  // Files elements[index], the element just appended.
+  void Add(int index) {
+    std::int64_t cell[kKeys];
+    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(elements_[index], k));
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const std::uint64_t hash = Hash(cell);
+    Slot& slot = Find(hash);
+    if (slot.head < 0) used_++;
+    slot.hash = hash;
+    next_.push_back(slot.head);
+    slot.head = index;
+  }
+
+ private:
+  static constexpr int kKeys = 6;
+  static constexpr double kCell = 0.008;
+  static constexpr double kMargin = 0.0011;
+  // Shifts the cell walls off round values, where regular groups put their
+  // entries (0, 1, the sides of a lattice).
+  static constexpr double kOffset = 0.0012345;
+
+  struct Slot {
+    std::uint64_t hash = 0;
+    int head = -1;
+  };
+
+  static double Entry(const Matrix44& m, int k) {
+    static constexpr int kRow[kKeys] = {3, 3, 3, 0, 0, 1};
+    static constexpr int kColumn[kKeys] = {0, 1, 2, 1, 2, 2};
+    return m[kRow[k]][kColumn[k]];
+  }
+
+  // Monotonic in v; huge values share the outermost cells.
+  static std::int64_t CellOf(double v) {
+    const double q = std::floor((v + kOffset) / kCell);
+    constexpr double kBound = 4.0e18;
+    if (q > kBound) return static_cast<std::int64_t>(kBound);
+    if (q < -kBound) return static_cast<std::int64_t>(-kBound);
+    return static_cast<std::int64_t>(q);
+  }
+
+  static std::uint64_t Hash(const std::int64_t* cell) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int k = 0; k < kKeys; k++) {
+      h ^= static_cast<std::uint64_t>(cell[k]) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    return h;
+  }
+
+  Slot& Find(std::uint64_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].head >= 0 && slots_[i].hash != hash) i = (i + 1) & mask;
+    return slots_[i];
+  }
+  int Head(std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].head >= 0; i = (i + 1) & mask)
+      if (slots_[i].hash == hash) return slots_[i].head;
+    return -1;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.head >= 0) Find(slot.hash) = slot;
+  }
+
+  const std::vector<Matrix44>& elements_;
+  std::vector<Slot> slots_;  // a power of two, at most half used
+  std::size_t used_ = 0;
+  std::vector<int> next_;  // next element in the same cell, or -1
+};
+
+std::optional<SpaceData> ReadSpaceReporting(SpaceData (*read)(const char*, const ReaderEdition&,
+                                                              const ReaderLimits&),
+                                            const char* path, const ReaderEdition& edition,
+                                            const ReaderLimits& limits) {
+  try {
+    return read(path, edition, limits);
+  } catch (CException* exception) {
+    ReportFileError(exception);
+  } catch (const std::bad_alloc&) {
+    ReportFileError(new CException(kMemory));
+  }
+  return std::nullopt;
+}
+
+SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits) {
+  FilePtr file = OpenRegularFile(path);
+  NumberReader reader(file.get());
+
+  double cutoff = 0.0;
+  if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
+  std::int64_t count = 0;
+  for (float scratch;; count++) {
+    const NumberReader::Result result = reader.ReadFloat(scratch);
+    if (result == NumberReader::kEnd) break;
+    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
+  }
+  reader.Rewind();
+  reader.ReadDouble(cutoff);
+
+  if (count % 16 != 0) Raise(kGeneratorFormat);
+  const std::int64_t n = count / 16;
+  if (n > limits.maxGenerators)
+    RaiseComposed("File lists more than " + std::to_string(limits.maxGenerators) + " generators.");
+
+  std::vector<Matrix44> generators(2 * n);
+  GeometryKind geometry = Flat;  // a file of no generators: the identity alone, flat
+  for (std::int64_t i = 0; i < n; i++) {
+    Matrix44& g = generators[2 * i];
+    for (int r = 0; r < 4; r++)
+      for (int c = 0; c < 4; c++)
+        if (reader.ReadFloat(g[r][c]) != NumberReader::kNumber) Raise(kReadingGenerators);
+    if (!MatrixIsFinite(g)) Raise(kTooLarge);
+    if (edition.conjugateZ) ConjugateZ(g);
+    const GeometryKind kind = GeometryOfEntry(g[3][3]);
+    if (i == 0)
+      geometry = kind;
+    else if (kind != geometry)
+      Raise(kInconsistent);
+    Matrix44& inverse = generators[2 * i + 1];
+    if (!GeneratorInverse(inverse, g, geometry) || !MatrixIsFinite(inverse)) Raise(kSingular);
+  }
+  file.reset();
+
+  SpaceData space;
+  space.geometry = geometry;
+  space.elements = EnumerateElements(generators, cutoff, geometry, limits.maxElements);
+  FinishSpace(space, edition);
+  return space;
+}
+
+SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits) {
+  FilePtr file = OpenRegularFile(path);
+  NumberReader reader(file.get());
+
+  // The numbers are counted to the end; only as many as the limit allows
+  // are kept.
+  const std::int64_t kept = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
+  std::vector<float> values;
+  std::int64_t count = 0;
+  for (float value;; count++) {
+    const NumberReader::Result result = reader.ReadFloat(value);
+    if (result == NumberReader::kEnd) break;
+    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
+    if (count < kept) values.push_back(value);
+  }
+  file.reset();
+
+  if (count % 16 != 0) Raise(kNot4x4);
+  if (count == 0) Raise(kEmpty);
+  const std::int64_t k = count / 16;
+  if (k > limits.maxElements)
+    RaiseComposed("File lists more than " + std::to_string(limits.maxElements) + " matrices.");
+
+  SpaceData space;
+  space.elements.resize(k);
+  for (std::int64_t i = 0; i < k; i++) {
+    Matrix44& m = space.elements[i];
+    std::memcpy(m.data(), &values[16 * i], sizeof(Matrix44));
+    if (!MatrixIsFinite(m)) Raise(kTooLarge);
+    if (edition.conjugateZ) ConjugateZ(m);
+  }
+  values = {};
+
+  // The geometry comes from the first matrix, or the second when the first
+  // is flat (normally the identity) and there is a second.
+  const Matrix44& sample = (space.elements[0][3][3] == 1.0f && k > 1) ? space.elements[1] : space.elements[0];
+  const float m33 = sample[3][3];
+  space.geometry = m33 < 1.0f ? Spherical : m33 == 1.0f ? Flat : Hyperbolic;
+  FinishSpace(space, edition);
+  return space;
+}
+
+}  // namespace
+
+std::optional<SpaceData> ReadGeneratorFile(const char* path, const ReaderEdition& edition,
+                                           const ReaderLimits& limits) {
+  platform::SetWaitCursor();
+  return ReadSpaceReporting(ReadGeneratorSpace, path, edition, limits);
+}
+
+std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& edition,
+                                        const ReaderLimits& limits) {
+  return ReadSpaceReporting(ReadMatrixSpace, path, edition, limits);
+}
+
+SpaceFileKind SpaceFileKindFromPath(const char* path) {
+  const std::size_t length = path ? std::strlen(path) : 0;
+  if (length < 3) return SpaceFileKind::Unknown;
+  const char* extension = path + length - 3;
+  if (std::strcmp(extension, "gen") == 0) return SpaceFileKind::Generator;
+  if (std::strcmp(extension, "mat") == 0) return SpaceFileKind::Matrix;
+  return SpaceFileKind::Unknown;
+}
+
+int MatricesAreClose(const Matrix44& a, const Matrix44& b) {
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++)
+      if (std::fabs(static_cast<double>(a[i][j]) - static_cast<double>(b[i][j])) > 0.001) return 0;
+  return 1;
+}
+
+GeometryKind GeometryOfEntry(float m33) {
+  if (m33 < 1.0f) return Spherical;
+  if (m33 == 1.0f) return Flat;
+  return Hyperbolic;
+}
+
+double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      return std::acos(static_cast<double>(m[3][3]));
+    case Flat: {
+      const double x = m[3][0], y = m[3][1], z = m[3][2];
+      return std::sqrt(x * x + y * y + z * z);
+    }
+    default:
+      return HyperbolicArccosine(m[3][3]);
+  }
+}
+
+bool MatrixIsFinite(const Matrix44& m) {
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++)
+      if (!std::isfinite(m[i][j])) return false;
+  return true;
+}
+
+bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      MatrixTranspose(inverse, generator);
+      return true;
+    case Flat:
+      return MatrixInverse(inverse, generator);
+    default:
+      MatrixTranspose(inverse, generator);
+      for (int j = 0; j < 3; j++) {
+        inverse[j][3] = -inverse[j][3];
+        inverse[3][j] = -inverse[3][j];
+      }
+      return true;
+  }
+}
+
+std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
+                                        GeometryKind geometry, int maxElements) {
+  std::vector<Matrix44> elements{IdentityMatrix()};
+  ElementGrid grid(elements);
+  grid.Add(0);
+  int count = 1;
+  // Walk the list from its head, elements appended during the walk included.
+  for (std::size_t i = 0; i < elements.size(); i++) {
+    const Matrix44 node = elements[i];
+    for (const Matrix44& g : generators) {
+      Matrix44 candidate;
+      MatrixProduct(candidate, g, node);
+      if (!MatrixIsFinite(candidate)) continue;
+      const double d = DistanceFromOrigin(candidate, geometry);
+      if (d > cutoff) continue;  // a NaN distance goes on to the comparison
+      if (grid.HasCloseElement(candidate)) continue;
+      if (count >= maxElements)
+        RaiseComposed("The group has more than " + std::to_string(maxElements) +
+                      " elements within the cutoff radius. Try a smaller cutoff radius.");
+      elements.push_back(candidate);
+      grid.Add(static_cast<int>(elements.size()) - 1);
+      count++;
+    }
+  }
+  if (static_cast<std::size_t>(count) != elements.size()) Raise(kInternal);
+  return elements;
+}
+
+}  // namespace orvex
