@@ -1,4 +1,3 @@
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -14,17 +13,17 @@ std::unique_ptr<DirichletDomain> theDirichletDomain;
 SpaceEdition theSpaceEdition;
 
 void LoadSpaceFile(const char* path) {
-  if (!path) return;
-  const std::size_t length = std::strlen(path);
-  if (length < 3) return;
-  const char* extension = path + length - 3;
   std::optional<SpaceData> space;
-  if (std::strcmp(extension, "gen") == 0)
-    space = ReadGeneratorFile(path, theSpaceEdition.readers);
-  else if (std::strcmp(extension, "mat") == 0)
-    space = ReadMatrixFile(path, theSpaceEdition.readers);
-  else
-    return;
+  switch (SpaceFileKindFromPath(path)) {
+    case SpaceFileKind::Generator:
+      space = ReadGeneratorFile(path, theSpaceEdition.readers);
+      break;
+    case SpaceFileKind::Matrix:
+      space = ReadMatrixFile(path, theSpaceEdition.readers);
+      break;
+    case SpaceFileKind::Unknown:
+      return;
+  }
   if (space) InstallSpace(std::move(*space), path);
 }
 

@@ -52,7 +52,13 @@ void SteerPlacement(float a, float b, float c) {
 void MovePlacement(double seconds) {
   Matrix44 t;
   MatrixTranslation(t, 2, theSpeed * seconds);
+  const Matrix44 before = thePlacement;
   ApplyMotion(t);
+  // Entry [3][3] is the cosh of the viewer's distance from the world origin
+  // in either form; a step outward past the limit is not taken.
+  if (theGeometry == Hyperbolic && thePlacement[3][3] > kMaxHyperbolicCosh &&
+      thePlacement[3][3] > before[3][3])
+    thePlacement = before;
 }
 
 void ReturnIntoDomain() {

@@ -35,6 +35,17 @@ extern ScreenPoint theSteeringCenter;
 // Turns the view by a pitch a, a yaw b and a roll c (radians).
 void SteerPlacement(float a, float b, float c);
 // Moves the viewer forward by theSpeed * seconds in theGeometry.
+//
+// In hyperbolic space the entries of the placement grow as the cosh of the
+// viewer's distance from the world origin, and beyond about 8 units single
+// precision no longer holds the hyperbolic relations between its rows:
+// renormalisation would meet a "degenerate" placement and end the program.
+// Without a Dirichlet domain to carry it back nothing else bounds that
+// distance, so a step that would take the viewer outward beyond
+// kMaxHyperbolicDistance is not taken; turning and flying back work as
+// ever.
+inline constexpr double kMaxHyperbolicDistance = 6.0;
+inline constexpr float kMaxHyperbolicCosh = 201.7156f;  // cosh(6)
 void MovePlacement(double seconds);
 // Restores thePlacement to an isometry of theGeometry by one Gram-Schmidt
 // step.  A degenerate placement (a row whose self product is not positive,
