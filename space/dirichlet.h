@@ -48,6 +48,16 @@ struct DomainPolyhedron {
   DomainFace faceListBegin, faceListEnd;
 };
 
+// What construction made of the element list.
+enum class DomainOutcome { Polyhedron, SimplyConnected, Projective, TooBig };
+
+// Counts of a built domain, for tools and tests (all 0 with no polyhedron).
+struct DomainSummary {
+  DomainOutcome outcome = DomainOutcome::TooBig;
+  int vertices = 0, edges = 0, faces = 0;
+  int unmatedFaces = 0;
+};
+
 class DirichletDomain {
  public:
   // Builds the domain of the given elements, showing its own message boxes
@@ -64,9 +74,14 @@ class DirichletDomain {
   virtual void RenderBeams(unsigned int textureName);
 
   const DomainPolyhedron* Polyhedron() const { return polyhedron_; }
+  DomainOutcome Outcome() const { return outcome_; }
+  DomainSummary Summary() const;
 
  protected:
   DomainPolyhedron* polyhedron_ = nullptr;
+
+ private:
+  DomainOutcome outcome_ = DomainOutcome::TooBig;
 };
 
 }  // namespace orvex
