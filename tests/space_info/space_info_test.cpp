@@ -1,0 +1,89 @@
+// orvex-space-info as a user runs it: its lines for a good file, its exit
+// status and message for a bad one, and its usage errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class SpaceInfoTest : public ::testing::Test {
+ protected:
+  ToolRun Tool(const std::string& arguments) {
+    const std::string out = (dir_.Path() / "out.txt").string(), err = (dir_.Path() / "err.txt").string();
+    const std::string command =
+        std::string("'") + SPACE_INFO_TOOL + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    return run;
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  orvex::testing::TempDir dir_;
+};
+
+TEST_F(SpaceInfoTest, CubeTorus) {
+  const std::string gen = dir_.Write("CubeTorus.gen",
+                                     "5.0\n"
+                                     "1 0 0 0  0 1 0 0  0 0 1 0  2 0 0 1\n"
+                                     "1 0 0 0  0 1 0 0  0 0 1 0  0 2 0 1\n"
+                                     "1 0 0 0  0 1 0 0  0 0 1 0  0 0 2 1\n");
+  const ToolRun run = Tool("'" + gen + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "geometry: flat\nelements: 81\nreversing: 0\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(SpaceInfoTest, ListsElementsAsTheOpenGLEditionReadsThem) {
+  // A hyperbolic translation along z, then a reflection: the reader
+  // reverses z, so the translation's z entries change sign.
+  const std::string mat = dir_.Write("two.mat",
+                                     "1 0 0 0  0 1 0 0  0 0 1.25 0.75  0 0 0.75 1.25\n"
+                                     "-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n");
+  const ToolRun run = Tool("--elements '" + mat + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "geometry: hyperbolic\nelements: 2\nreversing: 1\n"
+            "1 0 0 0 0 1 0 0 0 0 1.25 -0.75 0 0 -0.75 1.25\n"
+            "-1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(SpaceInfoTest, FileErrorGoesToStandardError) {
+  const ToolRun run = Tool("'" + dir_.Write("bad.gen", "5 1 0 0 0 zero") + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "File Error: File contains non-numeric entries.\n");
+}
+
+TEST_F(SpaceInfoTest, UsageErrors) {
+  const std::string text = dir_.Write("space.txt", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1");
+  for (const std::string& arguments :
+       {std::string(), "'" + text + "'", std::string("a.gen b.gen"), std::string("--elements")}) {
+    SCOPED_TRACE(arguments);
+    const ToolRun run = Tool(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: orvex-space-info FILE [--elements]"), std::string::npos) << run.err;
+  }
+  EXPECT_NE(Tool("'" + text + "'").err.find("must end in \"gen\" or \"mat\""), std::string::npos);
+}
+
+}  // namespace

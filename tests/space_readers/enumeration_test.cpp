@@ -1,0 +1,164 @@
+// The enumeration of group elements: the fast duplicate search gives
+// exactly the list the plain quadratic search gives, and the rules for
+// NaN distances, non-finite candidates and the element limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "space/exception.h"
+#include "space/readers.h"
+#include "tests/support/reference_enumeration.h"
+#include "tests/support/sample_groups.h"
+
+namespace orvex {
+namespace {
+
+using orvex::testing::CubeTorusGenerators;
+using orvex::testing::ReferenceEnumerateElements;
+using orvex::testing::RightAngledDodecahedronGenerators;
+using orvex::testing::WithInverses;
+
+void ExpectSameList(const std::vector<Matrix44>& fast, const std::vector<Matrix44>& reference) {
+  ASSERT_EQ(fast.size(), reference.size());
+  for (std::size_t i = 0; i < fast.size(); i++)
+    for (int k = 0; k < 16; k++) ASSERT_EQ(fast[i].data()[k], reference[i].data()[k]) << "element " << i;
+}
+
+struct GroupCase {
+  const char* name;
+  std::vector<Matrix44> generators;  // with inverses
+  double cutoff;
+  GeometryKind geometry;
+  std::size_t atLeast;  // elements expected, to be sure the case is not trivial
+};
+
+Matrix44 Translation(float x, float y, float z) {
+  Matrix44 m = IdentityMatrix();
+  m[3][0] = x, m[3][1] = y, m[3][2] = z;
+  return m;
+}
+
+// Left multiplication by the unit quaternion xi + yj + zk + w on the
+// 3-sphere, the real part as the fourth coordinate: row k is q times the
+// k-th unit.
+Matrix44 LeftMultiplication(double x, double y, double z, double w) {
+  const double length = std::sqrt(x * x + y * y + z * z + w * w);
+  x /= length, y /= length, z /= length, w /= length;
+  const double rows[4][4] = {{w, z, -y, -x}, {-z, w, x, -y}, {y, -x, w, -z}, {x, y, z, w}};
+  Matrix44 m;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) m[i][j] = static_cast<float>(rows[i][j]);
+  return m;
+}
+
+std::vector<GroupCase> Cases() {
+  std::vector<GroupCase> cases;
+  cases.push_back({"cube torus", WithInverses(CubeTorusGenerators(2.0f), Flat), 12.0, Flat, 900});
+  // A lattice whose coordinates fall anywhere relative to the grid's cells.
+  cases.push_back({"skew lattice",
+                   WithInverses({Translation(0.7071f, 0.1f, 0), Translation(0.0123f, 0.9137f, 0.2f),
+                                 Translation(0.31f, -0.2f, 0.8333f)},
+                                Flat),
+                   3.0, Flat, 200});
+  // Translations by 0.1 and 0.1*sqrt(2) are dense on the line: the list
+  // holds points 0.001 apart or more, and every candidate is decided by
+  // the closeness test at some arbitrary place.
+  cases.push_back({"dense line",
+                   WithInverses({Translation(0.1f, 0, 0), Translation(0.14142136f, 0, 0)}, Flat), 0.6, Flat,
+                   500});
+  // A turn by one radian about z is dense in the turns about z: the list
+  // holds turns 0.001 apart or more, told apart by their rotation entries.
+  Matrix44 turn;
+  MatrixRotation(turn, 2, 1.0);
+  cases.push_back({"dense turns", WithInverses({turn}, Flat), 0.1, Flat, 700});
+  cases.push_back({"right-angled dodecahedron", WithInverses(RightAngledDodecahedronGenerators(), Hyperbolic),
+                   4.2, Hyperbolic, 1500});
+  // The binary icosahedral group acts on the 3-sphere by left
+  // multiplication with unit quaternions: all 120 lie within pi.
+  const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+  cases.push_back(
+      {"binary icosahedral",
+       WithInverses({LeftMultiplication(1, 1, 1, 1), LeftMultiplication(1 / phi, 1, 0, phi)}, Spherical), 4.0,
+       Spherical, 120});
+  return cases;
+}
+
+TEST(EnumerateElements, SameListAsThePlainSearch) {
+  for (const GroupCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const auto fast = EnumerateElements(c.generators, c.cutoff, c.geometry, 20000);
+    EXPECT_GE(fast.size(), c.atLeast);
+    ExpectSameList(fast, ReferenceEnumerateElements(c.generators, c.cutoff, c.geometry));
+  }
+}
+
+// The sample group is what it claims: twelve Lorentz reflections, each
+// commuting with exactly the five of its neighbours (right angles).
+TEST(EnumerateElements, DodecahedronSampleIsRightAngled) {
+  const auto generators = RightAngledDodecahedronGenerators();
+  ASSERT_EQ(generators.size(), 12u);
+  auto near = [](const Matrix44& a, const Matrix44& b) {
+    for (int k = 0; k < 16; k++)
+      if (std::fabs(a.data()[k] - b.data()[k]) > 1e-5) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < 12; i++) {
+    Matrix44 inverse, square;
+    GeneratorInverse(inverse, generators[i], Hyperbolic);
+    EXPECT_TRUE(near(inverse, generators[i])) << "J*transpose*J is the inverse of a Lorentz reflection";
+    MatrixProduct(square, generators[i], generators[i]);
+    EXPECT_TRUE(near(square, IdentityMatrix()));
+    EXPECT_LT(MatrixDeterminant(generators[i]), 0.0);
+    int commuting = 0;
+    for (std::size_t j = 0; j < 12; j++) {
+      Matrix44 ab, ba;
+      MatrixProduct(ab, generators[i], generators[j]);
+      MatrixProduct(ba, generators[j], generators[i]);
+      commuting += j != i && near(ab, ba);
+    }
+    EXPECT_EQ(commuting, 5) << "generator " << i;
+  }
+}
+
+TEST(EnumerateElements, NaNDistanceStillJoinsWhenNew) {
+  // A quarter turn whose m[3][3] has been rounded just past 1: its
+  // spherical distance is NaN, yet its powers are new elements.
+  Matrix44 turn;
+  MatrixRotation(turn, 2, M_PI / 2);
+  turn[0][0] = turn[1][1] = 0.0f;
+  turn[3][3] = std::nextafter(1.0f, 2.0f);
+  EXPECT_TRUE(std::isnan(DistanceFromOrigin(turn, Spherical)));
+  const auto elements = EnumerateElements({turn}, 0.1, Spherical);
+  ASSERT_EQ(elements.size(), 4u);
+  ExpectSameList(elements, ReferenceEnumerateElements({turn}, 0.1, Spherical));
+}
+
+TEST(EnumerateElements, NonFiniteCandidatesAreNoElements) {
+  // A scale whose square overflows single precision.
+  Matrix44 scale = IdentityMatrix();
+  scale[0][0] = 1e20f;
+  const auto elements = EnumerateElements({scale}, std::numeric_limits<double>::infinity(), Flat);
+  ASSERT_EQ(elements.size(), 2u);
+  for (const Matrix44& m : elements) EXPECT_TRUE(MatrixIsFinite(m));
+}
+
+TEST(EnumerateElements, LimitCountsTheIdentity) {
+  const auto generators = WithInverses(CubeTorusGenerators(2.0f), Flat);
+  EXPECT_EQ(EnumerateElements(generators, 5.0, Flat, 81).size(), 81u);
+  try {
+    EnumerateElements(generators, 5.0, Flat, 80);
+    ADD_FAILURE() << "no exception past the limit";
+  } catch (CException* raised) {
+    std::unique_ptr<CException> owned(raised);
+    EXPECT_STREQ(
+        owned->GetErrorText(),
+        "The group has more than 80 elements within the cutoff radius. Try a smaller cutoff radius.");
+  }
+}
+
+}  // namespace
+}  // namespace orvex

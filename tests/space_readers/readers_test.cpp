@@ -1,0 +1,457 @@
+// The generator and matrix file readers as the program calls them: what a
+// good file gives, every message of both readers, the editions' differences
+// and a table of hostile files.
+#include "space/readers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/recording_backend.h"
+#include "tests/support/sample_groups.h"
+#include "tests/support/temp_dir.h"
+
+namespace orvex {
+namespace {
+
+using orvex::testing::CubeTorusGenerators;
+using orvex::testing::SpaceFileText;
+using orvex::testing::TempDir;
+using ::testing::ElementsAre;
+
+constexpr const char* kIdentityText = "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n";
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  std::optional<SpaceData> ReadGen(const std::string& text, const ReaderEdition& edition = kOpenGLReaders,
+                                   const ReaderLimits& limits = {}) {
+    return ReadGeneratorFile(dir_.Write("space.gen", text).c_str(), edition, limits);
+  }
+  std::optional<SpaceData> ReadMat(const std::string& text, const ReaderEdition& edition = kOpenGLReaders,
+                                   const ReaderLimits& limits = {}) {
+    return ReadMatrixFile(dir_.Write("space.mat", text).c_str(), edition, limits);
+  }
+  // The read failed, said so once in a "File Error" box, and handed back nothing.
+  void ExpectFileError(const std::optional<SpaceData>& result, const std::string& message) {
+    EXPECT_FALSE(result.has_value());
+    EXPECT_THAT(backend_->boxes, ElementsAre(platform::RecordedBox{"File Error", message}));
+    backend_->boxes.clear();
+  }
+  void ExpectNoBox() { EXPECT_TRUE(backend_->boxes.empty()) << backend_->boxes.front().text; }
+
+  TempDir dir_;
+  platform::ScopedRecordingBackend backend_;
+};
+
+Matrix44 Translation(float x, float y, float z) {
+  Matrix44 m = IdentityMatrix();
+  m[3][0] = x, m[3][1] = y, m[3][2] = z;
+  return m;
+}
+
+std::string Numbers(int count, const char* number = "0") {
+  std::string text;
+  for (int i = 0; i < count; i++) text += std::string(number) + (i % 16 == 15 ? "\n" : " ");
+  return text;
+}
+
+TEST_F(ReaderTest, CubeTorusListsEachTranslationOnceIdentityFirst) {
+  const double cutoff = 5.0;
+  const auto space = ReadGen(SpaceFileText(CubeTorusGenerators(2.0f), &cutoff));
+  ASSERT_TRUE(space.has_value());
+  ExpectNoBox();
+  EXPECT_EQ(backend_->waitCursorCalls, 1);
+  EXPECT_EQ(space->geometry, Flat);
+  ASSERT_EQ(space->Count(), 81);
+  EXPECT_EQ(MatrixIsIdentity(space->elements[0]), 1);
+  std::set<std::tuple<int, int, int>> seen;
+  for (const Matrix44& m : space->elements) {
+    const Matrix44 t = Translation(m[3][0], m[3][1], m[3][2]);
+    for (int i = 0; i < 16; i++) ASSERT_EQ(m.data()[i], t.data()[i]) << "not a pure translation";
+    const int a = static_cast<int>(m[3][0] / 2), b = static_cast<int>(m[3][1] / 2),
+              c = static_cast<int>(m[3][2] / 2);
+    ASSERT_EQ(m[3][0], 2.0f * a);
+    ASSERT_EQ(m[3][1], 2.0f * b);
+    ASSERT_EQ(m[3][2], 2.0f * c);
+    EXPECT_LE(4 * (a * a + b * b + c * c), 25);
+    EXPECT_TRUE(seen.insert({a, b, c}).second) << "repeated " << a << " " << b << " " << c;
+  }
+  // Every lattice point within the radius was found.
+  int expected = 0;
+  for (int a = -2; a <= 2; a++)
+    for (int b = -2; b <= 2; b++)
+      for (int c = -2; c <= 2; c++) expected += 4 * (a * a + b * b + c * c) <= 25;
+  EXPECT_EQ(static_cast<int>(seen.size()), expected);
+  EXPECT_EQ(space->parities, std::vector<int>(81, 0));
+  // Breadth first: generator 0, its inverse, generator 1, ...; the OpenGL
+  // edition reverses z, so the z generator moves by -2.
+  EXPECT_EQ(space->elements[1][3][0], 2.0f);
+  EXPECT_EQ(space->elements[2][3][0], -2.0f);
+  EXPECT_EQ(space->elements[3][3][1], 2.0f);
+  EXPECT_EQ(space->elements[4][3][1], -2.0f);
+  EXPECT_EQ(space->elements[5][3][2], -2.0f);
+  EXPECT_EQ(space->elements[6][3][2], 2.0f);
+}
+
+TEST_F(ReaderTest, ShippedCubeTorusSampleReads) {
+  const auto space = ReadGeneratorFile(ORVEX_SOURCE_DIR "/data/spaces/flat/CubeTorus.gen");
+  ASSERT_TRUE(space.has_value());
+  ExpectNoBox();
+  EXPECT_EQ(space->geometry, Flat);
+  EXPECT_GT(space->Count(), 1);
+}
+
+TEST_F(ReaderTest, CutoffAloneGivesTheFlatIdentity) {
+  const GeometryKind saved = theGeometry;
+  theGeometry = Hyperbolic;  // the reader neither reads nor changes the current geometry
+  const auto space = ReadGen("  3.5 \n");
+  EXPECT_EQ(theGeometry, Hyperbolic);
+  theGeometry = saved;
+  ASSERT_TRUE(space.has_value());
+  ExpectNoBox();
+  EXPECT_EQ(space->geometry, Flat);
+  ASSERT_EQ(space->Count(), 1);
+  EXPECT_EQ(MatrixIsIdentity(space->elements[0]), 1);
+  EXPECT_THAT(space->parities, ElementsAre(0));
+}
+
+TEST_F(ReaderTest, IdentityAmongFlatGeneratorsIsDroppedAsADuplicate) {
+  const double cutoff = 3.0;
+  std::vector<Matrix44> generators = CubeTorusGenerators(2.0f);
+  const auto plain = ReadGen(SpaceFileText(generators, &cutoff));
+  generators.insert(generators.begin() + 1, IdentityMatrix());
+  const auto withIdentity = ReadGen(SpaceFileText(generators, &cutoff));
+  ASSERT_TRUE(plain && withIdentity);
+  ExpectNoBox();
+  ASSERT_EQ(withIdentity->Count(), plain->Count());
+  std::set<std::vector<float>> a, b;
+  for (const Matrix44& m : plain->elements) a.insert({m.data(), m.data() + 16});
+  for (const Matrix44& m : withIdentity->elements) b.insert({m.data(), m.data() + 16});
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(ReaderTest, CloseCandidatesCountOnceAndTheFirstStays) {
+  // The second generator lies within 0.001 of the first: it and its
+  // inverse are dropped.  A little further apart, both are kept.
+  const double cutoff = 1.5;
+  auto space = ReadGen(SpaceFileText({Translation(1.0f, 0, 0), Translation(1.0009f, 0, 0)}, &cutoff));
+  ASSERT_TRUE(space.has_value());
+  ASSERT_EQ(space->Count(), 3);
+  EXPECT_EQ(space->elements[1][3][0], 1.0f);
+  EXPECT_EQ(space->elements[2][3][0], -1.0f);
+  space = ReadGen(SpaceFileText({Translation(1.0f, 0, 0), Translation(1.0011f, 0, 0)}, &cutoff));
+  ASSERT_TRUE(space.has_value());
+  ASSERT_GT(space->Count(), 3);
+  EXPECT_EQ(space->elements[3][3][0], 1.0011f);
+  ExpectNoBox();
+}
+
+// A screw motion: a quarter turn in the y-z plane and a step along z.
+Matrix44 Screw() {
+  Matrix44 g = IdentityMatrix();
+  g[1][1] = 0.6f, g[1][2] = 0.8f, g[2][1] = -0.8f, g[2][2] = 0.6f;
+  g[3][0] = 0.25f, g[3][2] = 3.0f;
+  return g;
+}
+
+TEST_F(ReaderTest, OpenGLEditionConjugatesByTheZReversal) {
+  const double cutoff = 3.5;
+  const Matrix44 g = Screw();
+  Matrix44 expected = g;
+  expected[1][2] = -0.8f, expected[2][1] = 0.8f, expected[3][2] = -3.0f;
+  const auto gl = ReadGen(SpaceFileText({g}, &cutoff), kOpenGLReaders);
+  const auto gm = ReadMat(SpaceFileText({IdentityMatrix(), g}), kOpenGLReaders);
+  ASSERT_TRUE(gl && gm);
+  ASSERT_EQ(gl->Count(), 3);
+  for (int i = 0; i < 16; i++) {
+    EXPECT_EQ(gl->elements[1].data()[i], expected.data()[i]);
+    EXPECT_EQ(gm->elements[1].data()[i], expected.data()[i]);
+  }
+  const auto d3d = ReadGen(SpaceFileText({g}, &cutoff), kDirect3DReaders);
+  ASSERT_TRUE(d3d.has_value());
+  ASSERT_EQ(d3d->Count(), 3);
+  EXPECT_EQ(d3d->elements[0][3][2], 0.0f);
+  bool found = false;
+  for (const Matrix44& m : d3d->elements) found |= MatricesAreClose(m, g) && m[1][2] == 0.8f;
+  EXPECT_TRUE(found) << "the Direct3D edition keeps the matrix as read";
+  ExpectNoBox();
+}
+
+TEST_F(ReaderTest, Direct3DEditionSortsNearestFirstBeforeTheParities) {
+  // A glide reflection (distance 3, reversing) and a translation by 1:
+  // breadth first finds the glide first, nearest first puts it after the
+  // translations by 1 and 2.
+  Matrix44 glide = IdentityMatrix();
+  glide[2][2] = -1.0f, glide[3][0] = 3.0f;
+  const double cutoff = 3.5;
+  const std::string text = SpaceFileText({glide, Translation(0, 1.0f, 0)}, &cutoff);
+  const auto gl = ReadGen(text, kOpenGLReaders);
+  const auto d3d = ReadGen(text, kDirect3DReaders);
+  ASSERT_TRUE(gl && d3d);
+  ExpectNoBox();
+  EXPECT_EQ(gl->elements[1][3][0], 3.0f);
+  EXPECT_EQ(gl->parities[1], 1);
+  ASSERT_EQ(d3d->Count(), gl->Count());
+  float previous = -1.0f;
+  for (int i = 0; i < d3d->Count(); i++) {
+    const Matrix44& m = d3d->elements[i];
+    const float key = m[3][0] * m[3][0] + m[3][1] * m[3][1] + m[3][2] * m[3][2];
+    EXPECT_GE(key, previous) << "element " << i;
+    previous = key;
+    EXPECT_EQ(d3d->parities[i], MatrixDeterminant(m) > 0 ? 0 : 1) << "element " << i;
+  }
+  EXPECT_EQ(MatrixIsIdentity(d3d->elements[0]), 1);
+  EXPECT_EQ(d3d->elements[1][3][0], 0.0f);
+}
+
+TEST_F(ReaderTest, Direct3DMatrixFileSortKeysByGeometry) {
+  auto spherical = [](float angle) {
+    Matrix44 m;
+    MatrixTranslation(m, 0, angle, Spherical);
+    return m;
+  };
+  auto hyperbolic = [](float distance) {
+    Matrix44 m;
+    MatrixTranslation(m, 1, distance, Hyperbolic);
+    return m;
+  };
+  Matrix44 reflected = Translation(0, 0, 1.0f);
+  reflected[0][0] = -1.0f;
+  struct Case {
+    std::vector<Matrix44> matrices;
+    GeometryKind geometry;
+    std::vector<float> distances;  // the order expected
+  };
+  const Case cases[] = {
+      {{spherical(0), spherical(2.0f), spherical(0.5f), spherical(1.0f)}, Spherical, {0, 0.5f, 1, 2}},
+      {{hyperbolic(0), hyperbolic(1.5f), hyperbolic(0.2f), hyperbolic(0.7f)},
+       Hyperbolic,
+       {0, 0.2f, 0.7f, 1.5f}},
+      {{IdentityMatrix(), Translation(3, 0, 0), reflected, Translation(0, -2, 0)}, Flat, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    const auto space = ReadMat(SpaceFileText(c.matrices), kDirect3DReaders);
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->geometry, c.geometry);
+    ASSERT_EQ(space->Count(), 4);
+    for (int i = 0; i < 4; i++) {
+      EXPECT_NEAR(DistanceFromOrigin(space->elements[i], c.geometry), c.distances[i], 1e-3)
+          << "geometry " << c.geometry << " element " << i;
+      EXPECT_EQ(space->parities[i], MatrixDeterminant(space->elements[i]) > 0 ? 0 : 1);
+    }
+  }
+  ExpectNoBox();
+}
+
+TEST_F(ReaderTest, MatrixFileGeometryAndTiles) {
+  Matrix44 hyperbolic = IdentityMatrix();
+  hyperbolic[3][3] = 1.5f;
+  Matrix44 spherical = IdentityMatrix();
+  spherical[3][3] = 0.5f;
+  Matrix44 mirror = IdentityMatrix();
+  mirror[1][1] = -1.0f;
+  struct Case {
+    const char* name;
+    std::vector<Matrix44> matrices;
+    GeometryKind geometry;
+    std::vector<int> parities;
+  };
+  const Case cases[] = {
+      {"identity alone", {IdentityMatrix()}, Flat, {0}},
+      {"second decides", {IdentityMatrix(), hyperbolic}, Hyperbolic, {0, 0}},
+      {"second flat too", {IdentityMatrix(), mirror, hyperbolic}, Flat, {0, 1, 0}},
+      {"first not flat decides", {spherical, hyperbolic, IdentityMatrix()}, Spherical, {0, 0, 0}},
+      {"hyperbolic alone", {hyperbolic}, Hyperbolic, {0}},
+      {"repeats stay", {IdentityMatrix(), mirror, mirror}, Flat, {0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const auto space = ReadMat(SpaceFileText(c.matrices));
+    ASSERT_TRUE(space.has_value()) << c.name;
+    EXPECT_EQ(space->geometry, c.geometry) << c.name;
+    EXPECT_EQ(space->Count(), static_cast<int>(c.matrices.size())) << c.name;
+    EXPECT_EQ(space->parities, c.parities) << c.name;
+  }
+  ExpectNoBox();
+  EXPECT_EQ(backend_->waitCursorCalls, 0);
+}
+
+// The tokeniser gives every number the value scanf's %f gives it.
+TEST_F(ReaderTest, NumbersReadAsScanfReadsThem) {
+  const std::string zeros(3000, '0');
+  const std::vector<std::string> tokens = {
+      "1",
+      "-2.5",
+      "+.5",
+      "5.",
+      "1e3",
+      "1E-3",
+      "-0",
+      "0.1",
+      "3.4028235e38",
+      "1e-50",
+      "-7.006e-46",
+      "00012.50",
+      "1.000000059604644775390625",                // a tie, to even
+      "1.000000059604644775390625" + zeros + "1",  // just past the tie, beyond any digit kept
+      "1" + zeros + "e-3000",
+      "0." + zeros + "15e3001",
+      "123456789" + zeros + "e-3005",
+      "+0e99999999999999999999",
+  };
+  for (std::size_t start = 0; start < tokens.size(); start += 16) {
+    std::string text;
+    std::vector<float> expected;
+    for (std::size_t i = 0; i < 16; i++) {
+      const std::string& token = tokens[(start + i) % tokens.size()];
+      text += token + (i % 3 ? " " : "\t\r\n");
+      float value = 0;
+      ASSERT_EQ(std::sscanf(token.c_str(), "%f", &value), 1) << token;
+      expected.push_back(value);
+    }
+    const auto space = ReadMat(text, kDirect3DReaders);
+    ASSERT_TRUE(space.has_value()) << text;
+    for (int i = 0; i < 16; i++) {
+      const float got = space->elements[0].data()[i];
+      EXPECT_EQ(got, expected[i]) << tokens[(start + i) % tokens.size()].substr(0, 40);
+      EXPECT_EQ(std::signbit(got), std::signbit(expected[i]));
+    }
+  }
+  EXPECT_EQ(std::string("1.000000059604644775390625"), tokens[12]);
+  ExpectNoBox();
+}
+
+struct MessageCase {
+  std::string name;
+  std::string text;
+  const char* message;
+};
+
+constexpr const char* kNonNumeric = "File contains non-numeric entries.";
+constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
+constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
+constexpr const char* kTooManyElements =
+    "The group has more than 250000 elements within the cutoff radius. Try a smaller cutoff radius.";
+
+// Every token that is not a whole decimal number, whatever scanf would make of it.
+const std::vector<std::string> kNotNumbers = {
+    "nan",  "NaN",   "-nan", "inf",  "-INF", "Infinity", "+infinity", "0x1p3",
+    "0X10", "1e",    "1e+",  "2.5f", ".",    "+",        "-",         "1.2.3",
+    "1-2",  "1e5e5", "1,5",  "--1",  "e5",   "1.5e-",    "\xff",      std::string("1\0", 2)};
+
+TEST_F(ReaderTest, GeneratorFileMessages) {
+  const std::string g = kIdentityText;
+  Matrix44 hyperbolic;
+  MatrixTranslation(hyperbolic, 0, 1.0, Hyperbolic);
+  Matrix44 singular = IdentityMatrix();
+  singular[1][1] = 0.0f;
+  const double cutoff = 4.0;
+  std::vector<MessageCase> cases = {
+      {"empty", "", "Couldn't read cutoff radius."},
+      {"blank", " \n\t\r\n ", "Couldn't read cutoff radius."},
+      {"word first", "radius 5 " + Numbers(16), "Couldn't read cutoff radius."},
+      {"nan first", "nan " + Numbers(16), "Couldn't read cutoff radius."},
+      {"17 numbers", "5 " + Numbers(17), "File format:  cutoff radius followed by 4x4 generator matrices."},
+      {"15 numbers", "5 " + Numbers(15), "File format:  cutoff radius followed by 4x4 generator matrices."},
+      {"word at the end", "5 " + Numbers(16) + "x", kNonNumeric},
+      {"word in the middle", "5 1 0 0 0 zero " + Numbers(11), kNonNumeric},
+      {"non-numeric beats format", "5 1 2 x", kNonNumeric},
+      {"identity beside hyperbolic", SpaceFileText({hyperbolic, IdentityMatrix()}, &cutoff),
+       "Matrices belong to inconsistent geometries. (Or perhaps the identity was unnecessarily included in "
+       "the file.)"},
+      {"entry past single precision", "5 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 1e39 1", kTooLarge},
+      {"huge exponent", "5 1 0 0 0 0 1 0 0 0 0 1 0 1e99999999999999999999 0 0 1", kTooLarge},
+      {"singular flat generator", SpaceFileText({singular}, &cutoff),
+       "File contains a generator that has no inverse."},
+      {"too many generators", "1 " + Numbers(16 * 257), "File lists more than 256 generators."},
+      {"infinite cutoff", "1e999 " + SpaceFileText(CubeTorusGenerators(2.0f)), kTooManyElements},
+  };
+  for (const std::string& word : kNotNumbers)
+    cases.push_back({word, "5 " + Numbers(8) + word + " " + Numbers(7), kNonNumeric});
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFileError(ReadGen(c.text), c.message);
+  }
+}
+
+TEST_F(ReaderTest, MatrixFileMessages) {
+  std::vector<MessageCase> cases = {
+      {"empty", "", "File is empty."},
+      {"blank", "\n \t \n", "File is empty."},
+      {"5 numbers", Numbers(5), "File must contain 4x4 matrices."},
+      {"a generator file", "5.0\n" + Numbers(16), "File must contain 4x4 matrices."},
+      {"word", Numbers(16) + "identity", kNonNumeric},
+      {"word before a bad count", "x " + Numbers(3), kNonNumeric},
+      {"entry past single precision", Numbers(15) + "-1e39", kTooLarge},
+      {"past the limit", Numbers(16 * 3), "File lists more than 2 matrices."},
+  };
+  for (const std::string& word : kNotNumbers)
+    cases.push_back({word, Numbers(4) + word + " " + Numbers(11), kNonNumeric});
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFileError(ReadMat(c.text, kOpenGLReaders, {.maxElements = 2}), c.message);
+  }
+}
+
+TEST_F(ReaderTest, FilesThatCannotBeOpened) {
+  const std::string missing = (dir_.Path() / "missing.gen").string();
+  const std::string folder = (dir_.Path() / "folder.gen").string();
+  const std::string pipe = (dir_.Path() / "pipe.mat").string();
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: a blocking open would never return
+  for (const std::string& path : {missing, folder, pipe}) {
+    SCOPED_TRACE(path);
+    ExpectFileError(ReadGeneratorFile(path.c_str()), "Couldn't open file.");
+    ExpectFileError(ReadMatrixFile(path.c_str()), "Couldn't open file.");
+  }
+  ExpectFileError(ReadGeneratorFile(nullptr), "Couldn't open file.");
+}
+
+// Files no one writes by hand: each gets its message, or reads, and none
+// crashes or runs away.
+TEST_F(ReaderTest, HostileFiles) {
+  std::string garbage;
+  for (int i = 0; i < 4096; i++) garbage += static_cast<char>((i * 7919 + 13) % 256);
+  const std::string longDigits(1 << 20, '7');
+  Matrix44 rotation1, rotation2;
+  MatrixRotation(rotation1, 0, 1.0);
+  MatrixRotation(rotation2, 1, 1.0);
+  const double zero = 0.0;
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* genMessage;  // null: the read succeeds
+    const char* matMessage;
+  };
+  const Case cases[] = {
+      {"binary garbage", garbage, "Couldn't read cutoff radius.", kNonNumeric},
+      {"NUL bytes", std::string(64, '\0'), "Couldn't read cutoff radius.", kNonNumeric},
+      {"a megabyte of digits", longDigits, nullptr, kNot4x4},
+      {"a megabyte of digits as an entry", "1 " + Numbers(15) + longDigits, kTooLarge, kNot4x4},
+      {"negative cutoff", "-5 " + SpaceFileText(CubeTorusGenerators(2.0f)), nullptr, kNot4x4},
+      {"huge cutoff", "1e300 " + SpaceFileText(CubeTorusGenerators(2.0f)), kTooManyElements, kNot4x4},
+      {"dense rotations", SpaceFileText({rotation1, rotation2}, &zero), kTooManyElements, kNot4x4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto gen = ReadGen(c.text);
+    if (c.genMessage)
+      ExpectFileError(gen, c.genMessage);
+    else
+      EXPECT_TRUE(gen.has_value());
+    const auto mat = ReadMat(c.text);
+    if (c.matMessage)
+      ExpectFileError(mat, c.matMessage);
+    else
+      EXPECT_TRUE(mat.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace orvex

@@ -1,0 +1,77 @@
+// orvex-space-info FILE [--elements]: reads a space file as the program
+// does (the reader picked by the name's last three characters, the OpenGL
+// edition's readers) and prints what it holds, one "key: value" a line.
+// A file error goes to standard error through the console backend.
+// Exit status: 0 read, 1 file error, 2 usage.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "space/readers.h"
+
+namespace {
+
+const char* GeometryName(orvex::GeometryKind geometry) {
+  switch (geometry) {
+    case orvex::Spherical:
+      return "spherical";
+    case orvex::Flat:
+      return "flat";
+    default:
+      return "hyperbolic";
+  }
+}
+
+// Everything the tool prints about a space that was read.
+void PrintSpace(std::FILE* out, const orvex::SpaceData& space, bool listElements) {
+  int reversing = 0;
+  for (int parity : space.parities) reversing += parity;
+  std::fprintf(out, "geometry: %s\n", GeometryName(space.geometry));
+  std::fprintf(out, "elements: %d\n", space.Count());
+  std::fprintf(out, "reversing: %d\n", reversing);
+  if (!listElements) return;
+  for (const orvex::Matrix44& m : space.elements) {
+    // Adding zero prints the z reversal's negative zeros as plain zeros.
+    for (int i = 0; i < 16; i++) std::fprintf(out, i ? " %.9g" : "%.9g", m.data()[i] + 0.0f);
+    std::fputc('\n', out);
+  }
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: orvex-space-info FILE [--elements]\n"
+               "  FILE is a generator file (name ending in \"gen\") or a matrix file (\"mat\").\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* path = nullptr;
+  bool listElements = false;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--elements") == 0)
+      listElements = true;
+    else if (!path)
+      path = argv[i];
+    else
+      return Usage();
+  }
+  if (!path) return Usage();
+
+  std::optional<orvex::SpaceData> space;
+  switch (orvex::SpaceFileKindFromPath(path)) {
+    case orvex::SpaceFileKind::Generator:
+      space = orvex::ReadGeneratorFile(path, orvex::kOpenGLReaders);
+      break;
+    case orvex::SpaceFileKind::Matrix:
+      space = orvex::ReadMatrixFile(path, orvex::kOpenGLReaders);
+      break;
+    case orvex::SpaceFileKind::Unknown:
+      std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n", path);
+      return Usage();
+  }
+  if (!space) return 1;
+  PrintSpace(stdout, *space, listElements);
+  return 0;
+}
