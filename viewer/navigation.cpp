@@ -141,11 +141,19 @@ bool SteerTowards(ScreenPoint cursor, const platform::Rect& outer, bool ctrl) {
 
 void StopSteering() { theSteeringFlag = 0; }
 
-ScreenPoint StartSteering() { return StartSteering(platform::GetWindowRect(platform::theMainWindow)); }
+void StartMouseSteering(platform::WindowHandle window) {
+  platform::SetCapture(window);
+  platform::HideCursor();
+  const ScreenPoint centre = StartSteering(platform::GetWindowRect(window));
+  platform::SetCursorPos(centre.x, centre.y);
+}
 
-bool SteerTowards(ScreenPoint cursor, bool ctrl) {
-  if (!theSteeringFlag) return false;
-  return SteerTowards(cursor, platform::GetWindowRect(platform::theMainWindow), ctrl);
+void SteerWithMouse(platform::WindowHandle window, bool ctrl) {
+  if (!theSteeringFlag) return;
+  platform::Point cursor;
+  if (!platform::GetCursorPos(cursor)) return;
+  if (SteerTowards({cursor.x, cursor.y}, platform::GetWindowRect(window), ctrl))
+    platform::SetCursorPos(theSteeringCenter.x, theSteeringCenter.y);
 }
 
 void ResetNavigation() {

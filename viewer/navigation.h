@@ -76,11 +76,13 @@ bool SteerTowards(ScreenPoint cursor, const platform::Rect& outer, bool ctrl);
 // The mouse capture is gone.
 void StopSteering();
 
-// The same for the window procedure: the rectangle is that of
-// platform::theMainWindow.  Capturing, hiding and moving the cursor stay
-// with the caller.
-ScreenPoint StartSteering();
-bool SteerTowards(ScreenPoint cursor, bool ctrl);
+// The same for the window procedure, with the platform's mouse and cursor.
+// Left button down: capture the mouse for the window, hide the cursor and
+// pin it to the centre of the window's outer rectangle.
+void StartMouseSteering(platform::WindowHandle window);
+// Mouse move: read the cursor, turn by its offset and put it back on the
+// centre (nothing while steering is off or the cursor is on the centre).
+void SteerWithMouse(platform::WindowHandle window, bool ctrl);
 
 // Back to the start-up state: identity, speed 0, parity 0, steering off,
 // WorldToEye form.

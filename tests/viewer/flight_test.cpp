@@ -32,9 +32,9 @@ class FlightTest : public ViewerTest {
       StopMotion();
     if (std::fabs(theSpeed) > maxSpeed) theSpeed = theSpeed > 0 ? maxSpeed : -maxSpeed;
     if (percent(random) < 30) {
-      if (!theSteeringFlag) StartSteering();
-      const ScreenPoint centre = theSteeringCenter;
-      SteerTowards({centre.x + offset(random), centre.y + offset(random)}, percent(random) < 20);
+      if (!theSteeringFlag) StartMouseSteering(platform::theMainWindow);
+      backend->cursorPos = {theSteeringCenter.x + offset(random), theSteeringCenter.y + offset(random)};
+      SteerWithMouse(platform::theMainWindow, percent(random) < 20);
     } else if (percent(random) < 5) {
       StopSteering();
     }
@@ -99,7 +99,7 @@ TEST_F(FlightTest, ALongFlightStaysInTheDomainOfEveryClosedSpace) {
           worstDefect = std::max(worstDefect, IsometryDefect(thePlacement, theGeometry));
         }
       EXPECT_LT(outside, frames / 100);
-      EXPECT_LT(worstDefect, 2e-5);
+      EXPECT_LT(worstDefect, 5e-6);
       EXPECT_EQ(theViewParity, MatrixDeterminant(thePlacement) > 0 ? 0 : 1);
       if (std::string(space.name) == "right-angled dodecahedron" || std::string(space.name) == "glide space")
         EXPECT_GT(flips, 0);

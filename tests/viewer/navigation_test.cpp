@@ -108,10 +108,15 @@ class SteeringTest : public ViewerTest {
   }
 };
 
-TEST_F(SteeringTest, StartingCentresOnTheOuterRectangleWithIntegerDivision) {
-  EXPECT_EQ(StartSteering(), (ScreenPoint{500, 350}));
+TEST_F(SteeringTest, StartingCapturesHidesAndPinsTheCursorToTheCentre) {
+  StartMouseSteering(platform::theMainWindow);
+  EXPECT_EQ(theSteeringCenter, (ScreenPoint{500, 350}));
   EXPECT_EQ(theSteeringFlag, 1);
-  EXPECT_EQ(StartSteering(platform::Rect{-101, -7, 0, 0}), (ScreenPoint{-50, -3}));  // towards zero
+  EXPECT_EQ(backend->cursorCalls,
+            (std::vector<std::string>{"SetCapture", "HideCursor", "SetCursorPos 500 350"}));
+  EXPECT_EQ(platform::GetCapture(), platform::theMainWindow);
+  // Integer division rounds towards zero.
+  EXPECT_EQ(StartSteering(platform::Rect{-101, -7, 0, 0}), (ScreenPoint{-50, -3}));
   EXPECT_EQ(StartSteering(platform::Rect{16, 16, 715, 752}), (ScreenPoint{365, 384}));
   StopSteering();
   EXPECT_EQ(theSteeringFlag, 0);
@@ -136,16 +141,23 @@ TEST_F(SteeringTest, EachMoveTurnsByTheOffsetAsAFractionOfTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "cursor " << c.cursor.x << "," << c.cursor.y << " ctrl " << c.ctrl);
     MatrixIdentity(thePlacement);
-    StartSteering();
-    EXPECT_EQ(SteerTowards(c.cursor, c.ctrl), c.turns);
+    StartMouseSteering(platform::theMainWindow);
+    backend->cursorCalls.clear();
+    backend->cursorPos = {c.cursor.x, c.cursor.y};
+    SteerWithMouse(platform::theMainWindow, c.ctrl);
     EXPECT_LT(MaxDifference(thePlacement, c.expected), 1e-6);
+    // The cursor goes back to the centre after every turn.
+    EXPECT_EQ(backend->cursorCalls.size(), c.turns ? 1u : 0u);
+    EXPECT_EQ(backend->cursorPos, (platform::Point{500, 350}));
   }
 }
 
 TEST_F(SteeringTest, NothingTurnsWhileSteeringIsOffOrTheWindowHasNoExtent) {
-  EXPECT_FALSE(SteerTowards(ScreenPoint{700, 350}, false));
+  backend->cursorPos = {700, 350};
+  SteerWithMouse(platform::theMainWindow, false);
   EXPECT_EQ(MatrixIsIdentity(thePlacement), 1);
-  StartSteering();
+  EXPECT_TRUE(backend->cursorCalls.empty());
+  StartSteering(platform::Rect{500, 350, 500, 350});
   // The cursor is still put back, but a window of no width gives no angle.
   EXPECT_TRUE(SteerTowards(ScreenPoint{700, 350}, platform::Rect{500, 350, 500, 350}, false));
   EXPECT_EQ(MatrixIsIdentity(thePlacement), 1);
