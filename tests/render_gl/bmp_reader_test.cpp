@@ -1,0 +1,204 @@
+// The BMP reader: the row flip and channel swap, row padding, and every
+// header it must refuse (with the "Texture Failure" box naming the path)
+// without reading past what the header describes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/recording_backend.h"
+#include "render_gl/bmp.h"
+#include "tools/make_textures/bmp_writer.h"
+
+namespace orvex {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class BmpReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("orvex_bmp_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const Bytes& bytes, const std::string& name = "image.bmp") {
+    const std::string path = (dir_ / name).string();
+    EXPECT_TRUE(bmp::WriteFile(path, bytes));
+    return path;
+  }
+
+  Bytes PixelsOf(const TextureImage& image) {
+    const int size = image.width * image.height * image.depth / 8;
+    return image.pixels ? Bytes(image.pixels, image.pixels + size) : Bytes();
+  }
+
+  static std::string FailureText(const std::string& path) {
+    return "Couldn't load texture from file " + path + ".  Most likely the file is missing or invalid.";
+  }
+
+  void ExpectRejected(const std::string& path) {
+    TextureImage image;
+    ReadBMPFile(image, path.c_str());
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.height, 0);
+    ASSERT_EQ(backend_->boxes.size(), 1u);
+    EXPECT_EQ(backend_->boxes[0], (platform::RecordedBox{"Texture Failure", FailureText(path)}));
+  }
+
+  std::filesystem::path dir_;
+  platform::ScopedRecordingBackend backend_;
+};
+
+Bytes Sequence(int from, int to) {
+  Bytes bytes;
+  for (int i = from; i <= to; i++) bytes.push_back(std::uint8_t(i));
+  return bytes;
+}
+
+TEST_F(BmpReaderTest, TwentyFourBitRowsFlippedAndSwappedToRgb) {
+  const Bytes stored = Sequence(1, 24);  // bottom row 1..12, top row 13..24
+  TextureImage image;
+  ReadBMPFile(image, Write(bmp::Encode(bmp::Make(4, 2, 24), stored)).c_str());
+  EXPECT_TRUE(backend_->boxes.empty());
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(image.depth, 24);
+  EXPECT_EQ(PixelsOf(image), (Bytes{15, 14, 13, 18, 17, 16, 21, 20, 19, 24, 23, 22,  //
+                                    3,  2,  1,  6,  5,  4,  9,  8,  7,  12, 11, 10}));
+}
+
+TEST_F(BmpReaderTest, EightBitValuesBecomeLuminanceIgnoringTheColourTable) {
+  bmp::Header header = bmp::Make(4, 2, 8);
+  TextureImage image;
+  ReadBMPFile(image, Write(bmp::Encode(header, Sequence(0, 7))).c_str());
+  EXPECT_TRUE(backend_->boxes.empty());
+  EXPECT_EQ(image.depth, 8);
+  EXPECT_EQ(PixelsOf(image), (Bytes{4, 5, 6, 7, 0, 1, 2, 3}));
+}
+
+// Rows whose length is not a multiple of 4 are stored padded; the result is
+// tightly packed.
+TEST_F(BmpReaderTest, PaddedRowsComeOutTightlyPacked) {
+  struct Case {
+    int width, height, depth;
+  };
+  for (const Case c : {Case{3, 2, 24}, Case{1, 3, 24}, Case{5, 2, 8}, Case{2, 3, 8}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << "x" << c.depth);
+    Bytes topDown;
+    for (int i = 0; i < c.width * c.height * c.depth / 8; i++) topDown.push_back(std::uint8_t(10 + i));
+    const Bytes stored = bmp::StoreRows(c.width, c.height, c.depth, topDown);
+    TextureImage image;
+    ReadBMPFile(image,
+                Write(bmp::Encode(bmp::Make(c.width, c.height, std::uint16_t(c.depth)), stored)).c_str());
+    EXPECT_EQ(PixelsOf(image), topDown);
+  }
+  EXPECT_TRUE(backend_->boxes.empty());
+}
+
+TEST_F(BmpReaderTest, RereadingFreesThePreviousPixelsAndFreeClearsThePointer) {
+  const std::string good = Write(bmp::Encode(bmp::Make(4, 2, 8), Sequence(0, 7)));
+  TextureImage image;
+  ReadBMPFile(image, good.c_str());
+  ReadBMPFile(image, good.c_str());  // the leak checker watches the first block
+  ASSERT_NE(image.pixels, nullptr);
+  FreeTextureImage(image);
+  EXPECT_EQ(image.pixels, nullptr);
+  FreeTextureImage(image);
+  ReadBMPFile(image, (dir_ / "missing.bmp").c_str());
+  EXPECT_EQ(image.pixels, nullptr);
+}
+
+TEST_F(BmpReaderTest, MissingFileDirectoryAndShortFilesAreRejected) {
+  ExpectRejected((dir_ / "missing.bmp").string());
+  backend_->boxes.clear();
+  ExpectRejected(dir_.string());
+  backend_->boxes.clear();
+  ExpectRejected(Write({}, "empty.bmp"));
+  backend_->boxes.clear();
+  ExpectRejected(Write({'B', 'M', 0, 0, 0}, "short.bmp"));
+  backend_->boxes.clear();
+  // Cut inside the info header.
+  Bytes whole = bmp::Encode(bmp::Make(4, 2, 24), Sequence(1, 24));
+  ExpectRejected(Write(Bytes(whole.begin(), whole.begin() + 30), "cut.bmp"));
+}
+
+// One hostile or unsupported header per row; each gets the box and no pixels.
+TEST_F(BmpReaderTest, HostileHeadersAreRejected) {
+  struct Case {
+    const char* name;
+    std::function<void(bmp::Header&, Bytes& stored)> spoil;
+    int depth = 24;
+  };
+  const std::vector<Case> cases = {
+      {"type BA", [](bmp::Header& h, Bytes&) { h.type[1] = 'A'; }},
+      {"16 bits",
+       [](bmp::Header& h, Bytes& s) { h.depth = 16, s.resize(8 * 2), h.fileSize = h.dataOffset + 16; }},
+      {"32 bits",
+       [](bmp::Header& h, Bytes& s) { h.depth = 32, s.resize(16 * 2), h.fileSize = h.dataOffset + 32; }},
+      {"1 bit",
+       [](bmp::Header& h, Bytes& s) { h.depth = 1, s.resize(4 * 2), h.fileSize = h.dataOffset + 8; }},
+      {"run-length compressed", [](bmp::Header& h, Bytes&) { h.compression = 1; }, 8},
+      {"bit fields", [](bmp::Header& h, Bytes&) { h.compression = 3; }},
+      {"top-down rows", [](bmp::Header& h, Bytes&) { h.height = -2; }},
+      {"zero width", [](bmp::Header& h, Bytes&) { h.width = 0; }},
+      {"zero height", [](bmp::Header& h, Bytes&) { h.height = 0; }},
+      {"negative width", [](bmp::Header& h, Bytes&) { h.width = -4; }},
+      {"huge width", [](bmp::Header& h, Bytes&) { h.width = kMaxTextureDimension + 1, h.height = 1; }},
+      {"overflowing size", [](bmp::Header& h, Bytes&) { h.width = h.height = 0x7fffffff; }},
+      {"size product wrapping 32 bits",
+       [](bmp::Header& h, Bytes& s) {
+         h.width = 16384, h.height = 65536 + 1;  // 3 * 16384 * 65537 wraps to a small 32-bit value
+         s.resize(3 * 16384), h.fileSize = h.dataOffset + std::uint32_t(s.size());
+       }},
+      {"data offset inside the file header", [](bmp::Header& h, Bytes&) { h.dataOffset = 10; }},
+      {"data offset leaving a short info header", [](bmp::Header& h, Bytes&) { h.dataOffset = 14 + 39; }},
+      {"data offset beyond the file size", [](bmp::Header& h, Bytes&) { h.dataOffset = h.fileSize + 1; }},
+      {"data offset far beyond the file",
+       [](bmp::Header& h, Bytes&) { h.dataOffset = h.fileSize = 0xfffffff0u; }},
+      {"file size below the data offset", [](bmp::Header& h, Bytes&) { h.fileSize = h.dataOffset - 1; }},
+      {"file size beyond the file", [](bmp::Header& h, Bytes&) { h.fileSize += 1; }},
+      {"file size of 4 GB", [](bmp::Header& h, Bytes&) { h.fileSize = 0xffffffffu; }},
+      {"pixel data longer than the rows",
+       [](bmp::Header& h, Bytes& s) { s.resize(s.size() + 4), h.fileSize += 4; }},
+      {"pixel data shorter than the rows",
+       [](bmp::Header& h, Bytes& s) { s.resize(s.size() - 1), h.fileSize -= 1; }},
+      {"unpadded rows of odd width",
+       [](bmp::Header& h, Bytes& s) { h.width = 3, s.resize(3 * 3 * 2), h.fileSize = h.dataOffset + 18; }},
+      {"core header", [](bmp::Header& h, Bytes&) { h.infoSize = 12; }},
+      {"info header beyond the data offset", [](bmp::Header& h, Bytes&) { h.infoSize = 41; }},
+      {"zero planes", [](bmp::Header& h, Bytes&) { h.planes = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_->boxes.clear();
+    bmp::Header header = bmp::Make(4, 2, std::uint16_t(c.depth));
+    Bytes stored(c.depth == 24 ? 24 : 8, 7);
+    c.spoil(header, stored);
+    ExpectRejected(Write(bmp::Encode(header, stored)));
+  }
+}
+
+// A larger info header (a later version) with the pixel data after it is
+// still an uncompressed bitmap.
+TEST_F(BmpReaderTest, LongerInfoHeaderIsAccepted) {
+  bmp::Header header = bmp::Make(4, 2, 24);
+  header.infoSize = 108;
+  header.dataOffset = 14 + 108;
+  header.fileSize = header.dataOffset + 24;
+  TextureImage image;
+  ReadBMPFile(image, Write(bmp::Encode(header, Sequence(1, 24))).c_str());
+  EXPECT_TRUE(backend_->boxes.empty());
+  EXPECT_EQ(PixelsOf(image)[0], 15);
+}
+
+}  // namespace
+}  // namespace orvex
