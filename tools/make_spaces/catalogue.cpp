@@ -78,7 +78,7 @@ void AddFlatSpaces(std::vector<SampleSpace>& out) {
   const Mat4 glideZ = FlatDiagonalMotion({1, -1, 1}, {0, 0, 1});
   out.push_back(Space("flat", "FirstAmphidicosm", FogCutoff(unitCube),
                       {FlatDiagonalMotion({1, -1, -1}, {1, 0, 0}), glideZ, FlatTranslation(kY)}));
-  out.push_back(Space("flat", "SecondAmphidicosm", FogCutoff(std::sqrt(0.625 * 0.625 + 0.25 + 0.25)),
+  out.push_back(Space("flat", "SecondAmphidicosm", FogCutoff(std::sqrt(0.625 * 0.625 + 0.25)),
                       {FlatDiagonalMotion({1, -1, -1}, {1, 0.5, 0}), glideZ, FlatTranslation(kY)}));
 
   // Infinite along z: the domain keeps two faces of the bounding cube.

@@ -1,0 +1,365 @@
+// The shipped sample spaces: each file loads through the real readers
+// (OpenGL edition) and domain builder into the space that mathematics says
+// it is, and the committed files are exactly what tools/make_spaces writes.
+//
+// The expectations below come from the mathematics of each space, not from
+// the program: group orders, the Dirichlet domain of the orbit of the origin
+// (a Voronoi cell) with its face count and dihedral angles, orientability.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/matrix.h"
+#include "platform/recording_backend.h"
+#include "space/dirichlet.h"
+#include "space/readers.h"
+#include "tools/make_spaces/catalogue.h"
+
+namespace orvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSpacesDir = std::string(ORVEX_SOURCE_DIR) + "/data/spaces";
+
+enum class Message { None, SimplyConnected, Projective, TooBig };
+
+struct Expected {
+  const char* path;  // under data/spaces
+  GeometryKind geometry;
+  bool orientable;
+  int order;  // the group's order, or 0 for an infinite group
+  int faces;  // the domain's face count, or 0 when a message shows instead
+  Message message;
+  // Every dihedral angle of the domain, in degrees, is one of these (empty:
+  // not checked).
+  std::vector<double> dihedral;
+  // Every face of the domain is carried by a generator or its inverse (for
+  // a reflection group: the domain is the fundamental polyhedron, its
+  // faces the mirrors).
+  bool facesAreGenerators = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e.path; }
+
+// Flat: the orbit of the origin is a lattice for every base point chosen, so
+// the domain is its Voronoi cell: a unit box, a hexagonal prism (hexagonal
+// lattice, or the centred rectangular one of the second amphidicosm), or for
+// the Hantzsche-Wendt space the face-centred cubic lattice's rhombic
+// dodecahedron.
+// Spherical: the Voronoi cell of the group's orbit of 1 among unit
+// quaternions: the cells of the 8-cell (cube), 24-cell (octahedron) and
+// 120-cell (dodecahedron), all with three cells about each edge; the
+// truncated cube for the binary octahedral group (6 octagons for the 6
+// elements at pi/4, 8 triangles for the 8 at pi/3); a hexagonal prism for
+// the binary dihedral group of order 12 (2 caps for e^(+-i pi/3), 6 sides for
+// its 6 elements at pi/2).  For the lens spaces L(p,q), seen from a point
+// off both invariant circles, the cell is a tetrahedron for L(5,2), a
+// hexahedron for L(7,2) and an octahedron for L(10,3) (found by listing the
+// triples of bisectors that meet inside all the others).
+// Hyperbolic: the Seifert-Weber and right-angled dodecahedra (72 and 90
+// degrees at every edge); the Coxeter tetrahedra, whose faces meet at pi/m.
+// The second amphidicosm's hexagon, cut from the centred rectangular
+// lattice (2 by 1) by the bisectors of (0, +-1) and (+-1, +-1/2): corners
+// (+-5/8, 0) and (+-3/8, +-1/2), whose angles are 2 atan 2 and 180 - atan 2.
+const double kHexagonWide = 2.0 * std::atan(2.0) * 180.0 / std::acos(-1.0);
+const double kHexagonNarrow = 180.0 - std::atan(2.0) * 180.0 / std::acos(-1.0);
+
+const std::vector<Expected> kCatalogue = {
+    {"flat/CubeTorus.gen", Flat, true, 0, 6, Message::None, {90}, true},
+    {"flat/HalfTurnSpace.gen", Flat, true, 0, 6, Message::None, {90}, true},
+    {"flat/QuarterTurnSpace.gen", Flat, true, 0, 6, Message::None, {90}, true},
+    {"flat/ThirdTurnSpace.gen", Flat, true, 0, 8, Message::None, {90, 120}},
+    {"flat/SixthTurnSpace.gen", Flat, true, 0, 8, Message::None, {90, 120}},
+    {"flat/HantzscheWendtSpace.gen", Flat, true, 0, 12, Message::None, {120}},
+    {"flat/FirstAmphicosm.gen", Flat, false, 0, 6, Message::None, {90}, true},
+    {"flat/SecondAmphicosm.gen", Flat, false, 0, 6, Message::None, {90}, true},
+    {"flat/FirstAmphidicosm.gen", Flat, false, 0, 6, Message::None, {90}, true},
+    {"flat/SecondAmphidicosm.gen", Flat, false, 0, 8, Message::None, {90, kHexagonWide, kHexagonNarrow}},
+    {"flat/Chimney.gen", Flat, true, 0, 0, Message::TooBig, {}},
+    {"spherical/ThreeSphere.mat", Spherical, true, 1, 0, Message::SimplyConnected, {}},
+    {"spherical/ProjectiveSpace.mat", Spherical, true, 2, 0, Message::Projective, {}},
+    {"spherical/Lens5_1.gen", Spherical, true, 5, 0, Message::TooBig, {}},
+    {"spherical/Lens5_2.gen", Spherical, true, 5, 4, Message::None, {}},
+    {"spherical/Lens7_2.gen", Spherical, true, 7, 6, Message::None, {}},
+    {"spherical/Lens10_3.gen", Spherical, true, 10, 8, Message::None, {}},
+    {"spherical/QuaternionSpace.mat", Spherical, true, 8, 6, Message::None, {120}},
+    {"spherical/BinaryTetrahedralSpace.mat", Spherical, true, 24, 8, Message::None, {120}},
+    {"spherical/BinaryOctahedralSpace.mat", Spherical, true, 48, 14, Message::None, {}},
+    {"spherical/PoincareDodecahedralSpace.mat", Spherical, true, 120, 12, Message::None, {120}},
+    {"spherical/PrismManifold.gen", Spherical, true, 12, 8, Message::None, {}},
+    {"hyperbolic/SeifertWeberSpace.gen", Hyperbolic, true, 0, 12, Message::None, {72}, true},
+    {"hyperbolic/RightAngledDodecahedron.gen", Hyperbolic, false, 0, 12, Message::None, {90}, true},
+    {"hyperbolic/CoxeterTetrahedron3535.gen",
+     Hyperbolic,
+     false,
+     0,
+     4,
+     Message::None,
+     {180.0 / 3, 180.0 / 5, 90},
+     true},
+    {"hyperbolic/CoxeterTetrahedron3435.gen",
+     Hyperbolic,
+     false,
+     0,
+     4,
+     Message::None,
+     {180.0 / 3, 180.0 / 4, 180.0 / 5, 90},
+     true},
+};
+
+bool IsGeneratorFile(const std::string& path) {
+  return path.size() > 4 && path.substr(path.size() - 4) == ".gen";
+}
+
+// The numbers of a file as the readers see them: the cutoff (generator
+// files) in double, the matrices in float, conjugated by diag(1, 1, -1, 1)
+// as the OpenGL edition does.
+struct FileContents {
+  double cutoff = 0.0;
+  std::vector<Matrix44> matrices;
+};
+
+FileContents ParseFile(const std::string& path) {
+  std::ifstream file(path);
+  FileContents contents;
+  if (IsGeneratorFile(path)) file >> contents.cutoff;
+  std::vector<float> numbers;
+  for (float x; file >> x;) numbers.push_back(x);
+  EXPECT_TRUE(file.eof()) << path;
+  EXPECT_EQ(numbers.size() % 16, 0u) << path;
+  for (std::size_t k = 0; k + 16 <= numbers.size(); k += 16) {
+    Matrix44 m;
+    for (int i = 0; i < 16; i++) m.m[i / 4][i % 4] = numbers[k + i];
+    for (int j = 0; j < 4; j++)
+      if (j != 2) {
+        m[2][j] = -m[2][j];
+        m[j][2] = -m[j][2];
+      }
+    contents.matrices.push_back(m);
+  }
+  return contents;
+}
+
+// How far m moves the origin.
+double Displacement(const Matrix44& m, GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      return std::acos(std::clamp(double(m[3][3]), -1.0, 1.0));
+    case Flat:
+      return std::sqrt(double(m[3][0]) * m[3][0] + double(m[3][1]) * m[3][1] + double(m[3][2]) * m[3][2]);
+    default:
+      return HyperbolicArccosine(m[3][3]);
+  }
+}
+
+bool Contains(const std::vector<Matrix44>& list, const Matrix44& m) {
+  return std::any_of(list.begin(), list.end(), [&](const Matrix44& e) { return MatricesAreClose(e, m); });
+}
+
+Matrix44 Product(const Matrix44& a, const Matrix44& b) {
+  Matrix44 r;
+  MatrixProduct(r, a, b);
+  return r;
+}
+
+// The interior dihedral angle, in degrees, between two faces of a domain
+// from their planes (the inner side is x.plane <= 0).
+double DihedralAngle(const double* a, const double* b, GeometryKind geometry) {
+  double ab = 0, aa = 0, bb = 0;
+  const int n = geometry == Flat ? 3 : 4;
+  for (int i = 0; i < n; i++) {
+    // In the hyperbolic model the plane x.p = 0 has Lorentz normal
+    // (p0, p1, p2, -p3), and <N, N'> = p.p' with the last product negated.
+    const double sign = (geometry == Hyperbolic && i == 3) ? -1.0 : 1.0;
+    ab += sign * a[i] * b[i];
+    aa += sign * a[i] * a[i];
+    bb += sign * b[i] * b[i];
+  }
+  return std::acos(std::clamp(-ab / std::sqrt(aa * bb), -1.0, 1.0)) * 180.0 / std::acos(-1.0);
+}
+
+// The distance from the origin to a vertex of the domain.
+double VertexDistance(const DomainVertex& v, GeometryKind geometry) {
+  const double x = v.position[0] / v.position[3], y = v.position[1] / v.position[3],
+               z = v.position[2] / v.position[3];
+  const double r = std::sqrt(x * x + y * y + z * z);
+  return geometry == Flat ? r : geometry == Hyperbolic ? std::atanh(r) : std::atan(r);
+}
+
+class SampleSpaceTest : public testing::TestWithParam<Expected> {};
+
+TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
+  const Expected& expected = GetParam();
+  const std::string path = kSpacesDir + "/" + expected.path;
+  platform::ScopedRecordingBackend backend;
+  const std::optional<SpaceData> space =
+      IsGeneratorFile(path) ? ReadGeneratorFile(path.c_str()) : ReadMatrixFile(path.c_str());
+  ASSERT_TRUE(space.has_value()) << (backend->boxes.empty() ? "" : backend->boxes[0].text);
+  EXPECT_TRUE(backend->boxes.empty());
+
+  EXPECT_EQ(space->geometry, expected.geometry);
+  if (expected.order) {
+    EXPECT_EQ(space->Count(), expected.order);
+  } else {
+    // Infinite groups: enough tiles to fill the view, few enough to draw.
+    EXPECT_GT(space->Count(), 20);
+    EXPECT_LT(space->Count(), 5000);
+  }
+  const int reversing = int(std::count(space->parities.begin(), space->parities.end(), 1));
+  if (expected.orientable)
+    EXPECT_EQ(reversing, 0);
+  else
+    EXPECT_GT(reversing, 0);
+
+  // Closure: products of generators (and of elements, for small lists) that
+  // stay inside the cutoff are listed.
+  const FileContents file = ParseFile(path);
+  std::vector<Matrix44> factors;
+  double reach = 1e9;  // products moving the origin farther need not be listed
+  if (IsGeneratorFile(path)) {
+    reach = file.cutoff - 1e-3;
+    factors.push_back(IdentityMatrix());
+    for (const Matrix44& g : file.matrices) {
+      Matrix44 inverse;
+      ASSERT_TRUE(MatrixInverse(inverse, g));
+      factors.push_back(g);
+      factors.push_back(inverse);
+      EXPECT_TRUE(Contains(space->elements, g));
+    }
+    if (space->Count() <= 150) factors = space->elements;
+  } else {
+    factors = file.matrices;
+  }
+  for (const Matrix44& a : factors)
+    for (const Matrix44& b : factors) {
+      const Matrix44 c = Product(a, b);
+      if (Displacement(c, space->geometry) <= reach) {
+        ASSERT_TRUE(Contains(space->elements, c)) << expected.path;
+      }
+    }
+
+  // The Dirichlet domain, with the message boxes read back.
+  backend->boxes.clear();
+  DirichletDomain domain(space->Count(), space->elements.data(), space->geometry);
+  const DomainPolyhedron* polyhedron = domain.Polyhedron();
+  switch (expected.message) {
+    case Message::None:
+      EXPECT_TRUE(backend->boxes.empty()) << backend->boxes[0].caption;
+      break;
+    case Message::SimplyConnected:
+      ASSERT_EQ(backend->boxes.size(), 1u);
+      EXPECT_EQ(backend->boxes[0].caption, "Dirichlet Domain");
+      EXPECT_EQ(backend->boxes[0].text,
+                "This space is simply connected, so the Dirichlet domain is the whole space.");
+      break;
+    case Message::Projective:
+      ASSERT_EQ(backend->boxes.size(), 1u);
+      EXPECT_EQ(backend->boxes[0].caption, "Dirichlet Domain");
+      EXPECT_EQ(backend->boxes[0].text.rfind("The Dirichlet domain for projective space is a ball", 0), 0u);
+      break;
+    case Message::TooBig:
+      ASSERT_EQ(backend->boxes.size(), 1u);
+      EXPECT_EQ(backend->boxes[0].caption, "Dirichlet Domain Too Big");
+      break;
+  }
+  if (expected.message != Message::None) {
+    EXPECT_EQ(polyhedron, nullptr);
+    return;
+  }
+  ASSERT_NE(polyhedron, nullptr);
+
+  int vertices = 0, edges = 0, faces = 0;
+  double circumradius = 0.0;
+  for (const DomainVertex* v = polyhedron->vertexListBegin.next; v != &polyhedron->vertexListEnd;
+       v = v->next) {
+    vertices++;
+    circumradius = std::max(circumradius, VertexDistance(*v, space->geometry));
+  }
+  for (const DomainEdge* e = polyhedron->edgeListBegin.next; e != &polyhedron->edgeListEnd; e = e->next) {
+    edges++;
+    if (expected.dihedral.empty()) continue;
+    const double angle = DihedralAngle(e->f[left]->plane, e->f[right]->plane, space->geometry);
+    EXPECT_TRUE(std::any_of(expected.dihedral.begin(), expected.dihedral.end(),
+                            [&](double a) { return std::fabs(a - angle) < 0.01; }))
+        << "dihedral angle " << angle;
+  }
+  for (const DomainFace* f = polyhedron->faceListBegin.next; f != &polyhedron->faceListEnd; f = f->next) {
+    faces++;
+    EXPECT_FALSE(f->isBoundingFace);
+    ASSERT_NE(f->mate, nullptr) << "unmated face";
+    EXPECT_EQ(f->mate->mate, f);
+    if (expected.facesAreGenerators) {
+      Matrix44 inverse;
+      ASSERT_TRUE(MatrixInverse(inverse, f->g));
+      EXPECT_TRUE(std::any_of(file.matrices.begin(), file.matrices.end(), [&](const Matrix44& g) {
+        return MatricesAreClose(g, f->g) || MatricesAreClose(g, inverse);
+      })) << "a face not carried by a generator";
+    }
+  }
+  EXPECT_EQ(faces, expected.faces);
+  EXPECT_EQ(vertices - edges + faces, 2) << "not a sphere's Euler characteristic";
+
+  // The cutoff reaches as far as fog lets one see from anywhere in the
+  // domain, 2 past its circumradius, and hardly farther; a finite spherical
+  // group lists every element.
+  if (IsGeneratorFile(path)) {
+    if (space->geometry == Spherical) {
+      EXPECT_GE(file.cutoff, std::acos(-1.0));
+    } else {
+      EXPECT_GE(file.cutoff, 2.0 + circumradius - 1e-4);
+      EXPECT_LE(file.cutoff, 2.0 + circumradius + 0.02);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, SampleSpaceTest, testing::ValuesIn(kCatalogue),
+                         [](const testing::TestParamInfo<Expected>& info) {
+                           std::string name = info.param.path;
+                           name = name.substr(name.find('/') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
+
+std::set<std::string> SpaceFilesUnder(const std::string& directory) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory))
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), directory).generic_string());
+  return files;
+}
+
+TEST(SampleSpaceLibrary, EveryShippedFileIsInTheCatalogue) {
+  std::set<std::string> catalogued;
+  for (const Expected& e : kCatalogue) catalogued.insert(e.path);
+  catalogued.insert("README.md");
+  EXPECT_EQ(SpaceFilesUnder(kSpacesDir), catalogued);
+}
+
+TEST(SampleSpaceLibrary, CommittedFilesAreWhatTheGeneratorWrites) {
+  const fs::path scratch = fs::temp_directory_path() / ("orvex_spaces_" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  const std::vector<std::string> written = spaces::WriteSampleSpaces(scratch.string());
+  std::set<std::string> shipped = SpaceFilesUnder(kSpacesDir);
+  shipped.erase("README.md");
+  EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), shipped);
+  for (const std::string& relative : written) {
+    auto read = [](const fs::path& p) {
+      std::ifstream file(p, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_EQ(read(scratch / relative), read(fs::path(kSpacesDir) / relative))
+        << relative << " differs from the generator's output: run the make_spaces target";
+  }
+  fs::remove_all(scratch);
+}
+
+}  // namespace
+}  // namespace orvex
