@@ -79,6 +79,9 @@ void CaptureLost();
 bool TakeCursorUpdate();
 bool CursorHiddenUntilUpdate();
 
+// For backends: a posted message waits in the queue.
+bool MessagesPending();
+
 }  // namespace orvex::platform
 
 namespace orvex::platform {

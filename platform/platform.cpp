@@ -514,6 +514,8 @@ bool TakeCursorUpdate() {
   return true;
 }
 
+bool MessagesPending() { return !TheState().queue.empty() || TheState().quitPosted; }
+
 bool CursorHiddenUntilUpdate() { return TheState().cursorHiddenUntilUpdate; }
 
 bool GetCursorPos(Point& point) { return theBackend->GetCursorPos(point); }
