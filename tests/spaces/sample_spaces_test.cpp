@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,9 @@ std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e
 // elements at pi/4, 8 triangles for the 8 at pi/3); a hexagonal prism for
 // the binary dihedral group of order 12 (2 caps for e^(+-i pi/3), 6 sides for
 // its 6 elements at pi/2).  For the lens spaces L(p,q), seen from a point
-// off both invariant circles, the cell is a tetrahedron for L(5,2), a
-// hexahedron for L(7,2) and an octahedron for L(10,3) (found by listing the
-// triples of bisectors that meet inside all the others).
+// off both invariant circles, the cell has 4 faces for L(5,2) (a
+// tetrahedron), 6 for L(7,2) and 8 for L(10,3) (found by listing the triples
+// of bisectors that meet inside all the others).
 // Hyperbolic: the Seifert-Weber and right-angled dodecahedra (72 and 90
 // degrees at every edge); the Coxeter tetrahedra, whose faces meet at pi/m.
 // The second amphidicosm's hexagon, cut from the centred rectangular
@@ -196,6 +197,62 @@ double VertexDistance(const DomainVertex& v, GeometryKind geometry) {
   return geometry == Flat ? r : geometry == Hyperbolic ? std::atanh(r) : std::atan(r);
 }
 
+// The face count of the Voronoi cell of the origin among its images on the
+// 3-sphere, found without the domain builder: each triple of bisectors
+// meets in a pair of antipodal points, those inside every bisector are the
+// cell's vertices, and a bisector through three of them carries a face.
+int SphericalVoronoiFaces(const std::vector<Matrix44>& elements) {
+  using Vec = std::array<double, 4>;
+  auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; };
+  std::vector<Vec> planes;
+  for (const Matrix44& g : elements) {
+    Vec n = {g[3][0], g[3][1], g[3][2], g[3][3] - 1.0};
+    const double length = std::sqrt(dot(n, n));
+    if (length < 1e-4 || g[3][3] < -0.9999) continue;  // the origin, or its antipode
+    for (double& c : n) c /= length;
+    planes.push_back(n);
+  }
+  std::vector<Vec> vertices;
+  const std::size_t n = planes.size();
+  for (std::size_t a = 0; a < n; a++)
+    for (std::size_t b = a + 1; b < n; b++)
+      for (std::size_t c = b + 1; c < n; c++) {
+        // The point orthogonal to all three: the cofactors of a 3x4 matrix.
+        Vec x;
+        for (int i = 0; i < 4; i++) {
+          double m[3][3];
+          for (int j = 0, k = 0; j < 4; j++)
+            if (j != i) {
+              m[0][k] = planes[a][j];
+              m[1][k] = planes[b][j];
+              m[2][k++] = planes[c][j];
+            }
+          const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+          x[i] = (i % 2) ? -det : det;
+        }
+        const double length = std::sqrt(dot(x, x));
+        if (length < 1e-9) continue;
+        for (int sign : {1, -1}) {
+          Vec v;
+          for (int i = 0; i < 4; i++) v[i] = sign * x[i] / length;
+          const bool inside =
+              std::all_of(planes.begin(), planes.end(), [&](const Vec& p) { return dot(v, p) < 1e-5; });
+          const bool known = std::any_of(vertices.begin(), vertices.end(), [&](const Vec& u) {
+            return std::fabs(u[0] - v[0]) + std::fabs(u[1] - v[1]) + std::fabs(u[2] - v[2]) +
+                       std::fabs(u[3] - v[3]) <
+                   1e-5;
+          });
+          if (inside && !known) vertices.push_back(v);
+        }
+      }
+  return int(std::count_if(planes.begin(), planes.end(), [&](const Vec& p) {
+    return std::count_if(vertices.begin(), vertices.end(),
+                         [&](const Vec& v) { return std::fabs(dot(v, p)) < 1e-5; }) >= 3;
+  }));
+}
+
 class SampleSpaceTest : public testing::TestWithParam<Expected> {};
 
 TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
@@ -296,6 +353,7 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
   for (const DomainFace* f = polyhedron->faceListBegin.next; f != &polyhedron->faceListEnd; f = f->next) {
     faces++;
     EXPECT_FALSE(f->isBoundingFace);
+    EXPECT_LT(f->plane[3], 0.0) << "the origin is not strictly inside";
     ASSERT_NE(f->mate, nullptr) << "unmated face";
     EXPECT_EQ(f->mate->mate, f);
     if (expected.facesAreGenerators) {
@@ -307,6 +365,11 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
     }
   }
   EXPECT_EQ(faces, expected.faces);
+  // Cheap enough for the smaller groups, and the lens spaces' counts rest
+  // on it.
+  if (space->geometry == Spherical && space->Count() <= 48) {
+    EXPECT_EQ(SphericalVoronoiFaces(space->elements), expected.faces);
+  }
   EXPECT_EQ(vertices - edges + faces, 2) << "not a sphere's Euler characteristic";
 
   // The cutoff reaches as far as fog lets one see from anywhere in the
