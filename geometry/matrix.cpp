@@ -18,14 +18,19 @@ Matrix44 IdentityMatrix() {
   return m;
 }
 
+void MatrixProductRow(float (&result)[4], const Matrix44& a, int row, const Matrix44& b) {
+  float t[4];
+  for (int j = 0; j < 4; j++) {
+    float sum = 0.0f;
+    for (int k = 0; k < 4; k++) sum += a[row][k] * b[k][j];
+    t[j] = sum;
+  }
+  for (int j = 0; j < 4; j++) result[j] = t[j];
+}
+
 void MatrixProduct(Matrix44& result, const Matrix44& a, const Matrix44& b) {
   Matrix44 t;
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; k++) sum += a[i][k] * b[k][j];
-      t[i][j] = sum;
-    }
+  for (int i = 0; i < 4; i++) MatrixProductRow(t[i], a, i, b);
   result = t;
 }
 

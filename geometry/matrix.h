@@ -29,6 +29,8 @@ extern GeometryKind theGeometry;
 void MatrixIdentity(Matrix44& m);
 // result := a*b; result may alias a or b.
 void MatrixProduct(Matrix44& result, const Matrix44& a, const Matrix44& b);
+// result := row `row` of a*b, computed exactly as MatrixProduct computes it.
+void MatrixProductRow(float (&result)[4], const Matrix44& a, int row, const Matrix44& b);
 // dst := transpose(src); dst may alias src.
 void MatrixTranspose(Matrix44& dst, const Matrix44& src);
 // Rotation turning coordinate (axis+1)%3 towards (axis+2)%3 by angle radians.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -180,7 +181,8 @@ class NumberReader {
     }
     if (c != EOF && !IsSpace(c)) return kNotNumber;
 
-    text_.assign(negative ? "-" : "");
+    text_.clear();
+    if (negative) text_ += '-';
     if (digits_.empty()) {
       text_ += '0';
       return kNumber;
@@ -289,7 +291,7 @@ class ElementGrid {
 
  private:
   static constexpr int kKeys = 6;
-  static constexpr double kCell = 0.008;
+  static constexpr double kCell = 0.02;
   static constexpr double kMargin = 0.0011;
   // Shifts the cell walls off round values, where regular groups put their
   // entries (0, 1, the sides of a lattice).
@@ -306,13 +308,13 @@ class ElementGrid {
     return m[kRow[k]][kColumn[k]];
   }
 
-  // Monotonic in v; huge values share the outermost cells.
+  // floor((v + kOffset) / kCell), monotonic in v; huge values share the
+  // outermost cells.
   static std::int64_t CellOf(double v) {
-    const double q = std::floor((v + kOffset) / kCell);
     constexpr double kBound = 4.0e18;
-    if (q > kBound) return static_cast<std::int64_t>(kBound);
-    if (q < -kBound) return static_cast<std::int64_t>(-kBound);
-    return static_cast<std::int64_t>(q);
+    const double q = std::clamp((v + kOffset) * (1.0 / kCell), -kBound, kBound);
+    const std::int64_t t = static_cast<std::int64_t>(q);
+    return t - (q < static_cast<double>(t));
   }
 
   static std::uint64_t Hash(const std::int64_t* cell) {
@@ -351,6 +353,35 @@ class ElementGrid {
   std::vector<int> next_;  // next element in the same cell, or -1
 };
 
+// Whether a candidate lies beyond the cutoff radius: DistanceFromOrigin(m)
+// > cutoff, a NaN distance counting as within.  In hyperbolic space most
+// candidates are settled by comparing m[3][3] with the cosh of the cutoff
+// widened by 1e-6 either way, far more than the rounding of the distance,
+// so that the logarithm is taken only inside that thin band and the
+// answer is always the distance's.
+class BeyondCutoff {
+ public:
+  BeyondCutoff(double cutoff, GeometryKind geometry) : cutoff_(cutoff), geometry_(geometry) {
+    if (geometry == Hyperbolic && cutoff > 1e-3 && cutoff < 700.0) {
+      within_ = std::cosh(cutoff - 1e-6) * (1.0 - 1e-12);
+      beyond_ = std::cosh(cutoff + 1e-6) * (1.0 + 1e-12);
+    }
+  }
+  bool Test(const Matrix44& m) const {
+    const double w = m[3][3];
+    if (w <= within_) return false;
+    if (w >= beyond_) return true;
+    return DistanceFromOrigin(m, geometry_) > cutoff_;
+  }
+
+ private:
+  double cutoff_;
+  GeometryKind geometry_;
+  // Without a shortcut no value passes either test (and NaN never does).
+  double within_ = -std::numeric_limits<double>::infinity();
+  double beyond_ = std::numeric_limits<double>::infinity();
+};
+
 std::optional<SpaceData> ReadSpaceReporting(SpaceData (*read)(const char*, const ReaderEdition&,
                                                               const ReaderLimits&),
                                             const char* path, const ReaderEdition& edition,
@@ -372,7 +403,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   double cutoff = 0.0;
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
   std::int64_t count = 0;
-  for (float scratch;; count++) {
+  for (float scratch = 0.0f;; count++) {
     const NumberReader::Result result = reader.ReadFloat(scratch);
     if (result == NumberReader::kEnd) break;
     if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
@@ -420,7 +451,7 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   const std::int64_t kept = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
   std::vector<float> values;
   std::int64_t count = 0;
-  for (float value;; count++) {
+  for (float value = 0.0f;; count++) {
     const NumberReader::Result result = reader.ReadFloat(value);
     if (result == NumberReader::kEnd) break;
     if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
@@ -530,16 +561,19 @@ std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators,
   std::vector<Matrix44> elements{IdentityMatrix()};
   ElementGrid grid(elements);
   grid.Add(0);
+  const BeyondCutoff beyond(cutoff, geometry);
   int count = 1;
   // Walk the list from its head, elements appended during the walk included.
   for (std::size_t i = 0; i < elements.size(); i++) {
     const Matrix44 node = elements[i];
     for (const Matrix44& g : generators) {
+      // Row 3, the image of the origin, decides the distance; the other
+      // rows are needed only by a candidate within the cutoff.
       Matrix44 candidate;
-      MatrixProduct(candidate, g, node);
+      MatrixProductRow(candidate[3], g, 3, node);
+      if (beyond.Test(candidate)) continue;
+      for (int row = 0; row < 3; row++) MatrixProductRow(candidate[row], g, row, node);
       if (!MatrixIsFinite(candidate)) continue;
-      const double d = DistanceFromOrigin(candidate, geometry);
-      if (d > cutoff) continue;  // a NaN distance goes on to the comparison
       if (grid.HasCloseElement(candidate)) continue;
       if (count >= maxElements)
         RaiseComposed("The group has more than " + std::to_string(maxElements) +

@@ -1,0 +1,78 @@
+// The generator reader's enumeration against the plain quadratic search it
+// replaces, on the flat cube torus of side 2 out to 30 (about 14,000
+// elements) and on the reflection group of the right-angled hyperbolic
+// dodecahedron (a few thousand); and the time a hostile group takes to run
+// into the element limit.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "space/exception.h"
+#include "space/readers.h"
+#include "tests/support/reference_enumeration.h"
+#include "tests/support/sample_groups.h"
+
+namespace orvex {
+namespace {
+
+using namespace orvex::testing;
+
+struct Group {
+  std::vector<Matrix44> generators;
+  double cutoff;
+  GeometryKind geometry;
+};
+
+const Group& CubeTorus() {
+  static const Group group{WithInverses(CubeTorusGenerators(2.0f), Flat), 30.0, Flat};
+  return group;
+}
+
+const Group& Dodecahedron() {
+  static const Group group{WithInverses(RightAngledDodecahedronGenerators(), Hyperbolic), 4.9, Hyperbolic};
+  return group;
+}
+
+template <const Group& (*G)()>
+void Fast(benchmark::State& state) {
+  const Group& g = G();
+  std::size_t count = 0;
+  for (auto _ : state) count = EnumerateElements(g.generators, g.cutoff, g.geometry).size();
+  state.counters["elements"] = static_cast<double>(count);
+}
+
+template <const Group& (*G)()>
+void Reference(benchmark::State& state) {
+  const Group& g = G();
+  std::size_t count = 0;
+  for (auto _ : state) count = ReferenceEnumerateElements(g.generators, g.cutoff, g.geometry).size();
+  state.counters["elements"] = static_cast<double>(count);
+}
+
+// Two turns by one radian about different axes fix the origin and are
+// dense in the turns: the enumeration runs until the element limit.
+void DenseTurnsToTheLimit(benchmark::State& state) {
+  Matrix44 a, b;
+  MatrixRotation(a, 0, 1.0);
+  MatrixRotation(b, 1, 1.0);
+  const auto generators = WithInverses({a, b}, Flat);
+  for (auto _ : state) {
+    try {
+      EnumerateElements(generators, 0.0, Flat);
+    } catch (CException* raised) {
+      std::unique_ptr<CException> owned(raised);
+    }
+  }
+}
+
+BENCHMARK(Fast<CubeTorus>)->Name("Fast/CubeTorus30")->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference<CubeTorus>)->Name("Reference/CubeTorus30")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Fast<Dodecahedron>)->Name("Fast/RightAngledDodecahedron")->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference<Dodecahedron>)
+    ->Name("Reference/RightAngledDodecahedron")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(DenseTurnsToTheLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace orvex
