@@ -1,0 +1,382 @@
+// The Dirichlet domain built from element lists: the cases that yield no
+// polyhedron, the domains of known spaces, the rounding of vertices to the
+// cutting plane, carrying the viewer back, and hostile element lists.
+#include "space/dirichlet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "tests/space_domain/domain_check.h"
+#include "tests/space_domain/groups.h"
+
+namespace orvex::testing {
+namespace {
+
+using platform::RecordedBox;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kSimplyConnected[] =
+    "This space is simply connected, so the Dirichlet domain is the whole space.";
+constexpr char kProjective[] =
+    "The Dirichlet domain for projective space is a ball with a spherical boundary.\n"
+    "The program cannot draw it because its single spherical face has no edges.";
+constexpr char kTooBig[] =
+    "The Dirichlet domain is too big to display properly.  Either the space is infinite, or its translation "
+    "distances are too long, or it is a lens space whose Dirichlet domain is a lens shaped solid with a "
+    "single "
+    "great circle for its edge.";
+
+Matrix44 Scaled(float s) {
+  Matrix44 m = IdentityMatrix();
+  for (int i = 0; i < 4; i++) m[i][i] = s;
+  return m;
+}
+
+std::vector<Matrix44> Concat(std::vector<Matrix44> a, const std::vector<Matrix44>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<Matrix44> TranslationsAlongX() {
+  std::vector<Matrix44> list{IdentityMatrix()};
+  for (int k = 1; k <= 3; k++) {
+    list.push_back(FlatTranslation(2 * k, 0, 0));
+    list.push_back(FlatTranslation(-2 * k, 0, 0));
+  }
+  return list;
+}
+
+// ---- no polyhedron ----
+
+struct NoPolyhedronCase {
+  const char* name;
+  std::vector<Matrix44> elements;
+  GeometryKind geometry;
+  DomainOutcome outcome;
+  RecordedBox box;
+};
+
+TEST(DirichletDomainMessages, CasesWithoutPolyhedronShowTheirBoxAndDoNothingLater) {
+  const RecordedBox simplyConnected{"Dirichlet Domain", kSimplyConnected};
+  const RecordedBox projective{"Dirichlet Domain", kProjective};
+  const RecordedBox tooBig{"Dirichlet Domain Too Big", kTooBig};
+  const NoPolyhedronCase cases[] = {
+      {"one element, flat", {IdentityMatrix()}, Flat, DomainOutcome::SimplyConnected, simplyConnected},
+      {"one element, spherical",
+       {IdentityMatrix()},
+       Spherical,
+       DomainOutcome::SimplyConnected,
+       simplyConnected},
+      {"one non-identity element",
+       {FlatTranslation(1, 0, 0)},
+       Flat,
+       DomainOutcome::SimplyConnected,
+       simplyConnected},
+      {"projective space", {IdentityMatrix(), Scaled(-1)}, Spherical, DomainOutcome::Projective, projective},
+      {"two elements, flat",
+       {IdentityMatrix(), FlatTranslation(2, 0, 0)},
+       Flat,
+       DomainOutcome::Projective,
+       projective},
+      {"two elements, hyperbolic",
+       {IdentityMatrix(), IdentityMatrix()},
+       Hyperbolic,
+       DomainOutcome::Projective,
+       projective},
+      {"an empty list", {}, Flat, DomainOutcome::TooBig, tooBig},
+      {"translations along x alone", TranslationsAlongX(), Flat, DomainOutcome::TooBig, tooBig},
+      {"translations too long to cut the cube", CubeTorus(9, 9), Flat, DomainOutcome::TooBig, tooBig},
+  };
+  for (const NoPolyhedronCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuiltDomain built = BuildDomain(c.elements, c.geometry);
+    EXPECT_THAT(built.boxes, ElementsAre(c.box));
+    EXPECT_EQ(built.domain->Outcome(), c.outcome);
+    EXPECT_EQ(built.domain->Polyhedron(), nullptr);
+
+    Matrix44 m = FlatTranslation(5, 0, 0), before = m;
+    built.domain->KeepInDomain(m);
+    EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+    built.domain->RenderBeams(1);
+  }
+}
+
+// ---- domains of known spaces ----
+
+void ExpectCounts(const BuiltDomain& built, int vertices, int edges, int faces) {
+  EXPECT_THAT(built.boxes, IsEmpty());
+  EXPECT_EQ(built.summary.outcome, DomainOutcome::Polyhedron);
+  EXPECT_EQ(built.summary.vertices, vertices);
+  EXPECT_EQ(built.summary.edges, edges);
+  EXPECT_EQ(built.summary.faces, faces);
+  EXPECT_EQ(built.summary.unmatedFaces, 0);
+}
+
+// The chart coordinates of every vertex are +-1.
+void ExpectUnitCube(const BuiltDomain& built) {
+  for (const DomainVertex* v : Vertices(built.Polyhedron())) {
+    const Vec3 c = Chart(*v);
+    for (double x : {c.x, c.y, c.z}) EXPECT_NEAR(std::fabs(x), 1.0, 1e-6);
+  }
+}
+
+TEST(DirichletDomainSpaces, CubeTorusGivesTheCubeWithOppositeFacesMated) {
+  // Longer translations, the identity and -identity (antipode test) cut nothing more.
+  const std::vector<Matrix44> lists[] = {
+      CubeTorus(2, 2), CubeTorus(2, 6),
+      Concat({Scaled(-1), IdentityMatrix()}, CubeTorus(2, 2 * std::sqrt(3.0)))};
+  for (const std::vector<Matrix44>& elements : lists) {
+    SCOPED_TRACE(elements.size());
+    BuiltDomain built = BuildDomain(elements, Flat);
+    ExpectCounts(built, 8, 12, 6);
+    ExpectUnitCube(built);
+    for (const DomainFace* f : Faces(built.Polyhedron())) {
+      ASSERT_NE(f->mate, nullptr);
+      for (int i = 0; i < 3; i++) EXPECT_NEAR(f->mate->plane[i], -f->plane[i], 1e-9);
+      for (int i = 0; i < 3; i++) EXPECT_NEAR(f->g[3][i] + f->mate->g[3][i], 0.0, 1e-6);
+    }
+  }
+}
+
+TEST(DirichletDomainSpaces, QuaternionGroupGivesACube) {
+  const std::vector<Matrix44> group = QuaternionGroup();
+  ASSERT_EQ(group.size(), 8u);
+  ExpectCounts(BuildDomain(group, Spherical), 8, 12, 6);
+  ExpectUnitCube(BuildDomain(group, Spherical));
+}
+
+TEST(DirichletDomainSpaces, BinaryIcosahedralGroupGivesTheRegularDodecahedron) {
+  const std::vector<Matrix44> group = BinaryIcosahedralGroup();
+  ASSERT_EQ(group.size(), 120u);
+  BuiltDomain built = BuildDomain(group, Spherical);
+  ExpectCounts(built, 20, 30, 12);
+  // Regular: pentagons whose planes lie 36/2 degrees from the centre, and
+  // all corners at one distance from it.
+  for (const DomainFace* f : Faces(built.Polyhedron())) {
+    EXPECT_EQ(FaceVertices(f).size(), 5u);
+    EXPECT_NEAR(-f->plane[3] / Length({f->plane[0], f->plane[1], f->plane[2]}), std::tan(M_PI / 10), 1e-5);
+  }
+  const double radius = Length(Chart(*Vertices(built.Polyhedron())[0]));
+  for (const DomainVertex* v : Vertices(built.Polyhedron())) EXPECT_NEAR(Length(Chart(*v)), radius, 1e-5);
+}
+
+TEST(DirichletDomainSpaces, RightAngledDodecahedronReflectionsGiveItWithSelfMatedFaces) {
+  const std::vector<Matrix44> group = RightAngledDodecahedronGroup(2.5);
+  ASSERT_GT(group.size(), 13u);
+  BuiltDomain built = BuildDomain(group, Hyperbolic);
+  ExpectCounts(built, 20, 30, 12);
+  const double planeDistance = std::tanh(RightAngledDodecahedronInradius());
+  for (const DomainFace* f : Faces(built.Polyhedron())) {
+    EXPECT_EQ(f->mate, f);
+    EXPECT_EQ(FaceVertices(f).size(), 5u);
+    EXPECT_NEAR(-f->plane[3] / Length({f->plane[0], f->plane[1], f->plane[2]}), planeDistance, 1e-6);
+  }
+}
+
+// ---- the cuts ----
+
+// The plane x + y + z = 1 + delta through the three neighbours of (1, 1, 1)
+// (and its opposite), off by a distance of about delta / 2 < 1e-5: the
+// vertices count as on the plane, no sliver edge is made next to them, and
+// the cube becomes the octahedron as with the exact plane.
+TEST(DirichletDomainCuts, VerticesWithinTheRoundingOfThePlaneBecomeCornersOfTheNewFace) {
+  for (double delta : {0.0, 1.2e-5, -1.2e-5}) {
+    SCOPED_TRACE(delta);
+    const double s = 2 * (1 + delta) / 3;
+    BuiltDomain built =
+        BuildDomain(Concat(CubeTorus(2, 2), {FlatTranslation(s, s, s), FlatTranslation(-s, -s, -s)}), Flat);
+    ExpectCounts(built, 6, 12, 8);
+    for (const DomainFace* f : Faces(built.Polyhedron())) EXPECT_EQ(FaceVertices(f).size(), 3u);
+  }
+}
+
+// The bisector 3x - y = 2 of the translation (1.2, -0.4, 0) passes through
+// the edge from (1, 1, -1) to (1, 1, 1): the face y = 1 holding that edge
+// keeps its four corners and no second edge joins them.
+TEST(DirichletDomainCuts, APlaneThroughTwoAdjacentVerticesLeavesTheFaceWhole) {
+  BuiltDomain built = BuildDomain(
+      Concat(CubeTorus(2, 2), {FlatTranslation(1.2, -0.4, 0), FlatTranslation(-1.2, 0.4, 0)}), Flat);
+  ExpectCounts(built, 8, 12, 6);
+  int joining = 0;
+  for (const DomainEdge* e : Edges(built.Polyhedron())) {
+    const Vec3 a = Chart(*e->v[tail]), b = Chart(*e->v[tip]);
+    if (std::fabs(a.x - 1) < 1e-6 && std::fabs(a.y - 1) < 1e-6 && std::fabs(b.x - 1) < 1e-6 &&
+        std::fabs(b.y - 1) < 1e-6)
+      joining++;
+  }
+  EXPECT_EQ(joining, 1);
+  int wholeSquares = 0;
+  for (const DomainFace* f : Faces(built.Polyhedron()))
+    if (std::fabs(f->plane[1] - std::sqrt(0.5)) < 1e-6 && FaceVertices(f).size() == 4) wholeSquares++;
+  EXPECT_EQ(wholeSquares, 1);
+}
+
+// Faces x = +-1 made octagons by chopping the four edges along x, then a
+// plane tilted by 2e-5 against x = 1: four corners of the octagon fall
+// within the rounding of the plane, two lie beyond it and two inside.  The
+// part beyond is cut off and the polyhedron stays sound.
+TEST(DirichletDomainCuts, AFaceWithMoreThanTwoCornersOnThePlaneAndCornersOnBothSides) {
+  std::vector<Matrix44> elements = CubeTorus(2, 2);
+  for (double y : {-1.5, 1.5})
+    for (double z : {-1.5, 1.5}) elements.push_back(FlatTranslation(0, y, z));
+  elements.push_back(FlatTranslation(2, 4.24e-5, 0));
+  elements.push_back(FlatTranslation(-2, -4.24e-5, 0));
+  BuiltDomain built = BuildDomain(elements, Flat);
+  EXPECT_EQ(built.summary.outcome, DomainOutcome::Polyhedron);
+  EXPECT_EQ(built.summary.unmatedFaces, 0);
+  // The face x = 1 keeps its part inside the tilted plane.
+  int kept = 0;
+  for (const DomainFace* f : Faces(built.Polyhedron()))
+    if (f->g[3][0] == 2 && f->g[3][1] == 0) {
+      kept++;
+      EXPECT_GE(FaceVertices(f).size(), 6u);
+    }
+  EXPECT_EQ(kept, 1);
+}
+
+// ---- carrying the viewer back ----
+
+TEST(DirichletDomainKeepInDomain, AViewerBeyondAFaceComesBackThroughItsMateInOneCall) {
+  BuiltDomain built = BuildDomain(CubeTorus(2, 2), Flat);
+  const Vec3 inside{0.3, -0.2, 0.1};
+  for (int axis = 0; axis < 3; axis++)
+    for (double sign : {-1.0, 1.0}) {
+      double p[3] = {inside.x, inside.y, inside.z};
+      p[axis] = 1.1 * sign;
+      Matrix44 m = FlatTranslation(p[0], p[1], p[2]);
+      built.domain->KeepInDomain(m);
+      p[axis] -= 2 * sign;
+      for (int i = 0; i < 3; i++) EXPECT_NEAR(m[3][i], p[i], 1e-6) << axis << " " << sign;
+    }
+
+  Matrix44 m = FlatTranslation(inside.x, inside.y, inside.z), before = m;
+  built.domain->KeepInDomain(m);
+  EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+}
+
+// A list not closed under inverses leaves a face without a mate; a viewer
+// beyond it stays where it is, the other faces still carry it.
+TEST(DirichletDomainKeepInDomain, AFaceWithoutMateIsPassedOver) {
+  const float s = 2.0f / 3;  // cuts off the corner (1, 1, 1) alone
+  BuiltDomain built = BuildDomain(Concat(CubeTorus(2, 2), {FlatTranslation(s, s, s)}), Flat, Mates::Optional);
+  EXPECT_EQ(built.summary.unmatedFaces, 1);
+
+  Matrix44 m = FlatTranslation(0.5, 0.5, 0.5), before = m;
+  built.domain->KeepInDomain(m);
+  EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+
+  m = FlatTranslation(-1.5, 0, 0);
+  built.domain->KeepInDomain(m);
+  EXPECT_NEAR(m[3][0], 0.5, 1e-6);
+}
+
+// ---- hostile element lists ----
+
+Matrix44 Filled(float value) {
+  Matrix44 m;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) m[i][j] = value;
+  return m;
+}
+
+Matrix44 WithEntry(Matrix44 m, int row, int column, float value) {
+  m[row][column] = value;
+  return m;
+}
+
+std::vector<Matrix44> Perturbed(const std::vector<Matrix44>& list, double size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> noise(-size, size);
+  std::vector<Matrix44> out;
+  for (const Matrix44& g : list) {
+    Matrix44 p = g;
+    for (int j = 0; j < 3; j++) p[3][j] = static_cast<float>(p[3][j] + noise(random));
+    out.push_back(g);
+    out.push_back(p);
+  }
+  return out;
+}
+
+struct HostileCase {
+  const char* name;
+  std::vector<Matrix44> elements;
+  GeometryKind geometry;
+};
+
+// Whatever the list, construction finishes, the records stay sound, and the
+// viewer is not carried anywhere undefined.
+TEST(DirichletDomainHostile, OddElementListsNeitherCrashNorLoopNorBreakTheRecords) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float huge = std::numeric_limits<float>::max();
+  const std::vector<Matrix44> torus = CubeTorus(2, 2);
+  std::vector<Matrix44> random;
+  {
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<float> entry(-3, 3);
+    for (int k = 0; k < 40; k++) {
+      Matrix44 m;
+      for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) m[i][j] = entry(generator);
+      random.push_back(m);
+    }
+  }
+  const HostileCase cases[] = {
+      {"all entries not a number", Concat(torus, {Filled(nan), Filled(nan)}), Flat},
+      {"origin image not a number", Concat(torus, {WithEntry(IdentityMatrix(), 3, 3, nan)}), Spherical},
+      {"NaN outside the last row", Concat(torus, {WithEntry(FlatTranslation(0.5, 0, 0), 0, 1, nan)}), Flat},
+      {"infinite translation", Concat(torus, {FlatTranslation(inf, 0, 0), FlatTranslation(-inf, inf, 0)}),
+       Flat},
+      {"largest float", Concat(torus, {FlatTranslation(huge, huge, huge), FlatTranslation(1e30, 0, 0)}),
+       Flat},
+      {"all zeros", Concat(torus, {Filled(0), Filled(0)}), Hyperbolic},
+      {"origin kept in place", Concat(torus, {WithEntry(Scaled(2), 3, 3, 1)}), Flat},
+      {"tiny translation", Concat(torus, {FlatTranslation(1e-7, 0, 0), FlatTranslation(-1e-7, 0, 0)}), Flat},
+      {"duplicates", Concat(torus, torus), Flat},
+      {"near duplicates 1e-6", Perturbed(torus, 1e-6, 1), Flat},
+      {"near duplicates 2e-5", Perturbed(torus, 2e-5, 2), Flat},
+      {"near duplicates 1e-4", Perturbed(torus, 1e-4, 3), Flat},
+      {"near duplicates of a dodecahedral space", Perturbed(BinaryIcosahedralGroup(), 2e-5, 4), Spherical},
+      {"near antipode", Concat(QuaternionGroup(), {WithEntry(IdentityMatrix(), 3, 3, -0.99998f)}), Spherical},
+      {"random matrices, flat", random, Flat},
+      {"random matrices, spherical", random, Spherical},
+      {"random matrices, hyperbolic", random, Hyperbolic},
+      {"a wrong geometry", torus, static_cast<GeometryKind>(7)},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuiltDomain built = BuildDomain(c.elements, c.geometry, Mates::Optional, Checks::Topology);
+    EXPECT_LE(built.boxes.size(), 1u);
+    Matrix44 m = FlatTranslation(0.9, 0.9, 0.9);
+    for (int frame = 0; frame < 3; frame++) built.domain->KeepInDomain(m);
+  }
+}
+
+// Many random lists of translations with their inverses, some of them
+// doubled with small perturbations.
+TEST(DirichletDomainHostile, RandomTranslationListsKeepTheRecordsSound) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-2.5, 2.5);
+  std::uniform_real_distribution<double> noise(-3e-5, 3e-5);
+  for (int trial = 0; trial < 150; trial++) {
+    SCOPED_TRACE(trial);
+    std::vector<Matrix44> elements{IdentityMatrix()};
+    for (int k = 0; k < 12; k++) {
+      const double x = coordinate(random), y = coordinate(random), z = coordinate(random);
+      elements.push_back(FlatTranslation(x, y, z));
+      elements.push_back(FlatTranslation(-x, -y, -z));
+      if (k % 3 == 0)
+        elements.push_back(FlatTranslation(x + noise(random), y + noise(random), z + noise(random)));
+    }
+    BuildDomain(elements, Flat, Mates::Optional, Checks::Topology);
+  }
+}
+
+}  // namespace
+}  // namespace orvex::testing
