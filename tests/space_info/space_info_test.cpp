@@ -47,7 +47,51 @@ TEST_F(SpaceInfoTest, CubeTorus) {
                                      "1 0 0 0  0 1 0 0  0 0 1 0  0 0 2 1\n");
   const ToolRun run = Tool("'" + gen + "'");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "geometry: flat\nelements: 81\nreversing: 0\n");
+  EXPECT_EQ(run.out,
+            "geometry: flat\nelements: 81\nreversing: 0\n"
+            "domain: polyhedron\nvertices: 8\nedges: 12\nfaces: 6\nunmated faces: 0\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// The domain's three cases without a polyhedron: a line of its own, and
+// the box on standard error.
+TEST_F(SpaceInfoTest, DomainWithoutPolyhedron) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* domainLine;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"one.mat", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n", "domain: simply connected\n",
+       "Dirichlet Domain: This space is simply connected, so the Dirichlet domain is the whole space.\n"},
+      {"two.mat", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n-1 0 0 0  0 -1 0 0  0 0 -1 0  0 0 0 -1\n",
+       "domain: projective\n",
+       "Dirichlet Domain: The Dirichlet domain for projective space is a ball with a spherical boundary.\n"
+       "The program cannot draw it because its single spherical face has no edges.\n"},
+      {"slab.gen", "5.0\n1 0 0 0  0 1 0 0  0 0 1 0  2 0 0 1\n", "domain: too big\n",
+       "Dirichlet Domain Too Big: The Dirichlet domain is too big to display properly.  Either the space is "
+       "infinite, or its translation distances are too long, or it is a lens space whose Dirichlet domain is "
+       "a "
+       "lens shaped solid with a single great circle for its edge.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = Tool("'" + dir_.Write(c.name, c.text) + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(c.domainLine), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("vertices:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.box);
+  }
+}
+
+// A shipped sample, as a user would first try the tool.
+TEST_F(SpaceInfoTest, PoincareDodecahedralSpace) {
+  const ToolRun run = Tool("'" ORVEX_SOURCE_DIR "/data/spaces/spherical/PoincareDodecahedralSpace.mat'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "geometry: spherical\nelements: 120\nreversing: 0\n"
+            "domain: polyhedron\nvertices: 20\nedges: 30\nfaces: 12\nunmated faces: 0\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -60,10 +104,10 @@ TEST_F(SpaceInfoTest, ListsElementsAsTheOpenGLEditionReadsThem) {
   const ToolRun run = Tool("--elements '" + mat + "'");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "geometry: hyperbolic\nelements: 2\nreversing: 1\n"
+            "geometry: hyperbolic\nelements: 2\nreversing: 1\ndomain: projective\n"
             "1 0 0 0 0 1 0 0 0 0 1.25 -0.75 0 0 -0.75 1.25\n"
             "-1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.rfind("Dirichlet Domain: ", 0), 0u) << run.err;
 }
 
 TEST_F(SpaceInfoTest, FileErrorGoesToStandardError) {

@@ -1,12 +1,14 @@
 // orvex-space-info FILE [--elements]: reads a space file as the program
 // does (the reader picked by the name's last three characters, the OpenGL
-// edition's readers) and prints what it holds, one "key: value" a line.
-// A file error goes to standard error through the console backend.
+// edition's readers) and prints what it holds, one "key: value" a line,
+// with the Dirichlet domain's shape.  A file error and the domain's boxes go
+// to standard error through the console backend.
 // Exit status: 0 read, 1 file error, 2 usage.
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "space/dirichlet.h"
 #include "space/readers.h"
 
 namespace {
@@ -22,13 +24,38 @@ const char* GeometryName(orvex::GeometryKind geometry) {
   }
 }
 
-// Everything the tool prints about a space that was read.
+const char* DomainOutcomeName(orvex::DomainOutcome outcome) {
+  switch (outcome) {
+    case orvex::DomainOutcome::Polyhedron:
+      return "polyhedron";
+    case orvex::DomainOutcome::SimplyConnected:
+      return "simply connected";
+    case orvex::DomainOutcome::Projective:
+      return "projective";
+    case orvex::DomainOutcome::TooBig:
+      break;
+  }
+  return "too big";
+}
+
+// Everything the tool prints about a space that was read.  The Dirichlet
+// domain is built as a load builds it; its boxes go to standard error.
 void PrintSpace(std::FILE* out, const orvex::SpaceData& space, bool listElements) {
   int reversing = 0;
   for (int parity : space.parities) reversing += parity;
   std::fprintf(out, "geometry: %s\n", GeometryName(space.geometry));
   std::fprintf(out, "elements: %d\n", space.Count());
   std::fprintf(out, "reversing: %d\n", reversing);
+
+  const orvex::DirichletDomain domain(space.Count(), space.elements.data(), space.geometry);
+  const orvex::DomainSummary summary = domain.Summary();
+  std::fprintf(out, "domain: %s\n", DomainOutcomeName(summary.outcome));
+  if (summary.outcome == orvex::DomainOutcome::Polyhedron) {
+    std::fprintf(out, "vertices: %d\n", summary.vertices);
+    std::fprintf(out, "edges: %d\n", summary.edges);
+    std::fprintf(out, "faces: %d\n", summary.faces);
+    std::fprintf(out, "unmated faces: %d\n", summary.unmatedFaces);
+  }
   if (!listElements) return;
   for (const orvex::Matrix44& m : space.elements) {
     // Adding zero prints the z reversal's negative zeros as plain zeros.
