@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# End-to-end test of the Qt platform backend on orvex-platform-demo: its own
+# Xvfb on a free display, openbox, the demo, driven by xdotool.
+#   run_e2e.sh DEMO CURSOR_PROBE OUTPUT_DIR
+# Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
+set -u
+demo=$1 probe=$2 out=$3
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo /usr/bin/import /usr/bin/convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
+    exit 77
+  fi
+done
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/demo.log
+log=$out/demo.log
+failures=0
+pids=()
+
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+
+# Polls COMMAND every 0.1 s for at most SECONDS.
+wait_for() {
+  local seconds=$1; shift
+  local i
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+log_count() { grep -c -x -- "$1" "$log" 2>/dev/null || true; }
+# Waits until the log holds line $1 at least $2 times.
+wait_log() {
+  local want=${2:-1}
+  wait_for 10 bash -c "[ \"\$(grep -c -x -- '$1' '$log')\" -ge $want ]"
+}
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+shot() { /usr/bin/import -window root "$out/$1.png"; }
+# Mean brightness (0..1) of a screenshot region WxH+X+Y.
+brightness() { /usr/bin/convert "$out/$1.png" -crop "$2" -colorspace Gray -format '%[fx:mean]' info:; }
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+frames_stopped() {  # the frame counter in the title does not move for a second
+  local before after
+  before=$(title); sleep 1; after=$(title)
+  [ -n "$before" ] && [ "$before" = "$after" ]
+}
+frames_running() {
+  local before after
+  before=$(title); sleep 0.5; after=$(title)
+  [ "$before" != "$after" ]
+}
+
+# ---- X server and window manager ----
+display=
+for n in $(seq 150 250); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: no free display number"; exit 1; }
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+wait_for 10 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
+openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || { echo "FAIL: openbox did not start"; exit 1; }
+
+# ---- The demo ----
+"$demo" >"$log" 2>"$out/demo.err" &
+demo_pid=$!
+pids+=($demo_pid)
+wait_for 20 grep -q -x ready "$log" || { echo "FAIL: the demo did not start"; cat "$out/demo.err"; exit 1; }
+wid=$(xdotool search --sync --name "^Orvex Platform Demo$" | head -1)
+[ -n "$wid" ] || { echo "FAIL: no demo window"; exit 1; }
+# The client's position and size (menu bar included), in screen coordinates.
+client_geometry() {
+  X=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')
+  Y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')
+  WIDTH=$(xwininfo -id "$wid" | awk '/  Width:/ { print $NF }')
+}
+client_geometry
+cx=$((X + 200)) cy=$((Y + 250))  # inside the GL area
+
+check "the size arrives before the first frame" \
+  bash -c "head -n \$(grep -n -x ready '$log' | cut -d: -f1) '$log' | grep -q -x 'size 400 400'"
+check "the window icon has 32x32 and 16x16 images" \
+  bash -c "xprop -id $wid _NET_WM_ICON | grep -q 'Icon (32 x 32)' && xprop -id $wid _NET_WM_ICON | grep -q 'Icon (16 x 16)'"
+
+# ---- The custom cursor ----
+xdotool mousemove $cx $cy
+sleep 0.3
+read -r cw ch chx chy copaque cwhite < <("$probe")
+check "the class cursor is the 32x32 starburst with its hot spot at 16,16 ($cw $ch $chx $chy, $cwhite white)" \
+  bash -c "[ '$cw $ch $chx $chy' = '32 32 16 16' ] && [ $cwhite -gt 40 ]"
+
+# ---- Menus: mouse, Alt and the access key, check marks, no frames while open ----
+xdotool key alt+v
+wait_log "popup 1" || fail "Alt+V opened no popup"
+xdotool key f
+wait_log "command 201" || fail "the access key F chose no command"
+wait_for 5 bash -c "xdotool getwindowname $wid | grep -q '^Frames '" || fail "no frame counter in the title"
+check "frames run with no menu open" frames_running
+xdotool mousemove $((X + 60)) $((Y + 8)) click 1  # on "View"
+wait_log "popup 1" 2 || fail "a click on View opened no popup"
+sleep 0.3
+shot menu_view
+check "no frames while a menu is open" frames_stopped
+# The check mark sits left of "Frame Counter" (second item), none left of "Red".
+red_mark=$(brightness menu_view "14x14+$((X + 46))+$((Y + 32))")
+fc_mark=$(brightness menu_view "14x14+$((X + 46))+$((Y + 54))")
+check "the check mark follows the flag (Red $red_mark, Frame Counter $fc_mark)" less_than "$fc_mark" "$red_mark"
+xdotool key Escape
+sleep 0.3
+check "frames run again once the menu is closed" frames_running
+
+# ---- A dialog and a box block frames ----
+xdotool key alt+h
+wait_log "popup 2"
+xdotool key d
+xdotool search --sync --name "^Demo Dialog$" >/dev/null
+sleep 0.5
+shot dialog
+check "no frames while a dialog is open" frames_stopped
+xdotool type 34
+xdotool key Return
+check "Enter gives the default button with the field's text" wait_log "dialog ok 34"
+check "frames run again after the dialog" frames_running
+xdotool key alt+h
+wait_log "popup 2" 2
+xdotool key d
+xdotool search --sync --name "^Demo Dialog$" >/dev/null
+sleep 0.3
+xdotool key Escape
+check "Esc cancels a dialog with a close box" wait_log "dialog cancel"
+xdotool key alt+h
+wait_log "popup 2" 3
+xdotool key b
+xdotool search --sync --name "^Demo Box$" >/dev/null 2>&1
+sleep 0.5
+shot box
+check "no frames while a message box is open" frames_stopped
+xdotool key Return
+sleep 0.5
+check "frames run again after the box" frames_running
+
+# ---- Steering: capture, blank cursor, warp back; Esc and right click end it ----
+xdotool mousemove $cx $cy click 1
+check "a left click starts steering" wait_log "steering on"
+sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+centre_x=$X centre_y=$Y
+read -r _ _ _ _ sopaque _ < <("$probe")
+check "the cursor is blank while steering ($sopaque opaque pixels)" test "$sopaque" -eq 0
+shot steering
+xdotool mousemove_relative 10 0
+check "a move turns by its offset" wait_log "steer 10 0 turn"
+sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+check "the pointer is held at the centre ($X,$Y vs $centre_x,$centre_y)" test "$X,$Y" = "$centre_x,$centre_y"
+xdotool keydown ctrl mousemove_relative -- -7 0 keyup ctrl
+check "Ctrl turns the move into a roll" wait_log "steer -7 0 roll"
+xdotool key Escape
+check "Esc ends steering" wait_log "steering off"
+xdotool mousemove $cx $cy click 1
+wait_log "steering on" 2
+xdotool click 3
+check "a right click ends steering" wait_log "steering off" 2
+xdotool mousemove $((cx + 5)) $cy
+sleep 0.3
+read -r _ _ _ _ _ rwhite < <("$probe")
+check "the class cursor comes back after steering" test "$rwhite" -gt 40
+
+# ---- Wheel ----
+xdotool click 4
+check "one notch forward gives +120" wait_log "wheel 120"
+xdotool click 5
+check "one notch back gives -120" wait_log "wheel -120"
+
+# ---- Minimum client size ----
+xdotool windowsize "$wid" 100 100
+sleep 1
+last_size=$(grep '^size ' "$log" | tail -1)
+check "the client area stays at least 192x192 ($last_size)" \
+  bash -c "set -- $last_size; [ \$2 -ge 192 ] && [ \$3 -ge 192 ] && [ \$2 -le 200 ] && [ \$3 -le 200 ]"
+shot minimum
+
+# ---- Closing only asks; the program quits and destroys the window itself ----
+client_geometry
+read -r _ fr_right fr_top _ < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+xdotool mousemove $((X + WIDTH + fr_right - 10)) $((Y - fr_top + 9)) click 1
+check "the close box sends close" wait_log "close"
+if wait_for 10 bash -c "! kill -0 $demo_pid"; then
+  wait "$demo_pid"
+  code=$?
+else
+  fail "the demo did not end"
+  code=-1
+fi
+check "the demo ends with code 0 after destroying its window ($code)" bash -c "[ $code -eq 0 ] && grep -q -x exit '$log'"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed; log and screenshots in $out"
+  cat "$out/demo.err"
+  exit 1
+fi
+echo "all end-to-end checks passed; screenshots in $out"
