@@ -1,0 +1,265 @@
+#include "shell/resources.h"
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+namespace orvex {
+
+using namespace platform;
+
+const MenuTemplate& OrvexMenu() {
+  static const MenuTemplate menu{
+      "OrvexMenu",
+      {{"&File", {{"&Open...", kCommandOpen}, {"E&xit", kCommandExit}}},
+       {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
+       {"&Options",
+        {{"&Fog", kCommandFog},
+         {"&Stereo", kCommandStereo},
+         {"&Perspective...", kCommandPerspective},
+         {"&Back Hemisphere", kCommandBackHemisphere},
+         {"Frame &Rate", kCommandFrameRate}}},
+       {"&Help", {{"&Instructions...", kCommandInstructions}, {"&About...", kCommandAbout}}}}};
+  return menu;
+}
+
+namespace {
+
+constexpr unsigned kEditStyle = kEditRight | kEditAutoHScroll | kTabStop;
+constexpr unsigned kBoxStyle = kDialogModalFrame | kDialogCaption | kDialogSetFont;
+
+DialogControlTemplate Label(ControlClass kind, const char* text, int x, int y, int width, int height) {
+  return {kind, kStaticId, text, 0, x, y, width, height};
+}
+
+DialogControlTemplate Left(const char* text, int x, int y, int width, int height) {
+  return Label(ControlClass::StaticLeft, text, x, y, width, height);
+}
+DialogControlTemplate Right(const char* text, int x, int y, int width, int height) {
+  return Label(ControlClass::StaticRight, text, x, y, width, height);
+}
+DialogControlTemplate Centre(const char* text, int x, int y, int width, int height) {
+  return Label(ControlClass::StaticCenter, text, x, y, width, height);
+}
+
+constexpr char kContactLine[] = "Questions and ideas: the Orvex project's issue tracker";
+
+}  // namespace
+
+const DialogTemplate& EnvironmentDialog() {
+  static const DialogTemplate dialog{
+      "EnvironmentDialog",
+      "Viewing Distances",
+      kBoxStyle | kDialogSysMenu,
+      32,
+      32,
+      186,
+      95,
+      "MS Sans Serif",
+      8,
+      {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 37, 74, 50, 14},
+       {ControlClass::Button, kIdCancel, "Cancel", kTabStop, 99, 74, 50, 14},
+       Left("Width of window", 8, 10, 112, 8),
+       Left("Distance from viewer to window", 8, 26, 112, 8),
+       Left("Distance between viewer's eyes", 8, 42, 112, 8),
+       Left("Length of one intrinsic unit", 8, 58, 112, 8),
+       {ControlClass::Edit, kWindowWidthField, "", kEditStyle, 124, 8, 34, 12},
+       {ControlClass::Edit, kViewerDistanceField, "", kEditStyle, 123, 24, 34, 12},
+       {ControlClass::Edit, kEyeSeparationField, "", kEditStyle, 123, 40, 34, 12},
+       {ControlClass::Edit, kIntrinsicUnitField, "", kEditStyle, 123, 56, 34, 12},
+       Left("cm", 160, 10, 10, 8),
+       Left("cm", 160, 26, 10, 8),
+       Left("cm", 160, 42, 10, 8),
+       Left("cm", 160, 58, 10, 8)}};
+  return dialog;
+}
+
+const DialogTemplate& InstructionsDialog() {
+  static const DialogTemplate dialog{
+      "INSTRUCTIONSDIALOG",
+      "Navigation in Orvex",
+      kBoxStyle,
+      32,
+      32,
+      208,
+      226,
+      "MS Sans Serif",
+      8,
+      {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 79, 192, 50, 14},
+       Left("1.  Choose Open... from the File menu and select one of\nthe Sample Spaces.", 8, 8, 200, 16),
+       Left("2.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8, 32, 200,
+            16),
+       Right("up arrow", 12, 52, 76, 8),
+       Centre("=", 88, 52, 20, 8),
+       Left("faster", 108, 52, 76, 8),
+       Right("down arrow", 12, 60, 76, 8),
+       Centre("=", 88, 60, 20, 8),
+       Left("slower", 108, 60, 76, 8),
+       Right("space bar", 12, 68, 76, 8),
+       Centre("=", 88, 68, 20, 8),
+       Left("stop", 108, 68, 76, 8),
+       Left("Make your speed negative if you want to go backwards.", 8, 80, 200, 8),
+       Left("3.  Click on the scene.  The cursor will disappear, and your\nmouse will shift into steering "
+            "mode.  To regulate",
+            8, 96, 200, 16),
+       Right("pitch", 8, 116, 32, 8),
+       Left("move the mouse forwards or backwards", 52, 116, 156, 8),
+       Right("yaw", 8, 124, 32, 8),
+       Left("move the mouse left or right", 52, 124, 156, 8),
+       Right("roll", 8, 132, 32, 8),
+       Left("move the mouse left or right with\n    the control key down.", 52, 132, 156, 16),
+       Left(
+           "You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the space "
+           "bar.",
+           8, 152, 200, 16),
+       Left("4.  Right click to recover the standard cursor.", 8, 176, 200, 8),
+       Centre(kContactLine, 0, 212, 208, 8)}};
+  return dialog;
+}
+
+const DialogTemplate& AboutDialog() {
+  static const DialogTemplate dialog{
+      "ABOUTDIALOG",
+      "Orvex 1.8",
+      kBoxStyle,
+      32,
+      32,
+      148,
+      78,
+      "MS Sans Serif",
+      8,
+      {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 49, 56, 50, 14},
+       Centre("Orvex is free software, distributed in the hope\nthat it will help you see curved spaces.", 0,
+              8, 148, 16),
+       Centre("Copyright \u00A9 2026 the Orvex developers", 0, 32, 148, 8),
+       Centre(kContactLine, 0, 40, 148, 8)}};
+  return dialog;
+}
+
+// ---- The cursor ------------------------------------------------------------------
+
+// Eight white rays around an empty centre: the straight ones from 4 to 12
+// pixels out, the diagonal ones from 3 to 9 steps (about the same length).
+const CursorImage& OrvexCursor() {
+  static const CursorImage cursor = [] {
+    CursorImage c;
+    c.name = "OrvexCursor";
+    c.width = c.height = 32;
+    c.hotX = c.hotY = 16;
+    c.andMask.assign(32 * 4, 0xFF);  // all transparent
+    c.xorMask.assign(32 * 4, 0x00);
+    auto white = [&c](int x, int y) {
+      const std::size_t byte = static_cast<std::size_t>(y * 4 + x / 8);
+      const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+      c.andMask[byte] &= static_cast<std::uint8_t>(~bit);
+      c.xorMask[byte] |= bit;
+    };
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        if (dx == 0 && dy == 0) continue;
+        const bool diagonal = dx != 0 && dy != 0;
+        const int first = diagonal ? 3 : 4, last = diagonal ? 9 : 12;
+        for (int r = first; r <= last; ++r) white(16 + dx * r, 16 + dy * r);
+      }
+    }
+    return c;
+  }();
+  return cursor;
+}
+
+// ---- The icon --------------------------------------------------------------------
+
+namespace {
+
+struct LonLat {
+  double lon, lat;  // degrees
+};
+
+// Coarse outlines of the land facing the viewer: the two Americas and
+// Greenland, enough for a picture of 16 to 32 pixels.
+const std::vector<std::vector<LonLat>>& Continents() {
+  static const std::vector<std::vector<LonLat>> outlines{
+      // North and Central America, from Alaska round the Atlantic coast and
+      // back up the Pacific coast.
+      {{-168, 66}, {-160, 71}, {-140, 70}, {-125, 70}, {-95, 72},  {-80, 73},  {-62, 60},
+       {-55, 52},  {-66, 45},  {-70, 42},  {-76, 35},  {-81, 31},  {-80, 25},  {-83, 29},
+       {-90, 30},  {-97, 27},  {-97, 22},  {-88, 21},  {-87, 15},  {-83, 10},  {-78, 8},
+       {-80, 7},   {-86, 11},  {-92, 15},  {-105, 20}, {-110, 23}, {-115, 30}, {-118, 34},
+       {-124, 40}, {-124, 48}, {-133, 56}, {-150, 60}, {-165, 60}},
+      // South America.
+      {{-78, 8},
+       {-72, 12},
+       {-62, 10},
+       {-52, 5},
+       {-35, -5},
+       {-39, -13},
+       {-48, -26},
+       {-58, -38},
+       {-65, -42},
+       {-68, -55},
+       {-73, -50},
+       {-74, -40},
+       {-71, -30},
+       {-70, -18},
+       {-76, -14},
+       {-81, -5},
+       {-80, 1}},
+      // Greenland.
+      {{-55, 60}, {-43, 60}, {-20, 70}, {-20, 80}, {-40, 83}, {-60, 80}, {-70, 77}, {-55, 68}},
+  };
+  return outlines;
+}
+
+bool InsideOutline(const std::vector<LonLat>& outline, LonLat p) {
+  bool inside = false;
+  for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const LonLat a = outline[i], b = outline[j];
+    if ((a.lat > p.lat) != (b.lat > p.lat) &&
+        p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
+      inside = !inside;
+  }
+  return inside;
+}
+
+bool IsLand(LonLat p) {
+  for (const auto& outline : Continents())
+    if (InsideOutline(outline, p)) return true;
+  return false;
+}
+
+// The globe seen from above longitude 75 W, latitude 15 N, in orthographic
+// projection: a black rim one pixel wide, land teal, sea blue.
+IconImage DrawGlobe(int size) {
+  constexpr double kDegrees = 180.0 / std::numbers::pi;
+  constexpr double kLon0 = -75.0, kLat0 = 15.0 / kDegrees;
+  IconImage image{size, size,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), kIconTransparent)};
+  const double centre = size / 2.0, radius = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double px = (x + 0.5 - centre) / radius, py = (centre - (y + 0.5)) / radius;
+      const double rho = std::sqrt(px * px + py * py);
+      if (rho > 1.0) continue;
+      std::uint32_t& pixel = image.pixels[static_cast<std::size_t>(y * size + x)];
+      if (rho * radius > radius - 1.0) {
+        pixel = kIconBlack;
+        continue;
+      }
+      const double z = std::sqrt(1.0 - rho * rho);
+      const double lat = std::asin(z * std::sin(kLat0) + py * std::cos(kLat0)) * kDegrees;
+      const double lon = kLon0 + std::atan2(px, z * std::cos(kLat0) - py * std::sin(kLat0)) * kDegrees;
+      pixel = IsLand({lon, lat}) ? kIconTeal : kIconBlue;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+const Icon& OrvexCompleteIcon() {
+  static const Icon icon{"OrvexCompleteIcon", {DrawGlobe(32), DrawGlobe(16), DrawGlobe(20)}};
+  return icon;
+}
+
+}  // namespace orvex
