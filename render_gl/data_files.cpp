@@ -1,22 +1,23 @@
 #include "render_gl/data_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace orvex {
 
 char theStartDirectory[255] = "";
 
 void SaveStartDirectory() {
-  if (!::getcwd(theStartDirectory, sizeof theStartDirectory)) theStartDirectory[0] = '\0';
+  // A directory that does not fit leaves the buffer empty.
+  theStartDirectory[0] = '\0';
+  const unsigned length = platform::GetCurrentDirectory(sizeof theStartDirectory, theStartDirectory);
+  if (length == 0 || length >= sizeof theStartDirectory) theStartDirectory[0] = '\0';
 }
-
-bool ChangeWorkingDirectory(const char* dir) { return dir && *dir && ::chdir(dir) == 0; }
 
 namespace {
 

@@ -13,8 +13,6 @@ extern char theStartDirectory[255];
 
 // Stores the current working directory in theStartDirectory.
 void SaveStartDirectory();
-// Makes dir the working directory; false when that failed.
-bool ChangeWorkingDirectory(const char* dir);
 
 // Looks for a data file given by the program's relative path, with a
 // backslash as separator ("Textures\EarthColor.bmp"), in this order: the

@@ -2,12 +2,9 @@
 
 #include <GL/gl.h>
 
-namespace orvex {
+#include "space/beams.h"
 
-namespace {
-// TEMPORARY until space publishes theBeamTexCoords.
-constexpr float theBeamTexCoords[4][2] = {{0, 0}, {0, 1}, {4, 1}, {4, 0}};
-}  // namespace
+namespace orvex {
 
 void GLDirichletDomain::RenderBeams(unsigned int textureName) {
   const DomainPolyhedron* polyhedron = Polyhedron();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "render_gl/bmp.h"
 #include "render_gl/data_files.h"
 
@@ -19,7 +20,7 @@ const char* const theTextureFiles[4] = {
 void LoadTextures() {
   // The file-open dialog leaves the working directory at the chosen file's
   // folder; the relative texture paths start from the start-up directory.
-  ChangeWorkingDirectory(theStartDirectory);
+  platform::SetCurrentDirectory(theStartDirectory);
 
   for (unsigned int i = 0; i < 4; i++) {
     const std::string path = FindDataFile(theTextureFiles[i]);

@@ -4,6 +4,11 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+// Mesa's software renderer keeps a block per context once feedback mode
+// has returned primitives and does not free it with the context; that is
+// the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+
 namespace orvex::testing {
 
 namespace {

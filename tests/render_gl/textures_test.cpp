@@ -1,0 +1,149 @@
+// Loading the four textures under names 1 to 4 from the start-up
+// directory, the failure boxes for missing files, and the textures the
+// build ships.
+#include "render_gl/textures.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "render_gl/bmp.h"
+#include "render_gl/data_files.h"
+#include "tests/render_gl/gl_fixture.h"
+#include "tools/make_textures/bmp_writer.h"
+
+namespace orvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TexturesTest : public testing::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    dir_ = fs::path(::testing::TempDir()) / ("orvex_textures_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "Textures");
+    std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s", dir_.c_str());
+    backend_->fakeDirectory = "/somewhere/else";  // as after opening a file elsewhere
+  }
+  void TearDown() override {
+    theStartDirectory[0] = '\0';
+    fs::remove_all(dir_);
+    GLTest::TearDown();
+  }
+
+  void WriteTexture(const char* name, int width, int height, int depth,
+                    const std::vector<std::uint8_t>& topDown) {
+    const auto stored = bmp::StoreRows(width, height, depth, topDown);
+    bmp::WriteFile((dir_ / "Textures" / name).string(),
+                   bmp::Encode(bmp::Make(width, height, std::uint16_t(depth)), stored));
+  }
+
+  static GLint Level0(unsigned int name, GLenum what) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint value = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, what, &value);
+    return value;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TexturesTest, LoadsAllFourUnderTheirNamesFromTheStartDirectory) {
+  std::vector<std::uint8_t> colour;
+  for (int i = 0; i < 4 * 2; i++) colour.insert(colour.end(), {std::uint8_t(i), 100, 200});
+  WriteTexture("EarthColor.bmp", 4, 2, 24, colour);
+  WriteTexture("EarthGrey.bmp", 4, 2, 8, {0, 10, 20, 30, 40, 50, 60, 70});
+  WriteTexture("Beam.bmp", 8, 4, 24, std::vector<std::uint8_t>(8 * 4 * 3, 90));
+  // A row of 2 * 3 bytes: tightly packed, uploaded with byte alignment.
+  WriteTexture("Spaceship.bmp", 2, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+
+  LoadTextures();
+  EXPECT_TRUE(backend_->boxes.empty());
+  ASSERT_FALSE(backend_->directoryChanges.empty());
+  EXPECT_EQ(backend_->directoryChanges.front(), dir_.string());
+
+  EXPECT_EQ(Level0(kEarthColorTexture, GL_TEXTURE_WIDTH), 4);
+  EXPECT_EQ(Level0(kEarthColorTexture, GL_TEXTURE_HEIGHT), 2);
+  EXPECT_EQ(Level0(kEarthColorTexture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+  EXPECT_EQ(Level0(kEarthGreyTexture, GL_TEXTURE_INTERNAL_FORMAT), GL_LUMINANCE);
+  EXPECT_EQ(Level0(kBeamTexture, GL_TEXTURE_WIDTH), 8);
+  GLint wrap = 0, filter = 0;
+  glBindTexture(GL_TEXTURE_2D, kBeamTexture);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  EXPECT_EQ(wrap, GL_REPEAT);
+  EXPECT_EQ(filter, GL_LINEAR);
+
+  // The texels read back as the image's top-down rows.
+  std::vector<std::uint8_t> texels(4 * 2 * 3);
+  glBindTexture(GL_TEXTURE_2D, kEarthColorTexture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  EXPECT_EQ(texels, colour);
+  std::vector<std::uint8_t> spaceship(2 * 2 * 3);
+  glBindTexture(GL_TEXTURE_2D, kSpaceshipTexture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, spaceship.data());
+  EXPECT_EQ(spaceship, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  GLint alignment = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  EXPECT_EQ(alignment, 4);
+
+  DeleteTextures();
+  EXPECT_FALSE(glIsTexture(kEarthColorTexture));
+  EXPECT_FALSE(glIsTexture(kSpaceshipTexture));
+}
+
+TEST_F(TexturesTest, EachMissingFileGetsItsBoxAndItsNameStaysEmpty) {
+  WriteTexture("Beam.bmp", 8, 4, 24, std::vector<std::uint8_t>(8 * 4 * 3, 90));
+  LoadTextures();
+  std::vector<std::string> named;
+  for (const auto& box : backend_->boxes) {
+    EXPECT_EQ(box.caption, "Texture Failure");
+    named.push_back(box.text);
+  }
+  const auto text = [](const char* path) {
+    return std::string("Couldn't load texture from file ") + path +
+           ".  Most likely the file is missing or invalid.";
+  };
+  // (Unless a copy is installed or lies beside the test program.)
+  EXPECT_EQ(named,
+            (std::vector<std::string>{text("Textures\\EarthColor.bmp"), text("Textures\\EarthGrey.bmp"),
+                                      text("Textures\\Spaceship.bmp")}));
+  EXPECT_FALSE(glIsTexture(kEarthColorTexture));
+  EXPECT_EQ(Level0(kBeamTexture, GL_TEXTURE_WIDTH), 8);
+}
+
+// The textures the build makes: power-of-two sizes the reader takes.
+TEST(ShippedTextures, ExistArePowerOfTwoAndLoad) {
+  platform::ScopedRecordingBackend backend;
+  struct Expected {
+    const char* file;
+    int depth;
+  };
+  for (const Expected e : {Expected{"EarthColor.bmp", 24}, Expected{"EarthGrey.bmp", 8},
+                           Expected{"Beam.bmp", 24}, Expected{"Spaceship.bmp", 24}}) {
+    SCOPED_TRACE(e.file);
+    const fs::path path = fs::path(ORVEX_BINARY_DIR) / "data" / "Textures" / e.file;
+    ASSERT_TRUE(fs::exists(path));
+    TextureImage image;
+    ReadBMPFile(image, path.c_str());
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.depth, e.depth);
+    EXPECT_GE(image.width, 4);
+    EXPECT_GE(image.height, 4);
+    EXPECT_EQ(image.width & (image.width - 1), 0);
+    EXPECT_EQ(image.height & (image.height - 1), 0);
+  }
+  EXPECT_TRUE(backend->boxes.empty());
+  TextureImage earth;
+  ReadBMPFile(earth, (fs::path(ORVEX_BINARY_DIR) / "data" / "Textures" / "EarthColor.bmp").c_str());
+  EXPECT_EQ(earth.width, 1024);
+  EXPECT_EQ(earth.height, 512);
+}
+
+}  // namespace
+}  // namespace orvex
