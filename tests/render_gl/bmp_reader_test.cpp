@@ -12,6 +12,7 @@
 
 #include "platform/recording_backend.h"
 #include "render_gl/bmp.h"
+#include "render_gl/data_files.h"
 #include "tools/make_textures/bmp_writer.h"
 
 namespace orvex {
@@ -198,6 +199,30 @@ TEST_F(BmpReaderTest, LongerInfoHeaderIsAccepted) {
   ReadBMPFile(image, Write(bmp::Encode(header, Sequence(1, 24))).c_str());
   EXPECT_TRUE(backend_->boxes.empty());
   EXPECT_EQ(PixelsOf(image)[0], 15);
+}
+
+// theStartDirectory holds at most 254 characters; a longer directory leaves
+// it empty, and texture paths are then relative to the working directory.
+TEST(StartDirectory, KeepsUpTo254CharactersAndFindsFilesThere) {
+  platform::ScopedRecordingBackend backend;
+  const std::string fits = "/" + std::string(253, 'a');
+  backend->fakeDirectory = fits;
+  SaveStartDirectory();
+  EXPECT_EQ(std::string(theStartDirectory), fits);
+  backend->fakeDirectory = fits + "b";
+  SaveStartDirectory();
+  EXPECT_EQ(std::string(theStartDirectory), "");
+  EXPECT_EQ(FindDataFile("Textures\\Nothing.bmp"), "Textures\\Nothing.bmp");
+
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / ("orvex_start_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Textures");
+  bmp::WriteFile((dir / "Textures" / "Some.bmp").string(), {1});
+  backend->fakeDirectory = dir.string();
+  SaveStartDirectory();
+  EXPECT_EQ(FindDataFile("Textures\\Some.bmp"), (dir / "Textures" / "Some.bmp").string());
+  std::filesystem::remove_all(dir);
+  theStartDirectory[0] = '\0';
 }
 
 }  // namespace
