@@ -43,7 +43,7 @@ DialogControlTemplate Centre(const char* text, int x, int y, int width, int heig
   return Label(ControlClass::StaticCenter, text, x, y, width, height);
 }
 
-constexpr char kContactLine[] = "Questions and ideas: the Orvex project's issue tracker";
+constexpr char kContactLine[] = "Contact: the Orvex project's issue tracker";
 
 }  // namespace
 

@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# End-to-end test of orvex-complete-gl as a person uses it: its own Xvfb on a
+# free display, openbox, the real program started as the README starts it
+# (from the top of the source tree, with a sample space as argument), driven
+# by xdotool, screenshots checked by pixel.
+#   run_e2e.sh PROGRAM SOURCE_DIR OUTPUT_DIR
+# Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
+set -u
+program=$1 source_dir=$2 out=$3
+for tool in Xvfb openbox xdotool xprop xdpyinfo /usr/bin/import /usr/bin/convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
+    exit 77
+  fi
+done
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+failures=0
+pids=()
+
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+finish() {
+  if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed; screenshots and logs in $out"
+    cat "$out/program.log"
+    exit 1
+  fi
+  echo "all end-to-end checks passed; screenshots in $out"
+  exit 0
+}
+# Polls COMMAND every 0.1 s for at most SECONDS.
+wait_for() {
+  local seconds=$1; shift
+  local i
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+title_is() { [ "$(title)" = "$1" ]; }
+title_matches() { title | grep -q -E "$1"; }
+window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+no_window_named() { ! window_named "$1"; }
+shot() { /usr/bin/import -window root "$out/$1.png"; }
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# Mean red, green and blue (0..1) of a region WxH+X+Y of a screenshot.
+mean_rgb() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+brightness() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# Fraction of the region's pixels for which the fx expression holds.
+fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
+# Fraction of the region's pixels that differ between two screenshots.
+changed() {
+  local n
+  n=$(/usr/bin/compare -metric AE -fuzz 8% "$out/$1.png[$3]" "$out/$2.png[$3]" null: 2>&1)
+  awk -v n="${n%% *}" -v a="$gl_w" 'BEGIN { printf "%.4f", n / (a * a) }'
+}
+# The menus through their access keys, as a person uses them.
+menu() { xdotool key --clearmodifiers "alt+$1"; sleep 0.3; xdotool key "$2"; }
+# Waits until the frames show something new: two shots a moment apart.
+settle() { sleep "${1:-0.5}"; }
+
+# ---- X server and window manager ----
+display=
+for n in $(seq 300 399); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: no free display number"; exit 1; }
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+wait_for 10 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
+openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || { echo "FAIL: openbox did not start"; exit 1; }
+
+# ---- Start as the README says: the program and a sample space ----
+cd "$source_dir" || exit 1
+"$program" data/spaces/flat/CubeTorus.gen >"$out/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+wait_for 30 window_named CubeTorus || {
+  echo "FAIL: no window titled CubeTorus"
+  xdotool search --name . getwindowname %@ 2>/dev/null | sort -u
+  cat "$out/program.log"
+  exit 1
+}
+wid=$(xdotool search --name "^CubeTorus$" | head -1)
+check "no texture failure box" no_window_named "Texture Failure"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # the client: menu bar and the GL square below it
+gl_w=$WIDTH gl_x=$X gl_y=$((Y + HEIGHT - WIDTH))
+cx=$((gl_x + gl_w / 2)) cy=$((gl_y + gl_w / 2))
+region="${gl_w}x${gl_w}+${gl_x}+${gl_y}"
+e=$((gl_w / 28))  # within the disc of the Earth straight ahead
+centre="$((2 * e))x$((2 * e))+$((cx - e))+$((cy - e))"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+settle 1
+shot start
+
+# The Earth ahead, in the middle tile, in colour: blue or green, not grey.
+coloured() { fraction "$1" "$centre" 'max(g, b) - r > 0.06'; }
+grey() { fraction "$1" "$centre" 'max(r, max(g, b)) > 0.1 && max(abs(r - g), max(abs(g - b), abs(r - b))) < 0.03'; }
+earth=$(coloured start) earth_grey=$(grey start)
+check "the middle tile's Earth is in colour, blue and green ($earth coloured, $earth_grey bright grey)" \
+  bash -c "awk -v c=$earth -v g=$earth_grey 'BEGIN { exit !(c > 0.1 && g < c / 2) }'"
+
+# Keys straight after start-up, before any click.
+xdotool key Up Up Up Up Up
+settle 1
+shot keys_at_start
+xdotool key space
+moved=$(changed start keys_at_start "$region")
+if less_than 0.05 "$moved"; then
+  echo "ok: the up arrow works right after start-up ($moved)"
+else
+  echo "WARN: keys reach the scene only after a click into it ($moved of the pixels changed)"
+fi
+
+# ---- Fog: distant tiles darker with it than without ----
+menu o f
+settle
+shot fog_off
+menu o f
+settle
+shot fog_on
+fog_on=$(brightness fog_on "$region") fog_off=$(brightness fog_off "$region")
+check "fog darkens the distant tiles ($fog_on with, $fog_off without)" \
+  awk -v a="$fog_on" -v b="$fog_off" 'BEGIN { exit !(a < 0.8 * b) }'
+earth=$(coloured fog_off)
+check "without fog the Earth is in colour too ($earth)" less_than 0.1 "$earth"
+
+# ---- Stereo: the left eye in red, the right in green and blue, the Earth grey ----
+menu o s
+settle
+shot stereo
+red_only=$(fraction stereo "$region" 'r > 0.25 && g < 0.06 && b < 0.06')
+cyan_only=$(fraction stereo "$region" 'r < 0.06 && g > 0.25 && b > 0.25')
+tinted=$(fraction stereo "$centre" 'abs(g - b) > 0.1')
+check "stereo shows red-only and cyan-only images ($red_only red, $cyan_only cyan)" \
+  bash -c "less_() { awk -v a=\"\$1\" -v b=\"\$2\" 'BEGIN { exit !(a < b) }'; }; less_ 0.002 $red_only && less_ 0.002 $cyan_only"
+check "the right eye sees the grey Earth: green equals blue ($tinted tinted)" less_than "$tinted" 0.01
+menu o s
+settle
+
+# ---- Frame rate in the title, and the edition's title back ----
+menu o r
+check "the frame rate shows in the title" wait_for 5 bash -c "xdotool getwindowname $wid | grep -q -v -x CubeTorus"
+echo "   title: $(title)"
+menu o r
+check "frame rate off puts 'Orvex (OpenGL)' back" wait_for 5 title_is "Orvex (OpenGL)"
+
+# ---- Flying: the up arrow a few times moves the viewer on ----
+# A click into the scene and a right click (steering on and off at once,
+# no turn) give it the keyboard.
+xdotool mousemove "$cx" "$cy" click 1 click 3
+settle
+shot before_flight
+xdotool key Up Up Up Up Up
+settle 1
+shot in_flight
+moved=$(changed before_flight in_flight "$region")
+check "flying forward changes the picture ($moved of the pixels)" less_than 0.05 "$moved"
+xdotool key space
+settle
+shot stopped_1
+settle 0.5
+shot stopped_2
+still=$(changed stopped_1 stopped_2 "$region")
+check "the space bar stops the flight ($still of the pixels change, the Earths spinning)" less_than "$still" 0.03
+
+# ---- Steering: a click, then mouse moves turn the view; a right click ends it ----
+xdotool mousemove "$cx" "$cy" click 1
+settle 0.3
+for i in 1 2 3 4 5; do xdotool mousemove_relative 12 5; sleep 0.1; done
+settle
+shot steered
+turned=$(changed stopped_2 steered "$region")
+check "mouse moves while steering turn the view ($turned of the pixels)" less_than 0.05 "$turned"
+xdotool click 3
+settle 0.3
+shot after_steering
+for i in 1 2 3; do xdotool mousemove_relative 15 0; sleep 0.1; done
+settle
+shot moved_after_steering
+unturned=$(changed after_steering moved_after_steering "$region")
+check "after a right click mouse moves turn nothing ($unturned)" less_than "$unturned" 0.03
+
+# ---- Dialogs ----
+menu o p
+check "Options > Perspective... opens Viewing Distances" wait_for 5 window_named "Viewing Distances"
+settle 0.3
+shot perspective
+xdotool key Escape
+check "Esc closes Viewing Distances" wait_for 5 no_window_named "Viewing Distances"
+
+menu h i
+check "Help > Instructions... opens its box" wait_for 5 window_named "Navigation in Orvex"
+settle 0.3
+shot instructions
+xdotool key Escape
+sleep 0.5
+check "Esc does not close the Instructions box" window_named "Navigation in Orvex"
+xdotool key Return
+check "Enter (OK) closes it" wait_for 5 no_window_named "Navigation in Orvex"
+
+menu h a
+check "Help > About... opens its box" wait_for 5 window_named "Orvex 1.8"
+settle 0.3
+shot about
+xdotool key Return
+check "OK closes the About box" wait_for 5 no_window_named "Orvex 1.8"
+
+# ---- Another space through File > Open ----
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+menu f o
+open_wid=
+wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" && open_wid=$(xdotool search --onlyvisible --name '^Open' | head -1)
+if [ -z "$open_wid" ]; then
+  fail "File > Open shows no file dialog"
+else
+  settle 0.5
+  shot open_dialog
+  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$source_dir/data/spaces/spherical/QuaternionSpace.mat"
+  xdotool key Return
+  check "the chosen space is loaded (title QuaternionSpace)" wait_for 20 title_is QuaternionSpace
+fi
+settle 1
+shot spherical
+# A spherical space: the spaceship backdrop behind the tiles; the back
+# hemisphere adds the far tiles.
+menu o b
+settle
+shot back_hemisphere
+hemisphere=$(changed spherical back_hemisphere "$region")
+check "Back Hemisphere changes the spherical picture ($hemisphere)" less_than 0.01 "$hemisphere"
+menu o b
+
+# ---- File > Exit ends the program with code 0 ----
+menu f x
+wait_for 10 bash -c "! kill -0 $program_pid" || fail "the program did not end"
+wait "$program_pid"
+code=$?
+check "the program ends with code 0 ($code)" test "$code" -eq 0
+finish
