@@ -150,21 +150,13 @@ std::filesystem::path ExecutableFolder() {
   return error ? std::filesystem::path() : exe.parent_path();
 }
 
-// Offers the sample spaces the first time the open dialog shows: the
-// dialog starts in the folder the buffer names.  A file given on the
-// command line is offered instead.
-void SeedSpaceFilePath(const char* startFile) {
-  std::string seed;
+// A file given on the command line is what the open dialog offers first,
+// as if it had been chosen there.
+void OfferStartFile(const char* startFile) {
   std::error_code error;
-  if (startFile && *startFile) {
-    seed = std::filesystem::absolute(startFile, error).lexically_normal().string();
-    if (error) seed.clear();
-  }
-  if (seed.empty()) {
-    seed = FindSampleSpacesFolder();
-    if (!seed.empty() && seed.back() != '/') seed += '/';
-  }
-  if (seed.size() < sizeof theSpaceFilePath) std::memcpy(theSpaceFilePath, seed.c_str(), seed.size() + 1);
+  const std::string path = std::filesystem::absolute(startFile, error).lexically_normal().string();
+  if (!error && path.size() < sizeof theSpaceFilePath)
+    std::memcpy(theSpaceFilePath, path.c_str(), path.size() + 1);
 }
 
 }  // namespace
@@ -206,8 +198,10 @@ int RunOrvex(const ShellEdition& edition, const char* startFile) {
     theSwapBuffers = SwapMainWindowBuffers;
     CreateMainWindow();
     if (InitGraphics()) {
-      SeedSpaceFilePath(startFile);
-      if (startFile && *startFile) LoadSpaceFile(startFile);
+      if (startFile && *startFile) {
+        OfferStartFile(startFile);
+        LoadSpaceFile(startFile);
+      }
       RunMainLoop();
     }
   }

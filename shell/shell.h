@@ -73,7 +73,8 @@ std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform
 
 // Where the sample spaces are: data/spaces or spaces under the start-up
 // directory, then beside the executable, then in the installed data
-// folder.  Empty when none exists.
+// folder.  Empty when none exists.  The open dialog starts there until a
+// file has been chosen.
 std::string FindSampleSpacesFolder();
 
 // Back to the state before start-up (for tests): no contexts, an empty

@@ -31,6 +31,14 @@ void SetCheckMarks(MenuHandle popup) {
 }
 
 void OpenSpaceFile() {
+  // Until a file has been chosen the dialog starts where the sample spaces
+  // are: it opens in the working directory, which it moves to the chosen
+  // file's folder anyway (the textures are read from the start-up
+  // directory whatever the working directory is).
+  if (!theSpaceFilePath[0]) {
+    const std::string samples = FindSampleSpacesFolder();
+    if (!samples.empty()) SetCurrentDirectory(samples.c_str());
+  }
   OpenFileName request;
   request.owner = theMainWindow;
   request.filters = {{"Generator files (*.gen)", "*.gen"}, {"Matrix files (*.mat)", "*.mat"}};

@@ -609,8 +609,10 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   int countAfterOpen = 0, countAfterCancel = 0;
   std::string titleAfterCancel;
   WindowHandle window = nullptr;
+  std::size_t changesBefore = 0;
   Run({[&] {
          window = theMainWindow;
+         changesBefore = backend_->directoryChanges.size();
          Choose(kCommandOpen);
          countAfterOpen = theNumMatrices;
        },
@@ -632,7 +634,10 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   EXPECT_EQ(first.defaultExtension, "gen");
   EXPECT_EQ(first.fileSize, 260u);
   EXPECT_EQ(first.flags, 0u);
-  EXPECT_EQ(first.initialName, spacesFolder_ + "/");
+  EXPECT_EQ(first.initialName, "");
+  ASSERT_GT(backend_->directoryChanges.size(), changesBefore);
+  EXPECT_EQ(backend_->directoryChanges[changesBefore], spacesFolder_)
+      << "the first dialog opens at the samples";
   EXPECT_EQ(backend_->openFileDialogs[1].initialName, cube);
   EXPECT_EQ(backend_->openFileDialogs[2].initialName, cube) << "a cancel leaves the buffer alone";
 
