@@ -7,7 +7,7 @@
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
 set -u
 program=$1 source_dir=$2 out=$3
-for tool in Xvfb openbox xdotool xprop xdpyinfo /usr/bin/import /usr/bin/convert; do
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo /usr/bin/import /usr/bin/convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
     exit 77
@@ -57,7 +57,6 @@ no_window_named() { ! window_named "$1"; }
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 # Mean red, green and blue (0..1) of a region WxH+X+Y of a screenshot.
-mean_rgb() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
 brightness() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 # Fraction of the region's pixels for which the fx expression holds.
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
@@ -67,10 +66,38 @@ changed() {
   n=$(/usr/bin/compare -metric AE -fuzz 8% "$out/$1.png[$3]" "$out/$2.png[$3]" null: 2>&1)
   awk -v n="${n%% *}" -v a="$gl_w" 'BEGIN { printf "%.4f", n / (a * a) }'
 }
-# The menus through their access keys, as a person uses them.
-menu() { xdotool key --clearmodifiers "alt+$1"; sleep 0.3; xdotool key "$2"; }
-# Waits until the frames show something new: two shots a moment apart.
+# An open menu is the program's one override-redirect window.
+popup_open() {
+  local w
+  for w in $(xdotool search --onlyvisible --class orvex-complete-gl 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
+  done
+  return 1
+}
+no_popup() { ! popup_open; }
+# A menu item through the access keys, as a person uses them: Alt and the
+# popup's letter, then the item's letter once the popup shows.
+menu() {
+  wait_for 5 no_popup
+  xdotool key --clearmodifiers "alt+$1"
+  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
+  xdotool key "$2"
+  wait_for 5 no_popup
+}
+# Time for a few frames.
 settle() { sleep "${1:-0.5}"; }
+# Takes screenshot NAME until at least FRACTION of the scene's pixels differ
+# from screenshot BASE (at most 10 s); prints the fraction.
+shot_changed() {
+  local name=$1 base=$2 want=$3 i f=0
+  for ((i = 0; i < 40; i++)); do
+    shot "$name"
+    f=$(changed "$base" "$name" "$region")
+    less_than "$want" "$f" && break
+    sleep 0.25
+  done
+  echo "$f"
+}
 
 # ---- X server and window manager ----
 display=
@@ -118,7 +145,7 @@ check "the middle tile's Earth is in colour, blue and green ($earth coloured, $e
 
 # Keys straight after start-up, before any click.
 xdotool key Up Up Up Up Up
-settle 1
+settle 1.5
 shot keys_at_start
 xdotool key space
 moved=$(changed start keys_at_start "$region")
@@ -130,11 +157,9 @@ fi
 
 # ---- Fog: distant tiles darker with it than without ----
 menu o f
-settle
-shot fog_off
+shot_changed fog_off start 0.05 >/dev/null
 menu o f
-settle
-shot fog_on
+shot_changed fog_on fog_off 0.05 >/dev/null
 fog_on=$(brightness fog_on "$region") fog_off=$(brightness fog_off "$region")
 check "fog darkens the distant tiles ($fog_on with, $fog_off without)" \
   awk -v a="$fog_on" -v b="$fog_off" 'BEGIN { exit !(a < 0.8 * b) }'
@@ -143,8 +168,7 @@ check "without fog the Earth is in colour too ($earth)" less_than 0.1 "$earth"
 
 # ---- Stereo: the left eye in red, the right in green and blue, the Earth grey ----
 menu o s
-settle
-shot stereo
+shot_changed stereo fog_on 0.05 >/dev/null
 red_only=$(fraction stereo "$region" 'r > 0.25 && g < 0.06 && b < 0.06')
 cyan_only=$(fraction stereo "$region" 'r < 0.06 && g > 0.25 && b > 0.25')
 tinted=$(fraction stereo "$centre" 'abs(g - b) > 0.1')
@@ -152,7 +176,7 @@ check "stereo shows red-only and cyan-only images ($red_only red, $cyan_only cya
   bash -c "less_() { awk -v a=\"\$1\" -v b=\"\$2\" 'BEGIN { exit !(a < b) }'; }; less_ 0.002 $red_only && less_ 0.002 $cyan_only"
 check "the right eye sees the grey Earth: green equals blue ($tinted tinted)" less_than "$tinted" 0.01
 menu o s
-settle
+shot_changed mono stereo 0.05 >/dev/null
 
 # ---- Frame rate in the title, and the edition's title back ----
 menu o r
@@ -168,9 +192,7 @@ xdotool mousemove "$cx" "$cy" click 1 click 3
 settle
 shot before_flight
 xdotool key Up Up Up Up Up
-settle 1
-shot in_flight
-moved=$(changed before_flight in_flight "$region")
+moved=$(shot_changed in_flight before_flight 0.05)
 check "flying forward changes the picture ($moved of the pixels)" less_than 0.05 "$moved"
 xdotool key space
 settle
@@ -184,9 +206,7 @@ check "the space bar stops the flight ($still of the pixels change, the Earths s
 xdotool mousemove "$cx" "$cy" click 1
 settle 0.3
 for i in 1 2 3 4 5; do xdotool mousemove_relative 12 5; sleep 0.1; done
-settle
-shot steered
-turned=$(changed stopped_2 steered "$region")
+turned=$(shot_changed steered stopped_2 0.05)
 check "mouse moves while steering turn the view ($turned of the pixels)" less_than 0.05 "$turned"
 xdotool click 3
 settle 0.3
@@ -240,19 +260,32 @@ else
 fi
 settle 1
 shot spherical
-# A spherical space: the spaceship backdrop behind the tiles; the back
-# hemisphere adds the far tiles.
+# Hiding the Earths (View > Earth) leaves the beams in front of the
+# spaceship backdrop of a spherical space: the ship's hull lit all over
+# near the corners, where a flat space is black between its beams.
+menu v e
+no_earth_change=$(shot_changed no_earth spherical 0.02)
+h=$((gl_w * 8 / 100))
+hull="${h}x${h}+$((gl_x + h))+$((gl_y + h))"
+lit=$(fraction no_earth "$hull" 'max(r, max(g, b)) > 0.015')
+check "View > Earth hides the Earths ($no_earth_change) and shows the backdrop ($lit of the hull lit)" \
+  bash -c "awk -v c=$no_earth_change -v l=$lit 'BEGIN { exit !(c > 0.02 && l > 0.95) }'"
+menu v e
+shot_changed spherical_again no_earth 0.05 >/dev/null
+# The back hemisphere adds the far tiles.
 menu o b
-settle
-shot back_hemisphere
-hemisphere=$(changed spherical back_hemisphere "$region")
+hemisphere=$(shot_changed back_hemisphere spherical_again 0.01)
 check "Back Hemisphere changes the spherical picture ($hemisphere)" less_than 0.01 "$hemisphere"
 menu o b
 
 # ---- File > Exit ends the program with code 0 ----
 menu f x
-wait_for 10 bash -c "! kill -0 $program_pid" || fail "the program did not end"
-wait "$program_pid"
-code=$?
-check "the program ends with code 0 ($code)" test "$code" -eq 0
+if wait_for 10 bash -c "! kill -0 $program_pid"; then
+  wait "$program_pid"
+  code=$?
+else
+  fail "the program did not end"
+  code=none
+fi
+check "the program ends with code 0 ($code)" test "$code" = 0
 finish
