@@ -36,7 +36,10 @@ bool IsFile(const fs::path& path) {
 
 }  // namespace
 
-std::string FindDataFile(const std::string& relativePath) {
+namespace {
+
+// The places a relative data path is looked for, in order.
+std::vector<fs::path> DataCandidates(const std::string& relativePath) {
   std::string local = relativePath;
   std::replace(local.begin(), local.end(), '\\', '/');
 
@@ -51,10 +54,24 @@ std::string FindDataFile(const std::string& relativePath) {
 #ifdef ORVEX_DATA_INSTALL_PATH
   candidates.push_back(fs::path(ORVEX_DATA_INSTALL_PATH) / local);
 #endif
-  for (const fs::path& candidate : candidates) {
+  return candidates;
+}
+
+}  // namespace
+
+std::string FindDataFile(const std::string& relativePath) {
+  for (const fs::path& candidate : DataCandidates(relativePath)) {
     if (IsFile(candidate)) return candidate.lexically_normal().string();
   }
   return relativePath;
+}
+
+std::string FindDataFolder(const std::string& relativePath) {
+  for (const fs::path& candidate : DataCandidates(relativePath)) {
+    std::error_code error;
+    if (fs::is_directory(candidate, error)) return fs::weakly_canonical(candidate, error).string();
+  }
+  return {};
 }
 
 }  // namespace orvex

@@ -22,4 +22,7 @@ void SaveStartDirectory();
 // exists, or the relative path as given when none does.
 std::string FindDataFile(const std::string& relativePath);
 
+// The same lookup for a folder ("spaces"); empty when none exists.
+std::string FindDataFolder(const std::string& relativePath);
+
 }  // namespace orvex

@@ -144,12 +144,6 @@ void RunMainLoop() {
 
 namespace {
 
-std::filesystem::path ExecutableFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : exe.parent_path();
-}
-
 // A file given on the command line is what the open dialog offers first,
 // as if it had been chosen there.
 void OfferStartFile(const char* startFile) {
@@ -161,27 +155,7 @@ void OfferStartFile(const char* startFile) {
 
 }  // namespace
 
-std::string FindSampleSpacesFolder() {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> candidates;
-  std::error_code ignored;
-  const fs::path start = theStartDirectory[0] ? fs::path(theStartDirectory) : fs::current_path(ignored);
-  candidates.push_back(start / "data" / "spaces");
-  candidates.push_back(start / "spaces");
-  if (const fs::path exeFolder = ExecutableFolder(); !exeFolder.empty()) {
-    candidates.push_back(exeFolder / ".." / "share" / "orvex" / "spaces");
-    candidates.push_back(exeFolder / "data" / "spaces");
-    candidates.push_back(exeFolder / ".." / "data" / "spaces");
-  }
-#ifdef ORVEX_DATA_INSTALL_PATH
-  candidates.push_back(fs::path(ORVEX_DATA_INSTALL_PATH) / "spaces");
-#endif
-  for (const fs::path& candidate : candidates) {
-    std::error_code error;
-    if (fs::is_directory(candidate, error)) return fs::weakly_canonical(candidate, error).string();
-  }
-  return {};
-}
+std::string FindSampleSpacesFolder() { return FindDataFolder("spaces"); }
 
 int RunOrvex(const ShellEdition& edition, const char* startFile) {
   ApplyEdition(edition);

@@ -71,9 +71,8 @@ std::intptr_t SimpleDialogProc(platform::WindowHandle dialog, platform::Message 
 std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform::Message message,
                                          platform::WParam wParam, platform::LParam lParam);
 
-// Where the sample spaces are: data/spaces or spaces under the start-up
-// directory, then beside the executable, then in the installed data
-// folder.  Empty when none exists.  The open dialog starts there until a
+// Where the sample spaces are: the "spaces" data folder, looked for like
+// every data file.  Empty when none exists.  The open dialog starts there until a
 // file has been chosen.
 std::string FindSampleSpacesFolder();
 

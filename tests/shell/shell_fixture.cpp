@@ -56,8 +56,8 @@ void ShellTest::SetUp() {
   WriteTexture(root / "Textures" / "EarthGrey.bmp", 8, 128, 0, 0);
   WriteTexture(root / "Textures" / "Beam.bmp", 24, 255, 255, 255);
   WriteTexture(root / "Textures" / "Spaceship.bmp", 24, 40, 40, 40);
-  fs::create_directories(root / "data" / "spaces");
-  spacesFolder_ = fs::weakly_canonical(root / "data" / "spaces").string();
+  fs::create_directories(root / "spaces");
+  spacesFolder_ = fs::weakly_canonical(root / "spaces").string();
   backend_->fakeDirectory = root.string();
 }
 
