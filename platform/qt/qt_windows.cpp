@@ -65,6 +65,22 @@ QRect ToPixels(int x, int y, int width, int height, const QFontMetrics& metrics)
 
 bool theWaitCursorShown = false;
 
+// A key for the program, from whichever part of the main window has the
+// keyboard.  Alt and the other modifiers alone belong to the menu bar.
+void PostKeyDown(WindowObject& owner, const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+      return;
+    default:
+      break;
+  }
+  PostMessage(&owner, Message::KeyDown, KeyCodeOf(event.key()), 1);
+}
+
 }  // namespace
 
 void ShowWaitCursor() {
@@ -104,20 +120,7 @@ void GLWindow::resizeEvent(QResizeEvent* event) {
                   MakeLong(static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()))));
 }
 
-void GLWindow::keyPressEvent(QKeyEvent* event) {
-  // Alt and the other modifiers alone belong to the menu bar, not the program.
-  switch (event->key()) {
-    case Qt::Key_Alt:
-    case Qt::Key_Control:
-    case Qt::Key_Shift:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-      return;
-    default:
-      break;
-  }
-  PostMessage(&owner_, Message::KeyDown, KeyCodeOf(event->key()), 1);
-}
+void GLWindow::keyPressEvent(QKeyEvent* event) { PostKeyDown(owner_, *event); }
 
 void GLWindow::mouseMoveEvent(QMouseEvent* event) {
   EndWaitCursor();
@@ -215,6 +218,15 @@ void MainWindow::PostActivate() {
   const bool minimized = isMinimized();
   PostMessage(&owner_, Message::Activate,
               MakeLong(isActiveWindow() && !minimized ? kActive : kInactive, minimized), 0);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // The keyboard is the GL window's only while it holds the focus: the
+  // window manager hands the focus to the main window when it activates it
+  // (after a dialog or a box, or on a click on the frame), and the menu bar
+  // keeps it after a menu was used from the keyboard.  Keys that no part of
+  // the main window takes are the program's all the same.
+  PostKeyDown(owner_, *event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -56,6 +56,7 @@ class MainWindow : public QMainWindow {
   void PostActivate();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -5,59 +5,13 @@
 # by xdotool, screenshots checked by pixel.
 #   run_e2e.sh PROGRAM SOURCE_DIR OUTPUT_DIR
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
-set -u
 program=$1 source_dir=$2 out=$3
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo /usr/bin/import /usr/bin/convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
-    exit 77
-  fi
-done
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
-failures=0
-pids=()
+source "$(dirname "$0")/../support/x_session.sh"
 
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
-finish() {
-  if [ $failures -ne 0 ]; then
-    echo "$failures check(s) failed; screenshots and logs in $out"
-    cat "$out/program.log"
-    exit 1
-  fi
-  echo "all end-to-end checks passed; screenshots in $out"
-  exit 0
-}
-# Polls COMMAND every 0.1 s for at most SECONDS.
-wait_for() {
-  local seconds=$1; shift
-  local i
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-title() { xdotool getwindowname "$wid" 2>/dev/null; }
 title_is() { [ "$(title)" = "$1" ]; }
 title_matches() { title | grep -q -E "$1"; }
 window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
 no_window_named() { ! window_named "$1"; }
-shot() { /usr/bin/import -window root "$out/$1.png"; }
-less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-# Mean red, green and blue (0..1) of a region WxH+X+Y of a screenshot.
-brightness() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 # Fraction of the region's pixels for which the fx expression holds.
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
 # Fraction of the region's pixels that differ between two screenshots.
@@ -99,19 +53,27 @@ shot_changed() {
   echo "$f"
 }
 
-# ---- X server and window manager ----
-display=
-for n in $(seq 300 399); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display number"; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-wait_for 10 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || { echo "FAIL: openbox did not start"; exit 1; }
+# Five presses of the up arrow fly forward: the picture changes.  The space
+# bar stops: two shots half a second apart then differ only where the Earths
+# spin.  No click into the scene first: the keys are the program's whenever
+# its window is active.
+#   fly_and_stop NAME WHEN
+fly_and_stop() {
+  local name=$1 when=$2 moved still
+  shot "${name}_before"
+  xdotool key Up Up Up Up Up
+  moved=$(shot_changed "${name}_flying" "${name}_before" 0.05)
+  check "the up arrow flies forward $when ($moved of the pixels change)" less_than 0.05 "$moved"
+  xdotool key space
+  settle
+  shot "${name}_stopped_1"
+  settle 0.5
+  shot "${name}_stopped_2"
+  still=$(changed "${name}_stopped_1" "${name}_stopped_2" "$region")
+  check "the space bar stops the flight $when ($still of the pixels change)" less_than "$still" 0.03
+}
+
+start_x_session
 
 # ---- Start as the README says: the program and a sample space ----
 cd "$source_dir" || exit 1
@@ -132,6 +94,7 @@ cx=$((gl_x + gl_w / 2)) cy=$((gl_y + gl_w / 2))
 region="${gl_w}x${gl_w}+${gl_x}+${gl_y}"
 e=$((gl_w / 28))  # within the disc of the Earth straight ahead
 centre="$((2 * e))x$((2 * e))+$((cx - e))+$((cy - e))"
+# The window manager activating the window hands the focus to its frame.
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 settle 1
 shot start
@@ -143,21 +106,11 @@ earth=$(coloured start) earth_grey=$(grey start)
 check "the middle tile's Earth is in colour, blue and green ($earth coloured, $earth_grey bright grey)" \
   bash -c "awk -v c=$earth -v g=$earth_grey 'BEGIN { exit !(c > 0.1 && g < c / 2) }'"
 
-# Keys straight after start-up, before any click.
-xdotool key Up Up Up Up Up
-settle 1.5
-shot keys_at_start
-xdotool key space
-moved=$(changed start keys_at_start "$region")
-if less_than 0.05 "$moved"; then
-  echo "ok: the up arrow works right after start-up ($moved)"
-else
-  echo "WARN: keys reach the scene only after a click into it ($moved of the pixels changed)"
-fi
+fly_and_stop at_start "right after start-up"
 
 # ---- Fog: distant tiles darker with it than without ----
 menu o f
-shot_changed fog_off start 0.05 >/dev/null
+shot_changed fog_off at_start_stopped_2 0.05 >/dev/null
 menu o f
 shot_changed fog_on fog_off 0.05 >/dev/null
 fog_on=$(brightness fog_on "$region") fog_off=$(brightness fog_off "$region")
@@ -185,28 +138,14 @@ echo "   title: $(title)"
 menu o r
 check "frame rate off puts 'Orvex (OpenGL)' back" wait_for 5 title_is "Orvex (OpenGL)"
 
-# ---- Flying: the up arrow a few times moves the viewer on ----
-# A click into the scene and a right click (steering on and off at once,
-# no turn) give it the keyboard.
-xdotool mousemove "$cx" "$cy" click 1 click 3
-settle
-shot before_flight
-xdotool key Up Up Up Up Up
-moved=$(shot_changed in_flight before_flight 0.05)
-check "flying forward changes the picture ($moved of the pixels)" less_than 0.05 "$moved"
-xdotool key space
-settle
-shot stopped_1
-settle 0.5
-shot stopped_2
-still=$(changed stopped_1 stopped_2 "$region")
-check "the space bar stops the flight ($still of the pixels change, the Earths spinning)" less_than "$still" 0.03
+# ---- Flying after menus used from the keyboard ----
+fly_and_stop after_menus "after menus used from the keyboard"
 
 # ---- Steering: a click, then mouse moves turn the view; a right click ends it ----
 xdotool mousemove "$cx" "$cy" click 1
 settle 0.3
 for i in 1 2 3 4 5; do xdotool mousemove_relative 12 5; sleep 0.1; done
-turned=$(shot_changed steered stopped_2 0.05)
+turned=$(shot_changed steered after_menus_stopped_2 0.05)
 check "mouse moves while steering turn the view ($turned of the pixels)" less_than 0.05 "$turned"
 xdotool click 3
 settle 0.3
@@ -241,9 +180,9 @@ settle 0.3
 shot about
 xdotool key Return
 check "OK closes the About box" wait_for 5 no_window_named "Orvex 1.8"
+fly_and_stop after_dialogs "after dialogs closed from the keyboard"
 
 # ---- Another space through File > Open ----
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 menu f o
 open_wid=
 wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" && open_wid=$(xdotool search --onlyvisible --name '^Open' | head -1)
@@ -288,4 +227,4 @@ else
   code=none
 fi
 check "the program ends with code 0 ($code)" test "$code" = 0
-finish
+finish "$out/program.log"

@@ -3,54 +3,23 @@
 # Xvfb on a free display, openbox, the demo, driven by xdotool.
 #   run_e2e.sh DEMO CURSOR_PROBE OUTPUT_DIR
 # Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
-set -u
 demo=$1 probe=$2 out=$3
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo /usr/bin/import /usr/bin/convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
-    exit 77
-  fi
-done
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/demo.log
+source "$(dirname "$0")/../support/x_session.sh"
 log=$out/demo.log
-failures=0
-pids=()
 
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
-
-# Polls COMMAND every 0.1 s for at most SECONDS.
-wait_for() {
-  local seconds=$1; shift
-  local i
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-log_count() { grep -c -x -- "$1" "$log" 2>/dev/null || true; }
 # Waits until the log holds line $1 at least $2 times.
 wait_log() {
   local want=${2:-1}
   wait_for 10 bash -c "[ \"\$(grep -c -x -- '$1' '$log')\" -ge $want ]"
 }
-title() { xdotool getwindowname "$wid" 2>/dev/null; }
-shot() { /usr/bin/import -window root "$out/$1.png"; }
-# Mean brightness (0..1) of a screenshot region WxH+X+Y.
-brightness() { /usr/bin/convert "$out/$1.png" -crop "$2" -colorspace Gray -format '%[fx:mean]' info:; }
-less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# The up arrow reaches the program: one more "key 38" in the log.  No click
+# before it: the keyboard is the program's whenever its window is active.
+up_reaches_program() {
+  local before
+  before=$(grep -c -x 'key 38' "$log")
+  xdotool key Up
+  wait_log "key 38" $((before + 1))
+}
 frames_stopped() {  # the frame counter in the title does not move for a second
   local before after
   before=$(title); sleep 1; after=$(title)
@@ -62,19 +31,7 @@ frames_running() {
   [ "$before" != "$after" ]
 }
 
-# ---- X server and window manager ----
-display=
-for n in $(seq 150 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display number"; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-wait_for 10 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || { echo "FAIL: openbox did not start"; exit 1; }
+start_x_session
 
 # ---- The demo ----
 "$demo" >"$log" 2>"$out/demo.err" &
@@ -97,6 +54,11 @@ check "the size arrives before the first frame" \
 check "the window icon has 32x32 and 16x16 images" \
   bash -c "xprop -id $wid _NET_WM_ICON | grep -q 'Icon (32 x 32)' && xprop -id $wid _NET_WM_ICON | grep -q 'Icon (16 x 16)'"
 
+check "the keyboard reaches the program right after start-up" up_reaches_program
+# The window manager activating the window gives the focus to its frame.
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+check "the keyboard reaches the program after the window manager activated it" up_reaches_program
+
 # ---- The custom cursor ----
 xdotool mousemove $cx $cy
 sleep 0.3
@@ -110,6 +72,7 @@ wait_log "popup 1" || fail "Alt+V opened no popup"
 xdotool key f
 wait_log "command 201" || fail "the access key F chose no command"
 wait_for 5 bash -c "xdotool getwindowname $wid | grep -q '^Frames '" || fail "no frame counter in the title"
+check "the keyboard reaches the program after a menu chosen by keyboard" up_reaches_program
 check "frames run with no menu open" frames_running
 xdotool mousemove $((X + 60)) $((Y + 8)) click 1  # on "View"
 wait_log "popup 1" 2 || fail "a click on View opened no popup"
@@ -136,6 +99,7 @@ xdotool type 34
 xdotool key Return
 check "Enter gives the default button with the field's text" wait_log "dialog ok 34"
 check "frames run again after the dialog" frames_running
+check "the keyboard reaches the program after a dialog closed by keyboard" up_reaches_program
 xdotool key alt+h
 wait_log "popup 2" 2
 xdotool key d
@@ -153,6 +117,7 @@ check "no frames while a message box is open" frames_stopped
 xdotool key Return
 sleep 0.5
 check "frames run again after the box" frames_running
+check "the keyboard reaches the program after a box closed by keyboard" up_reaches_program
 
 # ---- Steering: capture, blank cursor, warp back; Esc and right click end it ----
 xdotool mousemove $cx $cy click 1
@@ -209,9 +174,4 @@ else
 fi
 check "the demo ends with code 0 after destroying its window ($code)" bash -c "[ $code -eq 0 ] && grep -q -x exit '$log'"
 
-if [ $failures -ne 0 ]; then
-  echo "$failures check(s) failed; log and screenshots in $out"
-  cat "$out/demo.err"
-  exit 1
-fi
-echo "all end-to-end checks passed; screenshots in $out"
+finish "$out/demo.err"

@@ -1,0 +1,78 @@
+# The shared part of the end-to-end scripts, sourced by them: the check of
+# the X tools, an X server of our own (Xvfb on a display it picks itself)
+# with openbox, the clean-up of everything started, the check bookkeeping
+# and the helpers for polling, window titles and screenshots.
+#
+# The sourcing script sets `out` (the folder for screenshots and logs) and
+# then calls start_x_session; processes it starts go into `pids` so that
+# they end with the script.  It sets `wid` before using title.
+#   source tests/support/x_session.sh; start_x_session; ...; finish LOG...
+set -u
+failures=0
+pids=()
+
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+# Exit 1 when a check failed, showing the given logs; 0 otherwise.
+finish() {
+  if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed; screenshots and logs in $out"
+    local log
+    for log in "$@"; do cat "$log"; done
+    exit 1
+  fi
+  echo "all end-to-end checks passed; screenshots in $out"
+  exit 0
+}
+
+# Polls COMMAND every 0.1 s for at most SECONDS.
+wait_for() {
+  local seconds=$1; shift
+  local i
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+shot() { /usr/bin/import -window root "$out/$1.png"; }
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# Mean brightness (0..1) of a screenshot region WxH+X+Y.
+brightness() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+
+# Skips the test (exit 77) when a tool is missing; then Xvfb at 1024x768x24
+# on a free display (DISPLAY exported) and openbox on it.
+start_x_session() {
+  local tool
+  for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/compare; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
+      exit 77
+    fi
+  done
+  mkdir -p "$out"
+  rm -f "$out"/*.png "$out"/*.log
+  # Xvfb writes the number of the display it chose to the descriptor.
+  local number_file=$out/display.number
+  rm -f "$number_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$out/xvfb.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -s "$number_file" || { echo "FAIL: Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
+  export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+  wait_for 10 xdpyinfo || { echo "FAIL: Xvfb did not answer on $DISPLAY"; exit 1; }
+  openbox >"$out/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" ||
+    { echo "FAIL: openbox did not start"; exit 1; }
+}
