@@ -122,7 +122,8 @@ std::string Backend::GetDialogItemText(DialogObject& dialog, int id) {
 void Backend::SetDialogItemText(DialogObject& dialog, int id, std::string_view text) {
   dialog.texts[id] = std::string(text);
 }
-std::optional<std::string> Backend::ShowOpenFileDialog(const OpenFileName&, std::string_view) {
+std::optional<std::string> Backend::ShowOpenFileDialog(const OpenFileName&, std::string_view,
+                                                       std::string_view) {
   return std::nullopt;
 }
 std::optional<ColorRef> Backend::ShowColorDialog(WindowHandle, ColorRef, std::array<ColorRef, 16>&) {
@@ -430,10 +431,14 @@ bool SetDlgItemText(WindowHandle dialog, int id, std::string_view text) {
 bool GetOpenFileName(OpenFileName& request) {
   if (!request.file || request.fileSize == 0) return false;
   const std::string initial(request.file, ::strnlen(request.file, request.fileSize));
+  const std::size_t initialSlash = initial.find_last_of('/');
+  const std::string folder = initialSlash == std::string::npos ? request.initialDir
+                             : initialSlash == 0               ? std::string("/")
+                                                               : initial.substr(0, initialSlash);
   std::optional<std::string> choice;
   {
     ModalScope modal;
-    choice = theBackend->ShowOpenFileDialog(request, initial);
+    choice = theBackend->ShowOpenFileDialog(request, initial, folder);
   }
   if (!choice || choice->empty()) return false;
   std::string path = *choice;

@@ -199,12 +199,16 @@ inline constexpr std::size_t kMaxPath = 260;
 // The file-open dialog's request.  file is the caller's buffer of fileSize
 // characters (kept between uses: its content is offered as the initial
 // name); on confirmation it receives the chosen path, NUL-terminated.
+// The dialog opens in the folder of the buffer's path; when the buffer
+// holds no path (empty, or a bare name), in initialDir; without one, in
+// the working directory.
 struct OpenFileName {
   WindowHandle owner = nullptr;
   std::vector<FileFilter> filters;
   int filterIndex = 1;  // 1-based
   char* file = nullptr;
   std::size_t fileSize = 0;
+  std::string initialDir;
   std::string defaultExtension;  // without the dot, e.g. "gen"
   unsigned flags = 0;
 };
@@ -275,9 +279,12 @@ class Backend {
   virtual void SetDialogItemText(DialogObject& dialog, int id, std::string_view text);
 
   // The common dialogs: the raw choice, before the common layer applies the
-  // default extension and the buffer; nullopt when cancelled.
+  // default extension and the buffer; nullopt when cancelled.  The open
+  // dialog shows initialName (the buffer's content) in initialFolder
+  // (empty: the working directory).
   virtual std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request,
-                                                        std::string_view initialName);
+                                                        std::string_view initialName,
+                                                        std::string_view initialFolder);
   virtual std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                                   std::array<ColorRef, 16>& customColors);
 

@@ -202,9 +202,11 @@ bool RecordingBackend::RunDialog(DialogObject& dialog) {
 }
 
 std::optional<std::string> RecordingBackend::ShowOpenFileDialog(const OpenFileName& request,
-                                                                std::string_view initialName) {
+                                                                std::string_view initialName,
+                                                                std::string_view initialFolder) {
   openFileDialogs.push_back({request.owner, request.filters, request.filterIndex, std::string(initialName),
-                             request.fileSize, request.defaultExtension, request.flags});
+                             std::string(initialFolder), request.fileSize, request.defaultExtension,
+                             request.flags});
   if (openFileAnswers.empty()) return std::nullopt;
   auto answer = openFileAnswers.front();
   openFileAnswers.pop_front();

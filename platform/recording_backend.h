@@ -45,7 +45,8 @@ struct RecordedOpenFile {
   WindowHandle owner = nullptr;
   std::vector<FileFilter> filters;
   int filterIndex = 0;
-  std::string initialName;  // the buffer's content when the dialog opened
+  std::string initialName;    // the buffer's content when the dialog opened
+  std::string initialFolder;  // where it opened; empty: the working directory
   std::size_t fileSize = 0;
   std::string defaultExtension;
   unsigned flags = 0;
@@ -102,8 +103,8 @@ class RecordingBackend : public Backend {
   void PumpEvents() override;
 
   bool RunDialog(DialogObject& dialog) override;
-  std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request,
-                                                std::string_view initialName) override;
+  std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request, std::string_view initialName,
+                                                std::string_view initialFolder) override;
   std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                           std::array<ColorRef, 16>& customColors) override;
 

@@ -31,20 +31,15 @@ void SetCheckMarks(MenuHandle popup) {
 }
 
 void OpenSpaceFile() {
-  // Until a file has been chosen the dialog starts where the sample spaces
-  // are: it opens in the working directory, which it moves to the chosen
-  // file's folder anyway (the textures are read from the start-up
-  // directory whatever the working directory is).
-  if (!theSpaceFilePath[0]) {
-    const std::string samples = FindSampleSpacesFolder();
-    if (!samples.empty()) SetCurrentDirectory(samples.c_str());
-  }
   OpenFileName request;
   request.owner = theMainWindow;
   request.filters = {{"Generator files (*.gen)", "*.gen"}, {"Matrix files (*.mat)", "*.mat"}};
   request.filterIndex = 1;
   request.file = theSpaceFilePath;
   request.fileSize = sizeof theSpaceFilePath;
+  // Until a file has been chosen the buffer holds no path and the dialog
+  // opens where the sample spaces are; afterwards at the last file chosen.
+  request.initialDir = FindSampleSpacesFolder();
   request.defaultExtension = "gen";
   request.flags = 0;  // the working directory follows the chosen file
   if (GetOpenFileName(request)) LoadSpaceFile(theSpaceFilePath);

@@ -149,6 +149,7 @@ void HandleMenuCommand(unsigned command, WindowHandle window) {
       request.filters = {{"Generator files (*.gen)", "*.gen"}, {"Matrix files (*.mat)", "*.mat"}};
       request.file = theFilePath;
       request.fileSize = sizeof theFilePath;
+      request.initialDir = "/";  // until a file has been chosen
       request.defaultExtension = "gen";
       if (GetOpenFileName(request)) {
         char directory[kMaxPath];

@@ -270,8 +270,8 @@ class QtBackend : public Backend {
     }
   }
 
-  std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request,
-                                                std::string_view initialName) override {
+  std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request, std::string_view initialName,
+                                                std::string_view initialFolder) override {
     QFileDialog dialog(MainOf(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -289,6 +289,8 @@ class QtBackend : public Backend {
       const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size())) - 1;
       dialog.selectNameFilter(filters[index]);
     }
+    if (!initialFolder.empty())
+      dialog.setDirectory(QString::fromUtf8(initialFolder.data(), static_cast<int>(initialFolder.size())));
     if (!initialName.empty())
       dialog.selectFile(QString::fromUtf8(initialName.data(), static_cast<int>(initialName.size())));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -192,10 +192,13 @@ else
   settle 0.5
   shot open_dialog
   xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
+  # The dialog opens at the last file chosen, the one from the command line:
+  # a name relative to its folder finds the space.
   xdotool key ctrl+a
-  xdotool type --delay 5 "$source_dir/data/spaces/spherical/QuaternionSpace.mat"
+  xdotool type --delay 5 "../spherical/QuaternionSpace.mat"
   xdotool key Return
-  check "the chosen space is loaded (title QuaternionSpace)" wait_for 20 title_is QuaternionSpace
+  check "the dialog opens in the last file's folder; the chosen space is loaded (title QuaternionSpace)" \
+    wait_for 20 title_is QuaternionSpace
 fi
 settle 1
 shot spherical

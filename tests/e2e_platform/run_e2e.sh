@@ -119,6 +119,17 @@ sleep 0.5
 check "frames run again after the box" frames_running
 check "the keyboard reaches the program after a box closed by keyboard" up_reaches_program
 
+# ---- The open dialog starts in the request's initial folder ----
+xdotool key alt+f
+wait_log "popup 0"
+xdotool key o
+xdotool search --sync --onlyvisible --name "^Open" >/dev/null 2>&1
+sleep 0.5
+xdotool type --delay 5 "orvex-e2e"
+xdotool key Return
+check "a bare name is taken in the initial folder, with the default extension" wait_log "open /orvex-e2e.gen cwd /"
+check "the keyboard reaches the program after the open dialog" up_reaches_program
+
 # ---- Steering: capture, blank cursor, warp back; Esc and right click end it ----
 xdotool mousemove $cx $cy click 1
 check "a left click starts steering" wait_log "steering on"

@@ -427,6 +427,32 @@ TEST_F(OpenFileTest, NameBufferIsOfferedAgainAndKeptOnCancel) {
   EXPECT_EQ(*backend->fakeDirectory, "/spaces");  // cancelling left it
 }
 
+TEST_F(OpenFileTest, InitialDirServesOnlyWhileTheBufferHoldsNoPath) {
+  struct Case {
+    const char* buffer;
+    const char* initialDir;
+    const char* folder;  // where the dialog opens; empty: the working directory
+  } cases[] = {
+      {"", "/samples", "/samples"},
+      {"klein.gen", "/samples", "/samples"},  // a bare name is shown in the initial folder
+      {"/spaces/flat/klein.gen", "/samples", "/spaces/flat"},
+      {"/klein.gen", "/samples", "/"},
+      {"", "", ""},
+      {"/spaces/klein.gen", "", "/spaces"},
+  };
+  for (const auto& c : cases) {
+    std::strcpy(path, c.buffer);
+    request.initialDir = c.initialDir;
+    backend->openFileAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(GetOpenFileName(request));
+    ASSERT_FALSE(backend->openFileDialogs.empty());
+    EXPECT_EQ(backend->openFileDialogs.back().initialName, c.buffer);
+    EXPECT_EQ(backend->openFileDialogs.back().initialFolder, c.folder) << c.buffer << " / " << c.initialDir;
+  }
+  EXPECT_EQ(*backend->fakeDirectory, "/start") << "opening a dialog moves no working directory";
+  EXPECT_TRUE(backend->directoryChanges.empty());
+}
+
 TEST_F(OpenFileTest, PathLongerThanTheBufferIsRefusedAndNothingChanges) {
   std::strcpy(path, "/old.gen");
   backend->openFileAnswers.push_back("/" + std::string(255, 'd') + "/x.gen");  // 263 characters

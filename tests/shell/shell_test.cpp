@@ -609,12 +609,14 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   int countAfterOpen = 0, countAfterCancel = 0;
   std::string titleAfterCancel;
   WindowHandle window = nullptr;
-  std::size_t changesBefore = 0;
+  std::vector<std::string> changesByFirstOpen;
   Run({[&] {
          window = theMainWindow;
-         changesBefore = backend_->directoryChanges.size();
+         const std::size_t before = backend_->directoryChanges.size();
          Choose(kCommandOpen);
          countAfterOpen = theNumMatrices;
+         changesByFirstOpen.assign(backend_->directoryChanges.begin() + static_cast<std::ptrdiff_t>(before),
+                                   backend_->directoryChanges.end());
        },
        [&] {
          Choose(kCommandOpen);  // cancelled
@@ -635,10 +637,11 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   EXPECT_EQ(first.fileSize, 260u);
   EXPECT_EQ(first.flags, 0u);
   EXPECT_EQ(first.initialName, "");
-  ASSERT_GT(backend_->directoryChanges.size(), changesBefore);
-  EXPECT_EQ(backend_->directoryChanges[changesBefore], spacesFolder_)
-      << "the first dialog opens at the samples";
+  EXPECT_EQ(first.initialFolder, spacesFolder_) << "the first dialog opens at the samples";
+  EXPECT_THAT(changesByFirstOpen, ElementsAre(SamplePath("flat")))
+      << "only the choice moves the working directory, not the opening";
   EXPECT_EQ(backend_->openFileDialogs[1].initialName, cube);
+  EXPECT_EQ(backend_->openFileDialogs[1].initialFolder, SamplePath("flat")) << "then at the last file";
   EXPECT_EQ(backend_->openFileDialogs[2].initialName, cube) << "a cancel leaves the buffer alone";
 
   EXPECT_GT(countAfterOpen, 1);
@@ -671,6 +674,7 @@ TEST_F(ShellTest, FileOnTheCommandLineIsOpenedAtStartUp) {
   EXPECT_EQ(backend_->titles.front(), "Lens5_1");
   ASSERT_EQ(backend_->openFileDialogs.size(), 1u);
   EXPECT_EQ(backend_->openFileDialogs[0].initialName, lens);
+  EXPECT_EQ(backend_->openFileDialogs[0].initialFolder, SamplePath("spherical"));
   EXPECT_EQ(theNumMatrices, 0) << "freed at exit";
 }
 
