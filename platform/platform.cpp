@@ -159,6 +159,13 @@ Rect GetClientRect(WindowHandle window) { return theBackend->GetClientRect(windo
 Rect GetWindowRect(WindowHandle window) { return theBackend->GetWindowRect(window); }
 int GetSystemMetrics(SystemMetric metric) { return theBackend->GetSystemMetrics(metric); }
 
+Point WindowSizeForClient(int clientWidth, int clientHeight) {
+  const int fx = GetSystemMetrics(SystemMetric::SizingFrameWidth),
+            fy = GetSystemMetrics(SystemMetric::SizingFrameHeight);
+  const int c = GetSystemMetrics(SystemMetric::CaptionHeight), m = GetSystemMetrics(SystemMetric::MenuHeight);
+  return {clientWidth + 2 * fx, clientHeight + c + m + 2 * fy};
+}
+
 unsigned GetCurrentDirectory(unsigned bufferSize, char* buffer) {
   const std::string path = theBackend->GetCurrentDirectory();
   if (path.empty()) return 0;
@@ -290,6 +297,19 @@ LResult DefWindowProc(WindowHandle window, Message message, WParam, LParam) {
 }
 
 bool IsModalLoopActive() { return TheState().modalDepth > 0 || theBackend->IsModalLoopActive(); }
+
+void RunMessageLoop(void (*idle)()) {
+  for (;;) {
+    Msg msg;
+    if (PeekMessage(msg, kPmRemove)) {
+      if (msg.message == Message::Quit) break;
+      TranslateMessage(msg);
+      DispatchMessage(msg);
+    } else {
+      idle();
+    }
+  }
+}
 
 // ---- Menus -----------------------------------------------------------------------
 
@@ -553,6 +573,44 @@ PixelFormatDescriptor StandardPixelFormat() {
   pfd.depthBits = 16;
   pfd.layerType = kPfdMainPlane;
   return pfd;
+}
+
+bool InitWindowGL(WindowHandle window, DeviceContext& dc, RenderingContext& rc) {
+  if (!(dc = GetDC(window))) {
+    MessageBox("Can't get a device context to initialize OpenGL.", "GetDC() failed");
+    return false;
+  }
+  const PixelFormatDescriptor request = StandardPixelFormat();
+  const int format = ChoosePixelFormat(dc, request);
+  if (format == 0) {
+    MessageBox("Can't get a pixel format to initialize OpenGL.", "ChoosePixelFormat() failed");
+    return false;
+  }
+  if (!SetPixelFormat(dc, format, request)) {
+    MessageBox("Can't set the pixel format to initialize OpenGL.", "SetPixelFormat() failed");
+    return false;
+  }
+  if (!(rc = wglCreateContext(dc))) {
+    MessageBox("Can't get an OpenGL rendering context.", "wglCreateContext() failed");
+    return false;
+  }
+  if (!wglMakeCurrent(dc, rc)) {
+    MessageBox("Can't set the current rendering context.", "wglMakeCurrent() failed");
+    return false;
+  }
+  return true;
+}
+
+void ReleaseWindowGL(WindowHandle window, DeviceContext& dc, RenderingContext& rc) {
+  wglMakeCurrent(nullptr, nullptr);
+  if (rc) {
+    wglDeleteContext(rc);
+    rc = nullptr;
+  }
+  if (dc) {
+    ReleaseDC(window, dc);
+    dc = nullptr;
+  }
 }
 
 }  // namespace orvex::platform

@@ -325,6 +325,10 @@ std::string GetWindowText(WindowHandle window);
 Rect GetClientRect(WindowHandle window);
 Rect GetWindowRect(WindowHandle window);
 int GetSystemMetrics(SystemMetric metric);
+// The outer size of the programs' window, from the system metrics: the
+// sizing frame on each side, the caption and the menu bar around a client
+// area of clientWidth × clientHeight.
+Point WindowSizeForClient(int clientWidth, int clientHeight);
 
 // The working directory.  GetCurrentDirectory copies it, NUL-terminated, into
 // buffer and returns its length; when it does not fit it leaves buffer alone
@@ -358,6 +362,10 @@ LResult DefWindowProc(WindowHandle window, Message message, WParam wParam, LPara
 // open, and dialogs and boxes run loops of their own, so a loop in Win32's
 // shape needs no check of its own.
 bool IsModalLoopActive();
+// The programs' main loop: peek, translate and dispatch every pending
+// message, and call idle (one frame) whenever the queue is empty; returns
+// once the quit message comes.
+void RunMessageLoop(void (*idle)());
 
 // Menus.  GetMenu gives the window's menu bar; its popups are its sub-menus.
 enum MenuFlags : unsigned {
@@ -425,5 +433,15 @@ bool SwapBuffers(DeviceContext dc);
 // The request the programs make: double-buffered RGBA on a window, 24 colour
 // and 8 alpha bits, 16 depth bits.
 PixelFormatDescriptor StandardPixelFormat();
+
+// The programs' way to a GL context on their window, in five steps: GetDC,
+// ChoosePixelFormat and SetPixelFormat with the standard request,
+// wglCreateContext, wglMakeCurrent.  The first step that fails shows its box
+// ("GetDC() failed", "ChoosePixelFormat() failed", ...) and the call returns
+// false at once; dc and rc then hold what was made, for ReleaseWindowGL.
+bool InitWindowGL(WindowHandle window, DeviceContext& dc, RenderingContext& rc);
+// Undoes InitWindowGL, a partial one too: no context current, rc deleted,
+// dc released; both null afterwards.
+void ReleaseWindowGL(WindowHandle window, DeviceContext& dc, RenderingContext& rc);
 
 }  // namespace orvex::platform

@@ -41,12 +41,9 @@ void ApplyEdition(const ShellEdition& edition) {
 
 MainWindowSize ComputeMainWindowSize() {
   const int w = GetSystemMetrics(SystemMetric::ScreenWidth), h = GetSystemMetrics(SystemMetric::ScreenHeight);
-  const int fx = GetSystemMetrics(SystemMetric::SizingFrameWidth),
-            fy = GetSystemMetrics(SystemMetric::SizingFrameHeight);
-  const int c = GetSystemMetrics(SystemMetric::CaptionHeight), m = GetSystemMetrics(SystemMetric::MenuHeight);
-  const int a = w - 2 * fx - 32, b = h - c - m - 2 * fy - 32;
-  const int s = std::min(a, b);
-  return {s, s + 2 * fx, s + c + m + 2 * fy};
+  const Point frame = WindowSizeForClient(0, 0);  // 2·FX wide, C + M + 2·FY high
+  const int s = std::min(w - frame.x - 32, h - frame.y - 32);
+  return {s, s + frame.x, s + frame.y};
 }
 
 void CreateMainWindow() {
@@ -76,28 +73,7 @@ void SwapMainWindowBuffers() { SwapBuffers(theDeviceContext); }
 }  // namespace
 
 bool InitGraphics() {
-  if (!(theDeviceContext = GetDC(theMainWindow))) {
-    MessageBox("Can't get a device context to initialize OpenGL.", "GetDC() failed");
-    return false;
-  }
-  const PixelFormatDescriptor request = StandardPixelFormat();
-  const int format = ChoosePixelFormat(theDeviceContext, request);
-  if (format == 0) {
-    MessageBox("Can't get a pixel format to initialize OpenGL.", "ChoosePixelFormat() failed");
-    return false;
-  }
-  if (!SetPixelFormat(theDeviceContext, format, request)) {
-    MessageBox("Can't set the pixel format to initialize OpenGL.", "SetPixelFormat() failed");
-    return false;
-  }
-  if (!(theRenderingContext = wglCreateContext(theDeviceContext))) {
-    MessageBox("Can't get an OpenGL rendering context.", "wglCreateContext() failed");
-    return false;
-  }
-  if (!wglMakeCurrent(theDeviceContext, theRenderingContext)) {
-    MessageBox("Can't set the current rendering context.", "wglMakeCurrent() failed");
-    return false;
-  }
+  if (!InitWindowGL(theMainWindow, theDeviceContext, theRenderingContext)) return false;
   LoadTextures();
   if (theEarth) theEarth->CreateDisplayLists();
   return true;
@@ -106,15 +82,7 @@ bool InitGraphics() {
 void ShutDownGraphics() {
   if (theEarth) theEarth->DeleteDisplayLists();
   DeleteTextures();
-  wglMakeCurrent(nullptr, nullptr);
-  if (theRenderingContext) {
-    wglDeleteContext(theRenderingContext);
-    theRenderingContext = nullptr;
-  }
-  if (theDeviceContext) {
-    ReleaseDC(theMainWindow, theDeviceContext);
-    theDeviceContext = nullptr;
-  }
+  ReleaseWindowGL(theMainWindow, theDeviceContext, theRenderingContext);
 }
 
 void ReinitGraphics() {
@@ -129,17 +97,10 @@ void ReinitGraphics() {
 // ---- The loop and the run ---------------------------------------------------------
 
 void RunMainLoop() {
-  for (;;) {
-    Msg msg;
-    if (PeekMessage(msg, kPmRemove)) {
-      if (msg.message == Message::Quit) break;
-      TranslateMessage(msg);
-      DispatchMessage(msg);
-    } else {
-      AdvanceFrame();
-      DrawFrame();
-    }
-  }
+  RunMessageLoop([] {
+    AdvanceFrame();
+    DrawFrame();
+  });
 }
 
 namespace {

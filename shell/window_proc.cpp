@@ -64,15 +64,9 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
     case Message::Close:
       PostQuitMessage(0);
       return 0;
-    case Message::GetMinMaxInfo: {
-      auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
-      const int fx = GetSystemMetrics(SystemMetric::SizingFrameWidth),
-                fy = GetSystemMetrics(SystemMetric::SizingFrameHeight);
-      const int c = GetSystemMetrics(SystemMetric::CaptionHeight),
-                m = GetSystemMetrics(SystemMetric::MenuHeight);
-      info->minTrackSize = {2 * fx + 192, c + m + 2 * fy + 192};
+    case Message::GetMinMaxInfo:  // a client area of at least 192 × 192
+      reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize = WindowSizeForClient(192, 192);
       return 0;
-    }
     case Message::DisplayChange:
       ReinitGraphics();
       return 0;

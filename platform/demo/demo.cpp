@@ -213,14 +213,9 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
       Log("close");
       PostQuitMessage(0);
       return 0;
-    case Message::GetMinMaxInfo: {
-      auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
-      const int fx = GetSystemMetrics(SystemMetric::SizingFrameWidth),
-                fy = GetSystemMetrics(SystemMetric::SizingFrameHeight);
-      info->minTrackSize = {2 * fx + 192, GetSystemMetrics(SystemMetric::CaptionHeight) +
-                                              GetSystemMetrics(SystemMetric::MenuHeight) + 2 * fy + 192};
+    case Message::GetMinMaxInfo:
+      reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize = WindowSizeForClient(192, 192);
       return 0;
-    }
     case Message::KeyDown:
       Log("key " + std::to_string(wParam));
       if (wParam == kKeyEscape) ReleaseCapture();
@@ -278,40 +273,13 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
 }
 
 bool InitGraphics() {
-  if (!(theDeviceContext = GetDC(theMainWindow))) {
-    MessageBox("Can't get a device context to initialize OpenGL.", "GetDC() failed");
-    return false;
-  }
-  const PixelFormatDescriptor request = StandardPixelFormat();
-  const int format = ChoosePixelFormat(theDeviceContext, request);
-  if (format == 0) {
-    MessageBox("Can't get a pixel format to initialize OpenGL.", "ChoosePixelFormat() failed");
-    return false;
-  }
-  if (!SetPixelFormat(theDeviceContext, format, request)) {
-    MessageBox("Can't set the pixel format to initialize OpenGL.", "SetPixelFormat() failed");
-    return false;
-  }
-  if (!(theRenderingContext = wglCreateContext(theDeviceContext))) {
-    MessageBox("Can't get an OpenGL rendering context.", "wglCreateContext() failed");
-    return false;
-  }
-  if (!wglMakeCurrent(theDeviceContext, theRenderingContext)) {
-    MessageBox("Can't set the current rendering context.", "wglMakeCurrent() failed");
-    return false;
-  }
+  if (!InitWindowGL(theMainWindow, theDeviceContext, theRenderingContext)) return false;
   const Rect client = GetClientRect(theMainWindow);
   glViewport(0, 0, client.Width(), client.Height());
   return true;
 }
 
-void ShutDownGraphics() {
-  wglMakeCurrent(nullptr, nullptr);
-  if (theRenderingContext) wglDeleteContext(theRenderingContext);
-  theRenderingContext = nullptr;
-  if (theDeviceContext) ReleaseDC(theMainWindow, theDeviceContext);
-  theDeviceContext = nullptr;
-}
+void ShutDownGraphics() { ReleaseWindowGL(theMainWindow, theDeviceContext, theRenderingContext); }
 
 void AdvanceFrame() {
   static std::uint32_t previous = GetTickCount();
@@ -345,24 +313,15 @@ int Entry() {
   windowClass.menu = &DemoMenu();
   windowClass.className = "Orvex Demo Class";
   RegisterClass(windowClass);
-  const int fx = GetSystemMetrics(SystemMetric::SizingFrameWidth),
-            fy = GetSystemMetrics(SystemMetric::SizingFrameHeight);
-  const int c = GetSystemMetrics(SystemMetric::CaptionHeight), m = GetSystemMetrics(SystemMetric::MenuHeight);
-  theMainWindow = CreateWindow("Orvex Demo Class", kTitle, kWsOverlappedWindow | kWsVisible, 16, 16,
-                               400 + 2 * fx, 400 + c + m + 2 * fy);
+  const Point size = WindowSizeForClient(400, 400);
+  theMainWindow =
+      CreateWindow("Orvex Demo Class", kTitle, kWsOverlappedWindow | kWsVisible, 16, 16, size.x, size.y);
   if (theMainWindow && InitGraphics()) {
     Log("ready");
-    for (;;) {
-      Msg msg;
-      if (PeekMessage(msg, kPmRemove)) {
-        if (msg.message == Message::Quit) break;
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-      } else {
-        AdvanceFrame();
-        DrawFrame();
-      }
-    }
+    RunMessageLoop([] {
+      AdvanceFrame();
+      DrawFrame();
+    });
   }
   ShutDownGraphics();
   if (theMainWindow) DestroyWindow(theMainWindow);

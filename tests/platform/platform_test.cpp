@@ -29,14 +29,9 @@ bool theCloseQuits = true;
 LResult TestProc(WindowHandle window, Message message, WParam wParam, LParam lParam) {
   theReceived.push_back({window, message, wParam, lParam});
   switch (message) {
-    case Message::GetMinMaxInfo: {
-      auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
-      info->minTrackSize = {2 * GetSystemMetrics(SystemMetric::SizingFrameWidth) + 192,
-                            GetSystemMetrics(SystemMetric::CaptionHeight) +
-                                GetSystemMetrics(SystemMetric::MenuHeight) +
-                                2 * GetSystemMetrics(SystemMetric::SizingFrameHeight) + 192};
+    case Message::GetMinMaxInfo:
+      reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize = WindowSizeForClient(192, 192);
       return 0;
-    }
     case Message::Close:
       if (!theCloseQuits) break;
       PostQuitMessage(0);
@@ -127,24 +122,21 @@ TEST_F(PlatformTest, QueueKeepsOrderAndQuitComesLastWithItsCode) {
 TEST_F(PlatformTest, CloseOnlyPostsQuitAndDestroyComesFromDestroyWindow) {
   WindowHandle window = Create();
   theReceived.clear();
-  PostMessage(window, Message::Close, 0, 0);
-  Msg msg;
-  int frames = 0;
-  for (;;) {
-    if (PeekMessage(msg)) {
-      if (msg.message == Message::Quit) break;
-      DispatchMessage(msg);
-    } else {
-      ++frames;
-    }
-  }
-  EXPECT_EQ(frames, 0);
+  // Two idle turns, then the close box: no frame after it, the loop ends.
+  backend->onPump = [window](int pump) {
+    if (pump == 3) PostMessage(window, Message::Close, 0, 0);
+  };
+  static int frames;
+  frames = 0;
+  RunMessageLoop([] { ++frames; });
+  EXPECT_EQ(frames, 2);
   EXPECT_TRUE(IsWindow(window));
   EXPECT_THAT(Messages(), ElementsAre(Message::Close));
   PostMessage(window, Message::KeyDown, kKeySpace, 0);
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_THAT(Messages(), ElementsAre(Message::Close, Message::Destroy));
   EXPECT_FALSE(IsWindow(window));
+  Msg msg;
   EXPECT_FALSE(PeekMessage(msg));  // its pending messages went with it
   EXPECT_FALSE(DestroyWindow(window));
 }
