@@ -173,7 +173,16 @@ shot minimum
 
 # ---- Closing only asks; the program quits and destroys the window itself ----
 client_geometry
-read -r _ fr_right fr_top _ < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+# The window manager's frame extents (left right top bottom); under load the
+# property can lag behind the resize above, so wait for it.
+extents=
+for _ in $(seq 100); do
+  extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -Eo '[0-9]+(, [0-9]+){3}' | tr -d ,)
+  [ -n "$extents" ] && break
+  sleep 0.1
+done
+[ -n "$extents" ] || fail "the window manager gives no frame extents"
+read -r _ fr_right fr_top _ <<<"${extents:-4 4 20 4}"
 xdotool mousemove $((X + WIDTH + fr_right - 10)) $((Y - fr_top + 9)) click 1
 check "the close box sends close" wait_log "close"
 if wait_for 10 bash -c "! kill -0 $demo_pid"; then
