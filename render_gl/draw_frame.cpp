@@ -109,10 +109,7 @@ void DrawTiles(int eye, int pass) {
     // The tile origin in eye coordinates: row 3 of tile x thePlacement, the
     // point the modelview matrix now maps the origin to.
     float p[4];
-    for (int c = 0; c < 4; c++) {
-      p[c] = tile[3][0] * thePlacement[0][c] + tile[3][1] * thePlacement[1][c] +
-             tile[3][2] * thePlacement[2][c] + tile[3][3] * thePlacement[3][c];
-    }
+    MatrixProductRow(p, tile, 3, thePlacement);
     float distance;
     const float b = FogFactor(p, kEyeReference, pass, &distance);
     if (theFogFlag) {
