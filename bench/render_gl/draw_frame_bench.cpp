@@ -80,7 +80,7 @@ void BM_DrawFrame(benchmark::State& state) {
   BuildProjections();
   glViewport(0, 0, kWindowSize, kWindowSize);
   theSwapBuffers = [] { glFinish(); };
-  // A little off-centre and turned, so that the view is not symmetric.
+  // A little off-centre, so that the view is not symmetric.
   thePlacement = IdentityMatrix();
   thePlacement[3][0] = 0.3f;
   thePlacement[3][2] = 0.2f;
