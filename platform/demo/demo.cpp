@@ -16,7 +16,7 @@ namespace {
 using namespace orvex::platform;
 
 constexpr unsigned kOpen = 100, kColour = 101, kExit = 102, kRed = 200, kFrameCounter = 201, kDialog = 300,
-                   kBox = 301;
+                   kBox = 301, kBusyBox = 302;
 constexpr int kEditId = 1000;
 constexpr char kTitle[] = "Orvex Platform Demo";
 
@@ -41,7 +41,7 @@ const MenuTemplate& DemoMenu() {
       "DemoMenu",
       {{"&File", {{"&Open...", kOpen}, {"&Colour...", kColour}, {"", 0}, {"E&xit", kExit}}},
        {"&View", {{"&Red", kRed}, {"&Frame Counter", kFrameCounter}}},
-       {"&Help", {{"&Dialog...", kDialog}, {"&Box...", kBox}}}}};
+       {"&Help", {{"&Dialog...", kDialog}, {"&Box...", kBox}, {"B&usy Box...", kBusyBox}}}}};
   return menu;
 }
 
@@ -190,6 +190,10 @@ void HandleMenuCommand(unsigned command, WindowHandle window) {
       break;
     case kBox:
       MessageBox("Frames stop while this box is open.", "Demo Box");
+      break;
+    case kBusyBox:  // as a long read that fails: the wait cursor, then a box
+      SetWaitCursor();
+      MessageBox("The wait cursor goes at the next mouse move.", "Demo Busy Box");
       break;
     default:
       break;

@@ -63,6 +63,19 @@ QRect ToPixels(int x, int y, int width, int height, const QFontMetrics& metrics)
   return QRect(r.x, r.y, r.width, r.height);
 }
 
+// The wait cursor lasts until the next cursor update, which the next mouse
+// move over any of the program's windows brings, a box or a dialog included
+// (Qt's override cursor would stay on every window until restored).  The
+// filter watches the application's events only while the cursor shows.
+class WaitCursorEnd : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) EndWaitCursor();
+    return false;
+  }
+};
+
+WaitCursorEnd theWaitCursorEnd;
 bool theWaitCursorShown = false;
 
 // A key for the program, from whichever part of the main window has the
@@ -84,12 +97,16 @@ void PostKeyDown(WindowObject& owner, const QKeyEvent& event) {
 }  // namespace
 
 void ShowWaitCursor() {
-  if (!theWaitCursorShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (theWaitCursorShown) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::instance()->installEventFilter(&theWaitCursorEnd);
   theWaitCursorShown = true;
 }
 
 void EndWaitCursor() {
-  if (theWaitCursorShown) QGuiApplication::restoreOverrideCursor();
+  if (!theWaitCursorShown) return;
+  QCoreApplication::instance()->removeEventFilter(&theWaitCursorEnd);
+  QGuiApplication::restoreOverrideCursor();
   theWaitCursorShown = false;
 }
 
@@ -123,7 +140,6 @@ void GLWindow::resizeEvent(QResizeEvent* event) {
 void GLWindow::keyPressEvent(QKeyEvent* event) { PostKeyDown(owner_, *event); }
 
 void GLWindow::mouseMoveEvent(QMouseEvent* event) {
-  EndWaitCursor();
   if (TakeCursorUpdate()) UpdateCursor(false);
   const QPoint p = event->position().toPoint();
   PostMessage(&owner_, Message::MouseMove, KeyFlagsOf(event->buttons(), event->modifiers()),

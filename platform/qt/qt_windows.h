@@ -17,7 +17,8 @@ class QWidget;
 
 namespace orvex::platform::qt {
 
-// The system's wait cursor, until the next mouse move in the GL window.
+// The system's wait cursor, until the next mouse move over any of the
+// program's windows.
 void ShowWaitCursor();
 void EndWaitCursor();
 

@@ -20,6 +20,9 @@ up_reaches_program() {
   xdotool key Up
   wait_log "key 38" $((before + 1))
 }
+# The pointer's cursor as its size and hot spot (the wait cursor is animated:
+# its pixels change from one reading to the next).
+cursor_shape() { "$probe" | cut -d' ' -f1-4; }
 frames_stopped() {  # the frame counter in the title does not move for a second
   local before after
   before=$(title); sleep 1; after=$(title)
@@ -110,14 +113,35 @@ check "Esc cancels a dialog with a close box" wait_log "dialog cancel"
 xdotool key alt+h
 wait_log "popup 2" 3
 xdotool key b
-xdotool search --sync --name "^Demo Box$" >/dev/null 2>&1
+box=$(xdotool search --sync --name "^Demo Box$" 2>/dev/null | head -1)
 sleep 0.5
 shot box
 check "no frames while a message box is open" frames_stopped
+# The box's own cursor, in its middle (the busy box below opens there too).
+read -r box_x box_y < <(window_centre "$box")
+xdotool mousemove "$box_x" "$box_y"
+sleep 0.3
+box_cursor=$(cursor_shape)
 xdotool key Return
 sleep 0.5
 check "frames run again after the box" frames_running
 check "the keyboard reaches the program after a box closed by keyboard" up_reaches_program
+
+# ---- The wait cursor lasts until the next mouse move, over a box too ----
+xdotool key alt+h
+wait_log "popup 2" 4
+xdotool key u
+xdotool search --sync --name "^Demo Busy Box$" >/dev/null 2>&1
+sleep 0.5
+busy_cursor=$(cursor_shape)
+xdotool mousemove_relative 1 0
+sleep 0.3
+moved_cursor=$(cursor_shape)
+check "the wait cursor shows over the box until the mouse moves ($busy_cursor, then $moved_cursor)" \
+  test "$busy_cursor" != "$moved_cursor"
+check "after the move the box has its own cursor ($moved_cursor, plain box $box_cursor)" \
+  test "$moved_cursor" = "$box_cursor"
+xdotool key Return
 
 # ---- The open dialog starts in the request's initial folder ----
 xdotool key alt+f

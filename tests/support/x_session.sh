@@ -46,6 +46,11 @@ wait_for() {
   return 1
 }
 title() { xdotool getwindowname "$wid" 2>/dev/null; }
+window_centre() {  # "X Y" of the middle of window $1 on the screen
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+}
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 # Mean brightness (0..1) of a screenshot region WxH+X+Y.
