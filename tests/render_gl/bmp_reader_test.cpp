@@ -3,7 +3,6 @@
 // without reading past what the header describes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "platform/recording_backend.h"
 #include "render_gl/bmp.h"
 #include "render_gl/data_files.h"
+#include "tests/support/temp_dir.h"
 #include "tools/make_textures/bmp_writer.h"
 
 namespace orvex {
@@ -22,16 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 class BmpReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("orvex_bmp_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const Bytes& bytes, const std::string& name = "image.bmp") {
-    const std::string path = (dir_ / name).string();
+    const std::string path = (dir_.Path() / name).string();
     EXPECT_TRUE(bmp::WriteFile(path, bytes));
     return path;
   }
@@ -55,7 +47,7 @@ class BmpReaderTest : public ::testing::Test {
     EXPECT_EQ(backend_->boxes[0], (platform::RecordedBox{"Texture Failure", FailureText(path)}));
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
   platform::ScopedRecordingBackend backend_;
 };
 
@@ -114,14 +106,14 @@ TEST_F(BmpReaderTest, RereadingFreesThePreviousPixelsAndFreeClearsThePointer) {
   FreeTextureImage(image);
   EXPECT_EQ(image.pixels, nullptr);
   FreeTextureImage(image);
-  ReadBMPFile(image, (dir_ / "missing.bmp").c_str());
+  ReadBMPFile(image, (dir_.Path() / "missing.bmp").c_str());
   EXPECT_EQ(image.pixels, nullptr);
 }
 
 TEST_F(BmpReaderTest, MissingFileDirectoryAndShortFilesAreRejected) {
-  ExpectRejected((dir_ / "missing.bmp").string());
+  ExpectRejected((dir_.Path() / "missing.bmp").string());
   backend_->boxes.clear();
-  ExpectRejected(dir_.string());
+  ExpectRejected(dir_.Path().string());
   backend_->boxes.clear();
   ExpectRejected(Write({}, "empty.bmp"));
   backend_->boxes.clear();
@@ -214,14 +206,13 @@ TEST(StartDirectory, KeepsUpTo254CharactersAndFindsFilesThere) {
   EXPECT_EQ(std::string(theStartDirectory), "");
   EXPECT_EQ(FindDataFile("Textures\\Nothing.bmp"), "Textures\\Nothing.bmp");
 
-  const auto dir =
-      std::filesystem::path(::testing::TempDir()) / ("orvex_start_" + std::to_string(::getpid()));
+  const testing::TempDir temp;
+  const std::filesystem::path& dir = temp.Path();
   std::filesystem::create_directories(dir / "Textures");
   bmp::WriteFile((dir / "Textures" / "Some.bmp").string(), {1});
   backend->fakeDirectory = dir.string();
   SaveStartDirectory();
   EXPECT_EQ(FindDataFile("Textures\\Some.bmp"), (dir / "Textures" / "Some.bmp").string());
-  std::filesystem::remove_all(dir);
   theStartDirectory[0] = '\0';
 }
 

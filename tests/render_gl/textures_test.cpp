@@ -5,13 +5,13 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "render_gl/bmp.h"
 #include "render_gl/data_files.h"
 #include "tests/render_gl/gl_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/make_textures/bmp_writer.h"
 
 namespace orvex {
@@ -23,22 +23,19 @@ class TexturesTest : public testing::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / ("orvex_textures_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "Textures");
-    std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s", dir_.c_str());
+    fs::create_directories(dir_.Path() / "Textures");
+    std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s", dir_.Path().c_str());
     backend_->fakeDirectory = "/somewhere/else";  // as after opening a file elsewhere
   }
   void TearDown() override {
     theStartDirectory[0] = '\0';
-    fs::remove_all(dir_);
     GLTest::TearDown();
   }
 
   void WriteTexture(const char* name, int width, int height, int depth,
                     const std::vector<std::uint8_t>& topDown) {
     const auto stored = bmp::StoreRows(width, height, depth, topDown);
-    bmp::WriteFile((dir_ / "Textures" / name).string(),
+    bmp::WriteFile((dir_.Path() / "Textures" / name).string(),
                    bmp::Encode(bmp::Make(width, height, std::uint16_t(depth)), stored));
   }
 
@@ -49,7 +46,7 @@ class TexturesTest : public testing::GLTest {
     return value;
   }
 
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(TexturesTest, LoadsAllFourUnderTheirNamesFromTheStartDirectory) {
@@ -64,7 +61,7 @@ TEST_F(TexturesTest, LoadsAllFourUnderTheirNamesFromTheStartDirectory) {
   LoadTextures();
   EXPECT_TRUE(backend_->boxes.empty());
   ASSERT_FALSE(backend_->directoryChanges.empty());
-  EXPECT_EQ(backend_->directoryChanges.front(), dir_.string());
+  EXPECT_EQ(backend_->directoryChanges.front(), dir_.Path().string());
 
   EXPECT_EQ(Level0(kEarthColorTexture, GL_TEXTURE_WIDTH), 4);
   EXPECT_EQ(Level0(kEarthColorTexture, GL_TEXTURE_HEIGHT), 2);
