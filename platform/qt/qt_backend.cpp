@@ -114,9 +114,8 @@ class QtBackend : public Backend {
   }
 
   ~QtBackend() override {
-    for (auto& dc : dcs_) dc.reset();
-    for (auto& [rc, context] : contexts_) delete context;
-    contexts_.clear();
+    for (const auto& rc : rcs_) delete static_cast<QOpenGLContext*>(rc->native);
+    rcs_.clear();
     app_.reset();
   }
 
@@ -391,34 +390,25 @@ class QtBackend : public Backend {
     auto rc = std::make_unique<RenderingContextObject>();
     rc->dc = dc;
     rc->native = context;
-    RenderingContext handle = rc.get();
-    contexts_.emplace(handle, context);
     rcs_.push_back(std::move(rc));
-    return handle;
+    return rcs_.back().get();
   }
 
   bool MakeCurrent(DeviceContext dc, RenderingContext rc) override {
     if (!rc) {
       if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-      current_ = nullptr;
       return true;
     }
-    auto it = contexts_.find(rc);
+    QOpenGLContext* context = ContextOf(rc);
     auto* window = dc ? static_cast<GLWindow*>(dc->native) : nullptr;
-    if (it == contexts_.end() || !window) return false;
-    if (!it->second->makeCurrent(window)) return false;
-    current_ = rc;
-    currentWindow_ = window;
-    return true;
+    return context && window && context->makeCurrent(window);
   }
 
   bool DeleteContext(RenderingContext rc) override {
-    auto it = contexts_.find(rc);
-    if (it == contexts_.end()) return false;
-    if (QOpenGLContext::currentContext() == it->second) it->second->doneCurrent();
-    if (current_ == rc) current_ = nullptr;
-    delete it->second;
-    contexts_.erase(it);
+    QOpenGLContext* context = ContextOf(rc);
+    if (!context) return false;
+    if (QOpenGLContext::currentContext() == context) context->doneCurrent();
+    delete context;
     std::erase_if(rcs_, [rc](const auto& p) { return p.get() == rc; });
     return true;
   }
@@ -443,6 +433,13 @@ class QtBackend : public Backend {
     return menuBarHeight_;
   }
 
+  QOpenGLContext* ContextOf(RenderingContext rc) const {
+    for (const auto& p : rcs_) {
+      if (p.get() == rc) return static_cast<QOpenGLContext*>(p->native);
+    }
+    return nullptr;
+  }
+
   void ApplyCursor() {
     MainWindow* main = theMainWindow ? MainOf(theMainWindow) : nullptr;
     if (main) main->glWindow()->UpdateCursor(!cursorVisible_ || CursorHiddenUntilUpdate());
@@ -450,10 +447,7 @@ class QtBackend : public Backend {
 
   std::unique_ptr<QApplication> app_;
   std::vector<std::unique_ptr<DeviceContextObject>> dcs_;
-  std::vector<std::unique_ptr<RenderingContextObject>> rcs_;
-  std::map<RenderingContext, QOpenGLContext*> contexts_;
-  RenderingContext current_ = nullptr;
-  GLWindow* currentWindow_ = nullptr;
+  std::vector<std::unique_ptr<RenderingContextObject>> rcs_;  // native: its QOpenGLContext
   bool cursorVisible_ = true;
   int menuBarHeight_ = 0;
 };
