@@ -1,7 +1,6 @@
 #include "render_gl/data_files.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -23,20 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ExecutableFolder() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : exe.parent_path();
+// The executable does not move while the program runs: read its folder once.
+const fs::path& ExecutableFolder() {
+  static const fs::path folder = [] {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : exe.parent_path();
+  }();
+  return folder;
 }
 
 bool IsFile(const fs::path& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
 }
-
-}  // namespace
-
-namespace {
 
 // The places a relative data path is looked for, in order.
 std::vector<fs::path> DataCandidates(const std::string& relativePath) {
@@ -45,7 +44,7 @@ std::vector<fs::path> DataCandidates(const std::string& relativePath) {
 
   std::vector<fs::path> candidates;
   candidates.push_back(theStartDirectory[0] ? fs::path(theStartDirectory) / local : fs::path(local));
-  if (const fs::path exeFolder = ExecutableFolder(); !exeFolder.empty()) {
+  if (const fs::path& exeFolder = ExecutableFolder(); !exeFolder.empty()) {
     candidates.push_back(exeFolder / local);
     candidates.push_back(exeFolder / ".." / "share" / "orvex" / local);
     candidates.push_back(exeFolder / "data" / local);
