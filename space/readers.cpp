@@ -506,6 +506,18 @@ SpaceFileKind SpaceFileKindFromPath(const char* path) {
   return SpaceFileKind::Unknown;
 }
 
+std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition) {
+  switch (SpaceFileKindFromPath(path)) {
+    case SpaceFileKind::Generator:
+      return ReadGeneratorFile(path, edition);
+    case SpaceFileKind::Matrix:
+      return ReadMatrixFile(path, edition);
+    case SpaceFileKind::Unknown:
+      break;
+  }
+  return std::nullopt;
+}
+
 int MatricesAreClose(const Matrix44& a, const Matrix44& b) {
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)

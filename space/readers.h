@@ -51,6 +51,9 @@ std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& e
 // Which reader a path calls for: its last three characters, "gen" or "mat".
 enum class SpaceFileKind { Generator, Matrix, Unknown };
 SpaceFileKind SpaceFileKindFromPath(const char* path);
+// Reads a space file with the reader its name calls for; any other name
+// reads nothing and shows nothing.
+std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition = kOpenGLReaders);
 
 // 1 if every pair of corresponding entries differs by at most 0.001, else 0.
 int MatricesAreClose(const Matrix44& a, const Matrix44& b);

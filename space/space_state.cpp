@@ -13,18 +13,8 @@ std::unique_ptr<DirichletDomain> theDirichletDomain;
 SpaceEdition theSpaceEdition;
 
 void LoadSpaceFile(const char* path) {
-  std::optional<SpaceData> space;
-  switch (SpaceFileKindFromPath(path)) {
-    case SpaceFileKind::Generator:
-      space = ReadGeneratorFile(path, theSpaceEdition.readers);
-      break;
-    case SpaceFileKind::Matrix:
-      space = ReadMatrixFile(path, theSpaceEdition.readers);
-      break;
-    case SpaceFileKind::Unknown:
-      return;
-  }
-  if (space) InstallSpace(std::move(*space), path);
+  if (std::optional<SpaceData> space = ReadSpaceFile(path, theSpaceEdition.readers))
+    InstallSpace(std::move(*space), path);
 }
 
 void InstallSpace(SpaceData&& space, const char* path) {

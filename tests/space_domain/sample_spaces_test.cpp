@@ -45,8 +45,7 @@ TEST(DirichletDomainSamples, EverySampleSpaceGivesItsDomain) {
       std::optional<SpaceData> space;
       {
         platform::ScopedRecordingBackend backend;
-        space = path.ends_with("gen") ? ReadGeneratorFile(path.c_str(), edition)
-                                      : ReadMatrixFile(path.c_str(), edition);
+        space = ReadSpaceFile(path.c_str(), edition);
         ASSERT_TRUE(space.has_value());
       }
       const BuiltDomain built = BuildDomain(space->elements, space->geometry);

@@ -259,8 +259,7 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
   const Expected& expected = GetParam();
   const std::string path = kSpacesDir + "/" + expected.path;
   platform::ScopedRecordingBackend backend;
-  const std::optional<SpaceData> space =
-      IsGeneratorFile(path) ? ReadGeneratorFile(path.c_str()) : ReadMatrixFile(path.c_str());
+  const std::optional<SpaceData> space = ReadSpaceFile(path.c_str());
   ASSERT_TRUE(space.has_value()) << (backend->boxes.empty() ? "" : backend->boxes[0].text);
   EXPECT_TRUE(backend->boxes.empty());
 

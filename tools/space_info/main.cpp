@@ -86,18 +86,11 @@ int main(int argc, char** argv) {
   }
   if (!path) return Usage();
 
-  std::optional<orvex::SpaceData> space;
-  switch (orvex::SpaceFileKindFromPath(path)) {
-    case orvex::SpaceFileKind::Generator:
-      space = orvex::ReadGeneratorFile(path, orvex::kOpenGLReaders);
-      break;
-    case orvex::SpaceFileKind::Matrix:
-      space = orvex::ReadMatrixFile(path, orvex::kOpenGLReaders);
-      break;
-    case orvex::SpaceFileKind::Unknown:
-      std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n", path);
-      return Usage();
+  if (orvex::SpaceFileKindFromPath(path) == orvex::SpaceFileKind::Unknown) {
+    std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n", path);
+    return Usage();
   }
+  const std::optional<orvex::SpaceData> space = orvex::ReadSpaceFile(path, orvex::kOpenGLReaders);
   if (!space) return 1;
   PrintSpace(stdout, *space, listElements);
   return 0;
