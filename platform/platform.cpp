@@ -115,13 +115,6 @@ bool Backend::CreateNativeWindow(WindowObject&, int, int, int, int) { return fal
 void Backend::DestroyNativeWindow(WindowObject&) {}
 void Backend::MenuCheckChanged(MenuObject&, std::size_t) {}
 bool Backend::RunDialog(DialogObject&) { return false; }
-std::string Backend::GetDialogItemText(DialogObject& dialog, int id) {
-  auto it = dialog.texts.find(id);
-  return it == dialog.texts.end() ? std::string() : it->second;
-}
-void Backend::SetDialogItemText(DialogObject& dialog, int id, std::string_view text) {
-  dialog.texts[id] = std::string(text);
-}
 std::optional<std::string> Backend::ShowOpenFileDialog(const OpenFileName&, std::string_view,
                                                        std::string_view) {
   return std::nullopt;
@@ -430,9 +423,11 @@ unsigned GetDlgItemText(WindowHandle dialog, int id, char* buffer, int maxCount)
   if (!buffer || maxCount <= 0) return 0;
   buffer[0] = '\0';
   if (!Alive(dialog) || !dialog->dialog) return 0;
-  const std::string text = theBackend->GetDialogItemText(*dialog->dialog, id);
-  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(maxCount - 1));
-  std::memcpy(buffer, text.data(), count);
+  const auto& texts = dialog->dialog->texts;
+  const auto it = texts.find(id);
+  if (it == texts.end()) return 0;
+  const std::size_t count = std::min(it->second.size(), static_cast<std::size_t>(maxCount - 1));
+  std::memcpy(buffer, it->second.data(), count);
   buffer[count] = '\0';
   return static_cast<unsigned>(count);
 }

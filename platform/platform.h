@@ -275,8 +275,9 @@ class Backend {
   virtual bool RunDialog(DialogObject& dialog);
   // EndDialog was called: the dialog is to close once the procedure returns.
   virtual void EndNativeDialog(DialogObject&) {}
-  virtual std::string GetDialogItemText(DialogObject& dialog, int id);
-  virtual void SetDialogItemText(DialogObject& dialog, int id, std::string_view text);
+  // The common layer keeps the controls' texts (DialogObject::texts, which a
+  // backend updates as the user edits a field); this shows a new one.
+  virtual void SetDialogItemText(DialogObject&, int, std::string_view) {}
 
   // The common dialogs: the raw choice, before the common layer applies the
   // default extension and the buffer; nullopt when cancelled.  The open

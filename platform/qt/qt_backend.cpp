@@ -257,13 +257,7 @@ class QtBackend : public Backend {
     if (auto* window = static_cast<TemplateDialog*>(dialog.native)) window->done(QDialog::Accepted);
   }
 
-  std::string GetDialogItemText(DialogObject& dialog, int id) override {
-    if (auto* window = static_cast<TemplateDialog*>(dialog.native)) return window->Text(id).toStdString();
-    return Backend::GetDialogItemText(dialog, id);
-  }
-
   void SetDialogItemText(DialogObject& dialog, int id, std::string_view text) override {
-    Backend::SetDialogItemText(dialog, id, text);
     if (auto* window = static_cast<TemplateDialog*>(dialog.native)) {
       window->SetText(id, QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     }

@@ -302,7 +302,7 @@ TemplateDialog::TemplateDialog(DialogObject& dialog, QWidget* parent) : QDialog(
       case ControlClass::Edit: {
         auto* edit = new QLineEdit(text, this);
         edit->setAlignment((c.style & kEditRight) ? Qt::AlignRight : Qt::AlignLeft);
-        const int id = c.id;
+        const int id = c.id;  // the common layer reads the field from texts
         connect(edit, &QLineEdit::textChanged, this,
                 [this, id](const QString& value) { dialog_.texts[id] = value.toStdString(); });
         widget = edit;
@@ -351,15 +351,6 @@ void TemplateDialog::SetText(int id, const QString& text) {
   } else if (auto* label = qobject_cast<QLabel*>(it->second)) {
     label->setText(text);
   }
-}
-
-QString TemplateDialog::Text(int id) const {
-  auto it = controls_.find(id);
-  if (it == controls_.end()) return {};
-  if (auto* edit = qobject_cast<QLineEdit*>(it->second)) return edit->text();
-  if (auto* button = qobject_cast<QPushButton*>(it->second)) return button->text();
-  if (auto* label = qobject_cast<QLabel*>(it->second)) return label->text();
-  return {};
 }
 
 void TemplateDialog::FocusFirst() {

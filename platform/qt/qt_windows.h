@@ -74,7 +74,6 @@ class TemplateDialog : public QDialog {
  public:
   TemplateDialog(DialogObject& dialog, QWidget* parent);
   void SetText(int id, const QString& text);
-  QString Text(int id) const;
   void FocusFirst();
 
  protected:
