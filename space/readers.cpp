@@ -478,8 +478,7 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   // The geometry comes from the first matrix, or the second when the first
   // is flat (normally the identity) and there is a second.
   const Matrix44& sample = (space.elements[0][3][3] == 1.0f && k > 1) ? space.elements[1] : space.elements[0];
-  const float m33 = sample[3][3];
-  space.geometry = m33 < 1.0f ? Spherical : m33 == 1.0f ? Flat : Hyperbolic;
+  space.geometry = GeometryOfEntry(sample[3][3]);
   FinishSpace(space, edition);
   return space;
 }

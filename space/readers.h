@@ -60,7 +60,9 @@ int MatricesAreClose(const Matrix44& a, const Matrix44& b);
 
 // The pieces of the generator reader, shared with tests and benchmarks.
 
-// Entry m[3][3] of a generator: below 1 spherical, exactly 1 flat, else hyperbolic.
+// The geometry told by entry m[3][3] (of a generator, or of the matrix a
+// matrix file takes it from): below 1 spherical, exactly 1 flat, else
+// hyperbolic.
 GeometryKind GeometryOfEntry(float m33);
 // How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
 double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
