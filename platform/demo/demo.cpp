@@ -74,12 +74,8 @@ const CursorImage& DemoCursor() {
     auto set = [&c](int x, int y, bool white) {
       if (x < 0 || y < 0 || x >= 32 || y >= 32) return;
       const int byte = y * 4 + x / 8, bit = 7 - x % 8;
-      c.andMask[byte] &= static_cast<std::uint8_t>(~(1 << bit));
-      if (white) {
-        c.xorMask[byte] |= static_cast<std::uint8_t>(1 << bit);
-      } else if (!(c.xorMask[byte] & (1 << bit))) {
-        c.xorMask[byte] &= static_cast<std::uint8_t>(~(1 << bit));
-      }
+      c.andMask[byte] &= static_cast<std::uint8_t>(~(1 << bit));  // opaque: black unless made white
+      if (white) c.xorMask[byte] |= static_cast<std::uint8_t>(1 << bit);
     };
     const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (auto& d : dirs) {  // black outline first, then the white rays over it
