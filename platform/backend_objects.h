@@ -75,7 +75,7 @@ void CaptureLost();
 
 // For backends: the window's class cursor is to be restored (a mouse move
 // arrived while the mouse is not captured).  True when the cursor was hidden
-// by HideCursor or the wait cursor and is to come back now.
+// by HideCursor and is to come back now.
 bool TakeCursorUpdate();
 bool CursorHiddenUntilUpdate();
 

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <set>
 #include <thread>
 
 #include "platform/backend_objects.h"

@@ -134,11 +134,7 @@ Point RecordingBackend::ClientOrigin() const {
 }
 
 void RecordingBackend::MoveMouse(WindowHandle window, int x, int y, WParam keyFlags) {
-  cursorPos = {x, y};
-  const Point origin = ClientOrigin();
-  PostMessage(window, Message::MouseMove, keyFlags,
-              static_cast<LParam>(
-                  MakeLong(static_cast<unsigned>(x - origin.x), static_cast<unsigned>(y - origin.y))));
+  PostMouseButton(window, Message::MouseMove, x, y, keyFlags);
 }
 
 void RecordingBackend::PostMouseButton(WindowHandle window, Message button, int x, int y, WParam keyFlags) {
