@@ -28,7 +28,6 @@ constexpr const char* kCouldntOpen = "Couldn't open file.";
 constexpr const char* kNoCutoff = "Couldn't read cutoff radius.";
 constexpr const char* kNonNumeric = "File contains non-numeric entries.";
 constexpr const char* kGeneratorFormat = "File format:  cutoff radius followed by 4x4 generator matrices.";
-constexpr const char* kReadingGenerators = "Error reading generators.";
 constexpr const char* kInconsistent =
     "Matrices belong to inconsistent geometries. (Or perhaps the identity was unnecessarily included in the "
     "file.)";
@@ -99,10 +98,6 @@ class NumberReader {
     const Result result = Scan();
     if (result == kNumber) value = std::strtof(text_.c_str(), nullptr);
     return result;
-  }
-  void Rewind() {
-    std::rewind(file_);
-    position_ = length_ = 0;
   }
 
  private:
@@ -207,6 +202,27 @@ class NumberReader {
   bool sticky_ = false;        // a dropped digit was nonzero
   std::string text_;           // the canonical token handed to strtod/strtof
 };
+
+// Reads the numbers that follow, to the end of the file, in single
+// precision, keeping the first `keep` of them: a reader needs no second
+// pass over its file.  A token that is not a number raises the non-numeric
+// message.  Returns how many numbers there were.
+std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, std::vector<float>& kept) {
+  std::int64_t count = 0;
+  for (float value = 0.0f;; count++) {
+    const NumberReader::Result result = reader.ReadFloat(value);
+    if (result == NumberReader::kEnd) return count;
+    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
+    if (count < keep) kept.push_back(value);
+  }
+}
+
+// Matrix `index` of numbers kept by ReadRemainingNumbers, row by row.
+Matrix44 KeptMatrix(const std::vector<float>& numbers, std::int64_t index) {
+  Matrix44 m;
+  std::memcpy(m.data(), &numbers[16 * index], sizeof(Matrix44));
+  return m;
+}
 
 // Conjugation by diag(1, 1, -1, 1): row 2 and column 2 change sign, entry
 // [2][2] keeps it.
@@ -402,14 +418,10 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   double cutoff = 0.0;
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
-  std::int64_t count = 0;
-  for (float scratch = 0.0f;; count++) {
-    const NumberReader::Result result = reader.ReadFloat(scratch);
-    if (result == NumberReader::kEnd) break;
-    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
-  }
-  reader.Rewind();
-  reader.ReadDouble(cutoff);
+  std::vector<float> numbers;
+  const std::int64_t count = ReadRemainingNumbers(
+      reader, 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0)), numbers);
+  file.reset();
 
   if (count % 16 != 0) Raise(kGeneratorFormat);
   const std::int64_t n = count / 16;
@@ -420,9 +432,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   GeometryKind geometry = Flat;  // a file of no generators: the identity alone, flat
   for (std::int64_t i = 0; i < n; i++) {
     Matrix44& g = generators[2 * i];
-    for (int r = 0; r < 4; r++)
-      for (int c = 0; c < 4; c++)
-        if (reader.ReadFloat(g[r][c]) != NumberReader::kNumber) Raise(kReadingGenerators);
+    g = KeptMatrix(numbers, i);
     if (!MatrixIsFinite(g)) Raise(kTooLarge);
     if (edition.conjugateZ) ConjugateZ(g);
     const GeometryKind kind = GeometryOfEntry(g[3][3]);
@@ -433,7 +443,6 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
     Matrix44& inverse = generators[2 * i + 1];
     if (!GeneratorInverse(inverse, g, geometry) || !MatrixIsFinite(inverse)) Raise(kSingular);
   }
-  file.reset();
 
   SpaceData space;
   space.geometry = geometry;
@@ -446,17 +455,9 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
-  // The numbers are counted to the end; only as many as the limit allows
-  // are kept.
-  const std::int64_t kept = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
-  std::vector<float> values;
-  std::int64_t count = 0;
-  for (float value = 0.0f;; count++) {
-    const NumberReader::Result result = reader.ReadFloat(value);
-    if (result == NumberReader::kEnd) break;
-    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
-    if (count < kept) values.push_back(value);
-  }
+  std::vector<float> numbers;
+  const std::int64_t count =
+      ReadRemainingNumbers(reader, 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0)), numbers);
   file.reset();
 
   if (count % 16 != 0) Raise(kNot4x4);
@@ -469,11 +470,11 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   space.elements.resize(k);
   for (std::int64_t i = 0; i < k; i++) {
     Matrix44& m = space.elements[i];
-    std::memcpy(m.data(), &values[16 * i], sizeof(Matrix44));
+    m = KeptMatrix(numbers, i);
     if (!MatrixIsFinite(m)) Raise(kTooLarge);
     if (edition.conjugateZ) ConjugateZ(m);
   }
-  values = {};
+  numbers = {};
 
   // The geometry comes from the first matrix, or the second when the first
   // is flat (normally the identity) and there is a second.
