@@ -32,7 +32,6 @@ constexpr const char* kInconsistent =
     "Matrices belong to inconsistent geometries. (Or perhaps the identity was unnecessarily included in the "
     "file.)";
 constexpr const char* kMemory = "Memory allocation failed.";
-constexpr const char* kInternal = "Internal error involving theNumMatrices.";
 constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
 constexpr const char* kEmpty = "File is empty.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
@@ -574,7 +573,6 @@ std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators,
   ElementGrid grid(elements);
   grid.Add(0);
   const BeyondCutoff beyond(cutoff, geometry);
-  int count = 1;
   // Walk the list from its head, elements appended during the walk included.
   for (std::size_t i = 0; i < elements.size(); i++) {
     const Matrix44 node = elements[i];
@@ -587,15 +585,13 @@ std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators,
       for (int row = 0; row < 3; row++) MatrixProductRow(candidate[row], g, row, node);
       if (!MatrixIsFinite(candidate)) continue;
       if (grid.HasCloseElement(candidate)) continue;
-      if (count >= maxElements)
+      if (static_cast<int>(elements.size()) >= maxElements)
         RaiseComposed("The group has more than " + std::to_string(maxElements) +
                       " elements within the cutoff radius. Try a smaller cutoff radius.");
       elements.push_back(candidate);
       grid.Add(static_cast<int>(elements.size()) - 1);
-      count++;
     }
   }
-  if (static_cast<std::size_t>(count) != elements.size()) Raise(kInternal);
   return elements;
 }
 
