@@ -18,6 +18,7 @@ namespace orvex {
 namespace {
 
 using orvex::testing::CubeTorusGenerators;
+using orvex::testing::QuaternionLeftMultiplication;
 using orvex::testing::ReferenceEnumerateElements;
 using orvex::testing::RightAngledDodecahedronGenerators;
 using orvex::testing::WithInverses;
@@ -39,19 +40,6 @@ struct GroupCase {
 Matrix44 Translation(float x, float y, float z) {
   Matrix44 m = IdentityMatrix();
   m[3][0] = x, m[3][1] = y, m[3][2] = z;
-  return m;
-}
-
-// Left multiplication by the unit quaternion xi + yj + zk + w on the
-// 3-sphere, the real part as the fourth coordinate: row k is q times the
-// k-th unit.
-Matrix44 LeftMultiplication(double x, double y, double z, double w) {
-  const double length = std::sqrt(x * x + y * y + z * z + w * w);
-  x /= length, y /= length, z /= length, w /= length;
-  const double rows[4][4] = {{w, z, -y, -x}, {-z, w, x, -y}, {y, -x, w, -z}, {x, y, z, w}};
-  Matrix44 m;
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) m[i][j] = static_cast<float>(rows[i][j]);
   return m;
 }
 
@@ -80,10 +68,11 @@ std::vector<GroupCase> Cases() {
   // The binary icosahedral group acts on the 3-sphere by left
   // multiplication with unit quaternions: all 120 lie within pi.
   const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-  cases.push_back(
-      {"binary icosahedral",
-       WithInverses({LeftMultiplication(1, 1, 1, 1), LeftMultiplication(1 / phi, 1, 0, phi)}, Spherical), 4.0,
-       Spherical, 120});
+  cases.push_back({"binary icosahedral",
+                   WithInverses({QuaternionLeftMultiplication(1, 1, 1, 1),
+                                 QuaternionLeftMultiplication(phi, 1 / phi, 1, 0)},
+                                Spherical),
+                   4.0, Spherical, 120});
   return cases;
 }
 

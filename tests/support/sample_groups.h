@@ -1,6 +1,7 @@
-// Groups whose elements the reader tests and the enumeration benchmark
-// know: the flat cube torus and the reflection group of the right-angled
-// regular hyperbolic dodecahedron.  Each comes as its generators alone (as
+// Groups whose elements the reader, enumeration and domain tests and the
+// benchmarks know: the flat cube torus, unit quaternions acting on the
+// 3-sphere, and the reflection group of the right-angled regular
+// hyperbolic dodecahedron.  Each comes as its generators alone (as
 // a generator file lists them) or with their inverses interleaved (as the
 // enumeration takes them).
 #pragma once
@@ -14,6 +15,19 @@
 #include "space/readers.h"
 
 namespace orvex::testing {
+
+// Left multiplication by the quaternion w + xi + yj + zk scaled to unit
+// length, acting on the 3-sphere's row vectors (x, y, z, w): row r is q
+// times the r-th unit (i, j, k, 1), so the image of the origin is q.
+inline Matrix44 QuaternionLeftMultiplication(double w, double x, double y, double z) {
+  const double length = std::sqrt(w * w + x * x + y * y + z * z);
+  w /= length, x /= length, y /= length, z /= length;
+  const double rows[4][4] = {{w, z, -y, -x}, {-z, w, x, -y}, {y, -x, w, -z}, {x, y, z, w}};
+  Matrix44 m;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) m[i][j] = static_cast<float>(rows[i][j]);
+  return m;
+}
 
 // Translations by side along x, y and z.
 inline std::vector<Matrix44> CubeTorusGenerators(float side) {
