@@ -23,6 +23,7 @@
 #include "platform/recording_backend.h"
 #include "space/dirichlet.h"
 #include "space/readers.h"
+#include "tests/support/temp_dir.h"
 #include "tools/make_spaces/catalogue.h"
 
 namespace orvex {
@@ -253,7 +254,7 @@ int SphericalVoronoiFaces(const std::vector<Matrix44>& elements) {
   }));
 }
 
-class SampleSpaceTest : public testing::TestWithParam<Expected> {};
+class SampleSpaceTest : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
   const Expected& expected = GetParam();
@@ -384,8 +385,8 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SampleSpaceTest, testing::ValuesIn(kCatalogue),
-                         [](const testing::TestParamInfo<Expected>& info) {
+INSTANTIATE_TEST_SUITE_P(Catalogue, SampleSpaceTest, ::testing::ValuesIn(kCatalogue),
+                         [](const ::testing::TestParamInfo<Expected>& info) {
                            std::string name = info.param.path;
                            name = name.substr(name.find('/') + 1);
                            return name.substr(0, name.find('.'));
@@ -421,6 +422,15 @@ TEST(SampleSpaceLibrary, CommittedFilesAreWhatTheGeneratorWrites) {
         << relative << " differs from the generator's output: run the make_spaces target";
   }
   fs::remove_all(scratch);
+}
+
+// A file that cannot be written to the end (here one on a full device) is
+// an error, also when all of it still fitted in the stream's buffer.
+TEST(SampleSpaceLibrary, AFailedWriteIsReported) {
+  const testing::TempDir scratch;
+  fs::create_directories(scratch.Path() / "flat");
+  fs::create_symlink("/dev/full", scratch.Path() / "flat/CubeTorus.gen");
+  EXPECT_THROW(spaces::WriteSampleSpaces(scratch.Path().string()), std::runtime_error);
 }
 
 }  // namespace

@@ -339,6 +339,7 @@ std::vector<std::string> WriteSampleSpaces(const std::string& directory) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);
     file << space.Contents();
+    file.close();  // the last of the text reaches the file only here
     if (!file) throw std::runtime_error("cannot write " + path.string());
     written.push_back(space.RelativePath());
   }
