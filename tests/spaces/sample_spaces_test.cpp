@@ -6,7 +6,6 @@
 // the program: group orders, the Dirichlet domain of the orbit of the origin
 // (a Voronoi cell) with its face count and dihedral angles, orientability.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -407,9 +406,8 @@ TEST(SampleSpaceLibrary, EveryShippedFileIsInTheCatalogue) {
 }
 
 TEST(SampleSpaceLibrary, CommittedFilesAreWhatTheGeneratorWrites) {
-  const fs::path scratch = fs::temp_directory_path() / ("orvex_spaces_" + std::to_string(::getpid()));
-  fs::remove_all(scratch);
-  const std::vector<std::string> written = spaces::WriteSampleSpaces(scratch.string());
+  const testing::TempDir scratch;
+  const std::vector<std::string> written = spaces::WriteSampleSpaces(scratch.Path().string());
   std::set<std::string> shipped = SpaceFilesUnder(kSpacesDir);
   shipped.erase("README.md");
   EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), shipped);
@@ -418,10 +416,9 @@ TEST(SampleSpaceLibrary, CommittedFilesAreWhatTheGeneratorWrites) {
       std::ifstream file(p, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(file), {});
     };
-    EXPECT_EQ(read(scratch / relative), read(fs::path(kSpacesDir) / relative))
+    EXPECT_EQ(read(scratch.Path() / relative), read(fs::path(kSpacesDir) / relative))
         << relative << " differs from the generator's output: run the make_spaces target";
   }
-  fs::remove_all(scratch);
 }
 
 // A file that cannot be written to the end (here one on a full device) is
