@@ -128,16 +128,20 @@ check "frames run again after the box" frames_running
 check "the keyboard reaches the program after a box closed by keyboard" up_reaches_program
 
 # ---- The wait cursor lasts until the next mouse move, over a box too ----
+# The pointer waits in the GL area, which the box blocks: no move reaches
+# the program there.
+xdotool mousemove $cx $cy
+sleep 0.3
 xdotool key alt+h
 wait_log "popup 2" 4
 xdotool key u
 xdotool search --sync --name "^Demo Busy Box$" >/dev/null 2>&1
 sleep 0.5
 busy_cursor=$(cursor_shape)
-xdotool mousemove_relative 1 0
+xdotool mousemove "$box_x" "$box_y"
 sleep 0.3
 moved_cursor=$(cursor_shape)
-check "the wait cursor shows over the box until the mouse moves ($busy_cursor, then $moved_cursor)" \
+check "the wait cursor shows until the mouse moves over the box ($busy_cursor, then $moved_cursor)" \
   test "$busy_cursor" != "$moved_cursor"
 check "after the move the box has its own cursor ($moved_cursor, plain box $box_cursor)" \
   test "$moved_cursor" = "$box_cursor"
