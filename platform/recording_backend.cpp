@@ -11,8 +11,6 @@ std::string ScriptedDialog::Text(int id) const {
 
 void ScriptedDialog::Type(int id, std::string_view text) { dialog_.texts[id] = std::string(text); }
 
-RecordingBackend::RecordingBackend() { AdoptWindow(FakeWindow()); }
-
 void RecordingBackend::MessageBox(std::string_view text, std::string_view caption) {
   boxes.push_back({std::string(caption), std::string(text)});
 }

@@ -83,8 +83,6 @@ class ScriptedDialog {
 
 class RecordingBackend : public Backend {
  public:
-  RecordingBackend();
-
   void MessageBox(std::string_view text, std::string_view caption) override;
   void SetWaitCursor() override { waitCursorCalls++; }
   std::uint32_t GetTickCount() override { return tick; }
