@@ -220,6 +220,8 @@ void MainWindow::BuildMenuBar() {
 }
 
 void MainWindow::SyncCheck(MenuObject& menu, std::size_t index) {
+  // Only popups show check marks; the bar's native object is the QMenuBar.
+  if (!menu.parent) return;
   auto* qmenu = static_cast<QMenu*>(menu.native);
   if (!qmenu || index >= menu.items.size()) return;
   for (QAction* action : qmenu->actions()) {
