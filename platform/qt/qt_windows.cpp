@@ -75,7 +75,11 @@ class WaitCursorEnd : public QObject {
   }
 };
 
-WaitCursorEnd theWaitCursorEnd;
+QObject& TheWaitCursorEnd() {  // made once the application is there
+  static WaitCursorEnd filter;
+  return filter;
+}
+
 bool theWaitCursorShown = false;
 
 // A key for the program, from whichever part of the main window has the
@@ -99,13 +103,13 @@ void PostKeyDown(WindowObject& owner, const QKeyEvent& event) {
 void ShowWaitCursor() {
   if (theWaitCursorShown) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  QCoreApplication::instance()->installEventFilter(&theWaitCursorEnd);
+  QCoreApplication::instance()->installEventFilter(&TheWaitCursorEnd());
   theWaitCursorShown = true;
 }
 
 void EndWaitCursor() {
   if (!theWaitCursorShown) return;
-  QCoreApplication::instance()->removeEventFilter(&theWaitCursorEnd);
+  QCoreApplication::instance()->removeEventFilter(&TheWaitCursorEnd());
   QGuiApplication::restoreOverrideCursor();
   theWaitCursorShown = false;
 }
