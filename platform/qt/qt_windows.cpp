@@ -134,7 +134,6 @@ void GLWindow::UpdateCursor(bool blank) {
 
 void GLWindow::resizeEvent(QResizeEvent* event) {
   QWindow::resizeEvent(event);
-  if (windowStates() & Qt::WindowMinimized) return;
   const QSize size = DeviceSize();
   PostMessage(&owner_, Message::Size, kSizeRestored,
               static_cast<LParam>(
