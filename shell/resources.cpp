@@ -130,7 +130,7 @@ const DialogTemplate& AboutDialog() {
       "MS Sans Serif",
       8,
       {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 49, 56, 50, 14},
-       Centre("Orvex is free software, distributed in the hope\nthat it will help you see curved spaces.", 0,
+       Centre("Orvex is free software, distributed in the hope\nthat it helps you fly through other geometries.", 0,
               8, 148, 16),
        Centre("Copyright \u00A9 2026 the Orvex developers", 0, 32, 148, 8),
        Centre(kContactLine, 0, 40, 148, 8)}};
