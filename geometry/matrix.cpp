@@ -155,4 +155,18 @@ double HyperbolicArccosine(double x) {
   return 0.0;
 }
 
+Matrix44 RoundedMatrix(const Matrix44d& m) {
+  Matrix44 r;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) r.m[i][j] = static_cast<float>(m.m[i][j]);
+  return r;
+}
+
+Matrix44d WidenedMatrix(const Matrix44& m) {
+  Matrix44d r;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) r.m[i][j] = m.m[i][j];
+  return r;
+}
+
 }  // namespace orvex

@@ -19,6 +19,20 @@ struct Matrix44 {
 };
 static_assert(sizeof(Matrix44) == 16 * sizeof(float), "Matrix44 is 16 packed floats");
 
+// A group element as the file gives it, in double precision: what the
+// enumeration multiplies and the Dirichlet domain is built from.  Matrix44
+// is this rounded to single precision.
+struct Matrix44d {
+  double m[4][4];
+
+  double (&operator[](int row))[4] { return m[row]; }
+  const double (&operator[](int row) const)[4] { return m[row]; }
+};
+
+// Each entry rounded to single precision / widened to double precision.
+Matrix44 RoundedMatrix(const Matrix44d& m);
+Matrix44d WidenedMatrix(const Matrix44& m);
+
 // An int with three named values; any other value is possible and makes
 // MatrixTranslation yield the identity.
 enum GeometryKind : int { Spherical = 0, Flat = 1, Hyperbolic = 2 };

@@ -38,6 +38,10 @@ struct ReaderLimits {
 // What a successful read hands back; the caller owns it from then on.
 struct SpaceData {
   std::vector<Matrix44> elements;  // the identity first for a generator file
+  // The same elements in double precision, in the same order, as the file
+  // and the enumeration give them; elements is this rounded.  Empty when a
+  // reader has no more than single precision to give.
+  std::vector<Matrix44d> exactElements;
   std::vector<int> parities;       // 1 where the element reverses orientation
   GeometryKind geometry = Flat;
   int Count() const { return static_cast<int>(elements.size()); }
