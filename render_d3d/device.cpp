@@ -1,0 +1,140 @@
+#include "render_d3d/device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "render_gl/data_files.h"
+#include "render_gl/draw_frame.h"
+#include "space/exception.h"
+
+namespace orvex::render_d3d {
+
+using namespace d3d;
+
+ID3DXContext* theContext = nullptr;
+IDirectDrawSurface7* theTextures[kTextureSlots] = {};
+const DWORD theHardwareLevels[3] = {D3DX_HWLEVEL_TL, D3DX_HWLEVEL_RASTER, D3DX_HWLEVEL_2D};
+D3DCOLOR theFogColor = 0xFF000000;
+platform::ColorRef theCustomColors[16] = {
+    0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
+    0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
+
+namespace {
+
+constexpr int kErrorTextSize = 256;
+
+const char* const kTextureFiles[kTextureSlots] = {
+    "Textures\\EarthColor.bmp",
+    "Textures\\EarthGrey.bmp",
+    "Textures\\Beam.bmp",
+    "Textures\\Spaceship.bmp",
+};
+
+}  // namespace
+
+HRESULT InitGraphics() {
+  HRESULT result = D3DXInitialize();
+  if (result < 0) return result;
+
+  for (DWORD level : theHardwareLevels) {
+    result = D3DXCreateContext(level, 0, platform::theMainWindow, D3DX_DEFAULT, D3DX_DEFAULT, &theContext);
+    if (result >= 0) break;
+  }
+  if (result < 0) return result;
+
+  IDirect3DDevice7* device = theContext ? theContext->GetD3DDevice() : nullptr;
+  // The file-open dialog leaves the working directory at the chosen file's
+  // folder; the relative texture paths start from the start-up directory.
+  platform::SetCurrentDirectory(theStartDirectory);
+  if (device) {
+    for (int slot = 0; slot < kTextureSlots; slot++)
+      LoadTextureFile(device, slot, FindDataFile(kTextureFiles[slot]).c_str());
+    device->Release();
+  } else {
+    platform::MessageBox("Couldn't get a device context to load texture(s).", "Trouble");
+    for (IDirectDrawSurface7*& texture : theTextures) texture = nullptr;
+  }
+  return 0;
+}
+
+void LoadTextureFile(IDirect3DDevice7* device, int slot, const char* path) {
+  D3DX_SURFACEFORMAT format = D3DX_SF_UNKNOWN;
+  const HRESULT result = D3DXCreateTextureFromFile(device, nullptr, nullptr, nullptr, &format, nullptr,
+                                                   &theTextures[slot], nullptr, path, D3DX_FT_DEFAULT);
+  if (result < 0) {
+    const std::string text =
+        std::string("Couldn't load texture from file ") + path +
+        ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
+    platform::MessageBox(text, "Texture Failure");
+    theTextures[slot] = nullptr;
+  }
+}
+
+void ShutDownGraphics() {
+  for (IDirectDrawSurface7*& texture : theTextures) {
+    if (texture) {
+      texture->Release();
+      texture = nullptr;
+    }
+  }
+  if (theContext) {
+    theContext->Release();
+    theContext = nullptr;
+  }
+  D3DXUninitialize();
+}
+
+void ReinitGraphics() {
+  if (theWindowIsMinimized) return;
+  ShutDownGraphics();
+  if (InitGraphics() < 0) {
+    platform::MessageBox("Can't reinitialize graphics.  Bye.", "We're cooked.");
+    platform::PostQuitMessage(0);
+  }
+}
+
+void RecoverDevice() {
+  if (theContext) {
+    if (IDirectDraw7* dd = theContext->GetDD()) {
+      while (dd->TestCooperativeLevel() == DDERR_EXCLUSIVEMODEALREADYSET) platform::Sleep(500);
+      dd->Release();
+    }
+  }
+  ReinitGraphics();
+}
+
+void CheckResult(HRESULT code) {
+  if (code >= 0) return;
+  char* buffer = static_cast<char*>(std::malloc(kErrorTextSize));
+  if (!buffer) throw new CException("Out of memory.");
+  D3DXGetErrorString(code, kErrorTextSize, buffer);
+  throw new CException(buffer, true);
+}
+
+void ShowD3DXError(HRESULT code) {
+  char buffer[kErrorTextSize];
+  D3DXGetErrorString(code, kErrorTextSize, buffer);
+  platform::MessageBox(buffer, "D3DX Error");
+}
+
+void ChooseFogColor() {
+  platform::ChooseColorRequest request;
+  request.owner = platform::theMainWindow;
+  request.result = ColorRefOfD3DColor(theFogColor);
+  request.customColors = theCustomColors;
+  request.flags = platform::kCcRgbInit;
+  if (platform::ChooseColor(request)) theFogColor = D3DColorOfColorRef(request.result);
+}
+
+void ResizeContext(int width, int height) {
+  if (theContext) theContext->Resize(DWORD(width), DWORD(height));
+}
+
+void ResetDeviceState() {
+  ShutDownGraphics();
+  theFogColor = 0xFF000000;
+  for (platform::ColorRef& c : theCustomColors) c = 0x00FFFFFF;
+}
+
+}  // namespace orvex::render_d3d

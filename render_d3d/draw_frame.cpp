@@ -1,0 +1,171 @@
+#include "render_d3d/draw_frame.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "render_d3d/beams.h"
+#include "render_d3d/device.h"
+#include "render_d3d/fog_specular.h"
+#include "render_d3d/spinning_earth.h"
+#include "render_gl/draw_frame.h"
+#include "space/exception.h"
+#include "space/space.h"
+#include "viewer/navigation.h"
+#include "viewer/options.h"
+#include "viewer/projection.h"
+
+namespace orvex::render_d3d {
+
+using namespace d3d;
+
+std::uint32_t theLastDrawTime = 0;
+const D3DCOLOR theEyeColors[3] = {0xFFFFFFFF, 0xFFFF0000, 0xFF00FFFF};
+const Matrix44 theBackdropProjection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.5f, 1}, {0, 0, -0.1f, 0}}};
+const D3DLVERTEX theBackdropQuads[2][4] = {
+    {{-1, -1, 1, 0, 0xFFFFFFFF, 0x19FFFFFF, 0, 1},
+     {-1, 1, 1, 0, 0xFFFFFFFF, 0x19FFFFFF, 0, 0},
+     {1, 1, 1, 0, 0xFFFFFFFF, 0x19FFFFFF, 1, 0},
+     {1, -1, 1, 0, 0xFFFFFFFF, 0x19FFFFFF, 1, 1}},
+    {{-1, -1, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 1},
+     {-1, 1, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0},
+     {1, 1, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0},
+     {1, -1, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 1}},
+};
+
+namespace {
+
+constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
+constexpr D3DCOLOR kHintColor = 0x0000FFFF;
+constexpr D3DCOLOR kReadoutColor = 0x00FF0000;
+
+// The beams of theDirichletDomain, taken afresh at every frame.
+BeamMesh theBeamMesh;
+
+void SetFrameRenderStates(IDirect3DDevice7* device) {
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_LIGHTING, 0));
+  CheckResult(device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR));
+  CheckResult(device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_FOGENABLE, DWORD(theFogFlag)));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_FOGCOLOR, theStereoFlag ? kOpaqueBlack : theFogColor));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, DWORD(theStereoFlag)));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE));
+}
+
+}  // namespace
+
+std::string FrameRateReadout(std::uint32_t interval) {
+  if (interval < 1) return "  0 ms  inf fps";
+  char text[64];
+  std::snprintf(text, sizeof text, "%3d ms  %3d fps", int(interval), int(1000 / interval));
+  return text;
+}
+
+void DrawFrame() {
+  if (!platform::theMainWindow || theWindowIsMinimized) return;
+
+  std::uint32_t interval = 0;
+  if (theFrameRateFlag) {
+    const std::uint32_t now = platform::GetTickCount();
+    interval = now - theLastDrawTime;
+    theLastDrawTime = now;
+  }
+
+  IDirect3DDevice7* device = nullptr;
+  try {
+    device = theContext ? theContext->GetD3DDevice() : nullptr;
+    if (!device) throw new CException("Couldn't get D3DDevice from D3DContext.");
+
+    SetFrameRenderStates(device);
+    CheckResult(device->BeginScene());
+    if (theGeometry != Spherical || theStereoFlag) {
+      CheckResult(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                                theStereoFlag ? kOpaqueBlack : theFogColor, 1.0f, 0));
+    } else {
+      CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE));
+      DrawSpaceshipBackdrop(device);
+      CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
+      CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    }
+
+    D3DXMATRIX view = IdentityMatrix();
+    D3DXMatrixInverse(&view, nullptr, &thePlacement);
+    CheckResult(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view));
+
+    theBeamMesh.Build(theDirichletDomain.get());
+    if (theStereoFlag) {
+      DrawEye(device, 1);
+      CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+      DrawEye(device, 2);
+    } else {
+      DrawEye(device, 0);
+    }
+
+    CheckResult(device->EndScene());
+    device->Release();
+    device = nullptr;
+
+    if (theNumMatrices == 0) CheckResult(theContext->DrawDebugText(0.1f, 0.1f, kHintColor, kNoSpaceHint));
+    if (theFrameRateFlag)
+      CheckResult(theContext->DrawDebugText(0, 0.05f, kReadoutColor, FrameRateReadout(interval).c_str()));
+    CheckResult(theContext->UpdateFrame(0));
+  } catch (CException* e) {
+    delete e;
+    if (device) {
+      device->EndScene();
+      device->Release();
+    }
+    RecoverDevice();
+  } catch (...) {
+    platform::MessageBox("Unknown exception -- couldn't render scene.", "Rendering Error");
+    if (device) {
+      device->EndScene();
+      device->Release();
+    }
+  }
+}
+
+void DrawSpaceshipBackdrop(IDirect3DDevice7* device) {
+  const Matrix44 identity = IdentityMatrix();
+  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &identity));
+  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity));
+  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &theBackdropProjection));
+  CheckResult(device->SetTexture(0, theTextures[kSpaceshipSlot]));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
+  CheckResult(
+      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, theBackdropQuads[theFogFlag ? 0 : 1], 4, 0));
+}
+
+void DrawEye(IDirect3DDevice7* device, int eye) {
+  if (theGeometry != Spherical || !theBackHemisphereFlag) {
+    DrawTiles(device, eye, 0);
+  } else {
+    DrawTiles(device, eye, 1);
+    DrawTiles(device, eye, 2);
+  }
+}
+
+void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
+  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &theProjections[eye][pass]));
+  const D3DCOLOR c = theEyeColors[eye];
+  IDirectDrawSurface7* earthTexture = theTextures[theStereoFlag ? kEarthGreySlot : kEarthColorSlot];
+  SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
+  const bool beams = theBeamsFlag && theDirichletDomain;
+  for (int i = 0; i < theNumMatrices; i++) {
+    CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE,
+                                       theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW));
+    if (earth) earth->Draw(device, theMatrices[i], thePlacement, earthTexture, c, pass, FogSpecular);
+    if (beams)
+      RenderBeams(device, theBeamMesh, theMatrices[i], thePlacement, theTextures[kBeamSlot], c, pass,
+                  FogSpecular);
+  }
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
+}
+
+void ResetFrameState() {
+  theLastDrawTime = 0;
+  theBeamMesh.Build(nullptr);
+}
+
+}  // namespace orvex::render_d3d

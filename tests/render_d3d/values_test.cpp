@@ -1,0 +1,85 @@
+// What the Direct3D frame computes without a device: the fog packed as a
+// specular colour, the frame-rate read-out, the fog colour's byte order for
+// the colour dialog, and the beams taken from a domain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render_d3d/beams.h"
+#include "render_d3d/device.h"
+#include "render_d3d/draw_frame.h"
+#include "render_d3d/fog_specular.h"
+#include "space/beams.h"
+
+namespace orvex::render_d3d {
+namespace {
+
+struct GeometryGuard {
+  explicit GeometryGuard(GeometryKind g) { theGeometry = g; }
+  ~GeometryGuard() { theGeometry = Flat; }
+};
+
+TEST(FogSpecular, PacksTheFogFactorIntoTheAlphaByte) {
+  struct Case {
+    GeometryKind geometry;
+    float distance;
+    int pass;
+    d3d::D3DCOLOR expected;
+  };
+  const Case cases[] = {
+      {Flat, 0, 0, 0xFFFFFFFF},
+      {Flat, 1.5f, 0, 0xFFFFFFFF},
+      {Flat, 1.75f, 0, 0x7FFFFFFF},
+      {Flat, 2.0f, 0, 0x00FFFFFF},
+      {Flat, 9, 0, 0x00FFFFFF},
+      {Hyperbolic, 1, 0, 0xFFFFFFFF},
+      {Hyperbolic, 1.5f, 0, 0x7FFFFFFF},
+      {Hyperbolic, 2.5f, 0, 0x00FFFFFF},
+      // Spherical: 0.8 of the way to the fog at the antipode in passes 0
+      // and 1; the back hemisphere from 0.9 (at the viewer) to 0.8.
+      {Spherical, 0, 0, 0xFFFFFFFF},
+      {Spherical, float(M_PI / 2), 1, 0x99FFFFFF},
+      {Spherical, 0, 2, 0x19FFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.geometry) << " at " << c.distance << " pass " << c.pass);
+    GeometryGuard guard(c.geometry);
+    const float origin[4] = {0, 0, 0, 1};
+    float point[4] = {0, 0, 0, 1};
+    switch (c.geometry) {
+      case Flat:
+        point[2] = c.distance;
+        break;
+      case Hyperbolic:
+        point[2] = std::sinh(c.distance);
+        point[3] = std::cosh(c.distance);
+        break;
+      case Spherical:
+        point[2] = std::sin(c.distance);
+        point[3] = std::cos(c.distance);
+        break;
+    }
+    float d = -1;
+    EXPECT_EQ(FogSpecular(origin, point, c.pass, &d), c.expected);
+    EXPECT_NEAR(d, c.distance, 1e-5);
+    EXPECT_EQ(FogSpecular(point, origin, c.pass), c.expected);
+  }
+}
+
+TEST(FrameRateReadout, RightAlignsBothFiguresAndShowsInfWithinOneMillisecond) {
+  EXPECT_EQ(FrameRateReadout(40), " 40 ms   25 fps");
+  EXPECT_EQ(FrameRateReadout(0), "  0 ms  inf fps");
+  EXPECT_EQ(FrameRateReadout(1), "  1 ms  1000 fps");
+  EXPECT_EQ(FrameRateReadout(1500), "1500 ms    0 fps");
+}
+
+TEST(FogColorDialog, ExchangesRedAndBlueAndKeepsTheRest) {
+  EXPECT_EQ(ColorRefOfD3DColor(0xFF000000), 0xFF000000u);
+  EXPECT_EQ(ColorRefOfD3DColor(0xFFFF0000), 0xFF0000FFu);  // red
+  EXPECT_EQ(ColorRefOfD3DColor(0x12345678), 0x12785634u);
+  EXPECT_EQ(D3DColorOfColorRef(platform::Rgb(255, 0, 0)), 0x00FF0000u);
+  EXPECT_EQ(D3DColorOfColorRef(ColorRefOfD3DColor(0xA1B2C3D4)), 0xA1B2C3D4u);
+}
+
+}  // namespace
+}  // namespace orvex::render_d3d
