@@ -209,7 +209,8 @@ class IDirect3DDevice7 : public IUnknown {
   // Stage 0 only.
   virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) = 0;
   // Stage 0 only; null draws untextured, in the vertex colours.  The device
-  // keeps no reference: the surface must stay until it is replaced.
+  // holds a reference to the texture set until another one replaces it or
+  // the device goes.  DDERR_INVALIDOBJECT for a texture of another context.
   virtual HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) = 0;
   // vertexFormat D3DFVF_LVERTEX; count vertices; flags 0.
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices, DWORD count,
