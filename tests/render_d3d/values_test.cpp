@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/recording_backend.h"
 #include "render_d3d/beams.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
@@ -79,6 +80,52 @@ TEST(FogColorDialog, ExchangesRedAndBlueAndKeepsTheRest) {
   EXPECT_EQ(ColorRefOfD3DColor(0x12345678), 0x12785634u);
   EXPECT_EQ(D3DColorOfColorRef(platform::Rgb(255, 0, 0)), 0x00FF0000u);
   EXPECT_EQ(D3DColorOfColorRef(ColorRefOfD3DColor(0xA1B2C3D4)), 0xA1B2C3D4u);
+}
+
+TEST(BeamMesh, TakesEveryEdgesCornersAndEndsFromTheDomain) {
+  auto translation = [](float x, float y, float z) {
+    Matrix44 m = IdentityMatrix();
+    m[3][0] = x;
+    m[3][1] = y;
+    m[3][2] = z;
+    return m;
+  };
+  // The cube torus of side 2: the cube domain with 8 vertices and 12 edges.
+  const std::vector<Matrix44> elements{IdentityMatrix(),     translation(2, 0, 0),  translation(-2, 0, 0),
+                                       translation(0, 2, 0), translation(0, -2, 0), translation(0, 0, 2),
+                                       translation(0, 0, -2)};
+  platform::ScopedRecordingBackend backend;
+  const DirichletDomain domain(int(elements.size()), elements.data(), Flat);
+  ASSERT_NE(domain.Polyhedron(), nullptr);
+  BeamMesh mesh;
+  mesh.Build(&domain);
+  ASSERT_EQ(mesh.vertexPoints.size(), 4u * 8);
+  ASSERT_EQ(mesh.edgeEnds.size(), 2u * 12);
+  ASSERT_EQ(mesh.corners.size(), 4u * 12);
+  EXPECT_EQ(mesh.indices.size(), 6u * 12);
+  EXPECT_EQ(mesh.indices[6 * 11 + 4], 4 * 11 + 2);
+
+  const DomainPolyhedron& p = *domain.Polyhedron();
+  std::size_t e = 0;
+  for (const DomainEdge* edge = p.edgeListBegin.next; edge != &p.edgeListEnd; edge = edge->next, e++) {
+    for (int end = 0; end < 2; end++) {
+      const float* point = &mesh.vertexPoints[4 * mesh.edgeEnds[2 * e + end]];
+      for (int i = 0; i < 4; i++) EXPECT_EQ(point[i], float(edge->v[end]->normalized[i]));
+      EXPECT_NEAR(std::fabs(point[0]) + std::fabs(point[1]) + std::fabs(point[2]), 3, 1e-5);  // a cube corner
+    }
+    for (int k = 0; k < 4; k++) {
+      const d3d::D3DLVERTEX& corner = mesh.corners[4 * e + k];
+      EXPECT_EQ(corner.x, edge->corner[k][0]);
+      EXPECT_EQ(corner.y, edge->corner[k][1]);
+      EXPECT_EQ(corner.z, edge->corner[k][2]);
+      EXPECT_EQ(corner.tu, theBeamTexCoords[k][0]);
+      EXPECT_EQ(corner.tv, theBeamTexCoords[k][1]);
+    }
+  }
+
+  mesh.Build(nullptr);
+  EXPECT_TRUE(mesh.Empty());
+  EXPECT_TRUE(mesh.indices.empty());
 }
 
 }  // namespace
