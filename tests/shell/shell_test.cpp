@@ -1,8 +1,6 @@
 // The shell through the recording backend: the entry, the window, the GL
 // context and its failures, the loop, every menu command, keys, wheel,
 // steering and the dialogs.
-#include "shell/shell.h"
-
 #include <GL/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +13,8 @@
 #include "platform/backend_objects.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
+#include "shell/complete.h"
+#include "shell/complete_gl.h"
 #include "shell/resources.h"
 #include "space/space.h"
 #include "tests/shell/shell_fixture.h"
