@@ -64,7 +64,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() { ResetProgramState(); }
 
-int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFile) {
+int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFile, const Edition* edition) {
   stepsRun_ = 0;
   backend_->onPump = [this, steps](int pump) {
     pumpsAtEnd_ = pump;
@@ -83,7 +83,7 @@ int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFi
       platform::PostQuitMessage(0);
     }
   };
-  const int code = RunOrvex(CompleteGLEdition(), startFile);
+  const int code = RunOrvex(edition ? *edition : CompleteGLEdition(), startFile);
   backend_->onPump = nullptr;
   return code;
 }
