@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "render_gl/data_files.h"
-#include "render_gl/draw_frame.h"
+#include "files/data_files.h"
+#include "files/texture_files.h"
+#include "platform/program.h"
 #include "space/exception.h"
 
 namespace orvex::render_d3d {
@@ -23,13 +24,7 @@ platform::ColorRef theCustomColors[16] = {
 namespace {
 
 constexpr int kErrorTextSize = 256;
-
-const char* const kTextureFiles[kTextureSlots] = {
-    "Textures\\EarthColor.bmp",
-    "Textures\\EarthGrey.bmp",
-    "Textures\\Beam.bmp",
-    "Textures\\Spaceship.bmp",
-};
+static_assert(kTextureCount == kTextureSlots, "one slot per texture file");
 
 }  // namespace
 
@@ -49,7 +44,7 @@ HRESULT InitGraphics() {
   platform::SetCurrentDirectory(theStartDirectory);
   if (device) {
     for (int slot = 0; slot < kTextureSlots; slot++)
-      LoadTextureFile(device, slot, FindDataFile(kTextureFiles[slot]).c_str());
+      LoadTextureFile(device, slot, FindDataFile(theTextureFiles[slot]).c_str());
     device->Release();
   } else {
     platform::MessageBox("Couldn't get a device context to load texture(s).", "Trouble");
@@ -85,15 +80,6 @@ void ShutDownGraphics() {
   D3DXUninitialize();
 }
 
-void ReinitGraphics() {
-  if (theWindowIsMinimized) return;
-  ShutDownGraphics();
-  if (InitGraphics() < 0) {
-    platform::MessageBox("Can't reinitialize graphics.  Bye.", "We're cooked.");
-    platform::PostQuitMessage(0);
-  }
-}
-
 void RecoverDevice() {
   if (theContext) {
     if (IDirectDraw7* dd = theContext->GetDD()) {
@@ -101,7 +87,7 @@ void RecoverDevice() {
       dd->Release();
     }
   }
-  ReinitGraphics();
+  platform::ReinitGraphics();
 }
 
 void CheckResult(HRESULT code) {

@@ -34,11 +34,10 @@ d3d::HRESULT InitGraphics();
 // Releases the textures and the context and stops D3DX; safe after a
 // partial or failed InitGraphics.
 void ShutDownGraphics();
-// Everything made anew, unless the window is minimized; when that fails,
-// the "We're cooked." box and the quit message.
-void ReinitGraphics();
 // After a device call failed during a frame: waits (500 ms at a time) while
-// another program holds the display, then ReinitGraphics.
+// another program holds the display, then rebuilds the graphics as after a
+// display change (platform::ReinitGraphics: nothing while minimized, the
+// "We're cooked." box and the quit message when the rebuild fails).
 void RecoverDevice();
 // One texture slot from a BMP file; a failure is shown in a "Texture
 // Failure" box naming path, and the slot stays null.

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/program.h"
 #include "render_d3d/beams.h"
 #include "render_d3d/device.h"
 #include "render_d3d/fog_specular.h"
 #include "render_d3d/spinning_earth.h"
-#include "render_gl/draw_frame.h"
 #include "space/exception.h"
 #include "space/space.h"
 #include "viewer/navigation.h"
@@ -63,7 +63,7 @@ std::string FrameRateReadout(std::uint32_t interval) {
 }
 
 void DrawFrame() {
-  if (!platform::theMainWindow || theWindowIsMinimized) return;
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
 
   std::uint32_t interval = 0;
   if (theFrameRateFlag) {

@@ -1,6 +1,6 @@
 #include "render_d3d/fog_specular.h"
 
-#include "render_gl/fog.h"
+#include "viewer/fog.h"
 
 namespace orvex::render_d3d {
 

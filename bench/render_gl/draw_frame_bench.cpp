@@ -1,8 +1,10 @@
-// DrawFrame offscreen at the default window size (691x691) on the software
-// renderer: a flat 3-torus of side 2 (the cube domain with its 12 beams)
-// drawn through its nearest 100, 1,000 and 5,000 tiles, with the Earth and
-// the real textures, fog on.  Each frame ends with glFinish, as the buffer
-// swap waits for the picture.
+// DrawFrame of both complete editions, side by side, offscreen at the
+// default window size (691x691) on the software renderer: a flat 3-torus of
+// side 2 (the cube domain with its 12 beams) drawn through its nearest 100,
+// 1,000 and 5,000 tiles, with the Earth and the real textures, fog on.  The
+// OpenGL edition draws directly; the Direct3D edition through our Direct3D
+// layer on the same GL context.  Each frame ends with glFinish, as the
+// buffer swap waits for the picture.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -10,10 +12,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "d3d/d3d.h"
+#include "files/data_files.h"
+#include "files/texture_files.h"
 #include "platform/recording_backend.h"
-#include "render_gl/data_files.h"
+#include "render_d3d/device.h"
+#include "render_d3d/draw_frame.h"
+#include "render_d3d/spinning_earth.h"
 #include "render_gl/draw_frame.h"
-#include "render_gl/gl_dirichlet_domain.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
 #include "space/space.h"
@@ -54,53 +60,112 @@ std::vector<Matrix44> NearestTiles(int count) {
   return tiles;
 }
 
-void BM_DrawFrame(benchmark::State& state) {
-  platform::ScopedRecordingBackend backend;
-  testing::EglContext gl(kWindowSize, kWindowSize);
-  if (!gl.Ok()) {
-    state.SkipWithError(gl.Error().c_str());
-    return;
+// What both editions draw: the offscreen context under the recording
+// backend's window, the textures' folder, the cube domain and the tiles, in
+// the edition's form.  The viewer stands a little off-centre, so that the
+// view is not symmetric; the Direct3D edition's placement (eye to world,
+// the file's handedness) shows the OpenGL one's view mirrored in z.
+class FrameScene {
+ public:
+  FrameScene(const CoreEdition& edition, int tiles) : gl_(kWindowSize, kWindowSize) {
+    if (!gl_.Ok()) return;
+    ResetViewerState(edition);
+    FreeSpace();
+    platform::theMainWindow = platform::RecordingBackend::FakeWindow();
+    std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s/data", ORVEX_BINARY_DIR);
+    const std::vector<Matrix44> generators{IdentityMatrix(),     Translation(1, 0, 0),  Translation(-1, 0, 0),
+                                           Translation(0, 1, 0), Translation(0, -1, 0), Translation(0, 0, 1),
+                                           Translation(0, 0, -1)};
+    theDirichletDomain = std::make_unique<DirichletDomain>(int(generators.size()), generators.data(), Flat,
+                                                           edition.beamPrecision);
+    theMatrices = NearestTiles(tiles);
+    theMatrixParities.assign(theMatrices.size(), 0);
+    theNumMatrices = int(theMatrices.size());
+    theGeometry = Flat;
+    BuildProjections();
+    thePlacement = IdentityMatrix();
+    const bool eyeToWorld = edition.placementForm == PlacementForm::EyeToWorld;
+    thePlacement[3][0] = eyeToWorld ? -0.3f : 0.3f;
+    thePlacement[3][2] = 0.2f;
   }
-  ResetViewerState();
-  FreeSpace();
-  platform::theMainWindow = platform::RecordingBackend::FakeWindow();
-  std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s/data", ORVEX_BINARY_DIR);
+  ~FrameScene() {
+    FreeSpace();
+    ResetViewerState(kOpenGLEdition);
+    platform::theMainWindow = nullptr;
+  }
+  FrameScene(const FrameScene&) = delete;
+  FrameScene& operator=(const FrameScene&) = delete;
+
+  // False (the benchmark skipped) without a GL context.
+  bool Ready(benchmark::State& state) {
+    if (!gl_.Ok()) state.SkipWithError(gl_.Error().c_str());
+    return gl_.Ok();
+  }
+  void Count(benchmark::State& state) {
+    state.counters["tiles"] = double(theNumMatrices);
+    state.counters["boxes"] = double(backend_->boxes.size());
+  }
+
+ private:
+  platform::ScopedRecordingBackend backend_;
+  testing::EglContext gl_;
+};
+
+void BM_DrawFrameOpenGL(benchmark::State& state) {
+  FrameScene scene(kOpenGLEdition, int(state.range(0)));
+  if (!scene.Ready(state)) return;
   LoadTextures();
   theEarth = std::make_unique<SpinningEarth>();
   theEarth->CreateDisplayLists();
-
-  const std::vector<Matrix44> generators{IdentityMatrix(),     Translation(1, 0, 0),  Translation(-1, 0, 0),
-                                         Translation(0, 1, 0), Translation(0, -1, 0), Translation(0, 0, 1),
-                                         Translation(0, 0, -1)};
-  theDirichletDomain = MakeGLDirichletDomain(int(generators.size()), generators.data(), Flat);
-  theMatrices = NearestTiles(int(state.range(0)));
-  theMatrixParities.assign(theMatrices.size(), 0);
-  theNumMatrices = int(theMatrices.size());
-  theGeometry = Flat;
-  BuildProjections();
   glViewport(0, 0, kWindowSize, kWindowSize);
-  theSwapBuffers = [] { glFinish(); };
-  // A little off-centre, so that the view is not symmetric.
-  thePlacement = IdentityMatrix();
-  thePlacement[3][0] = 0.3f;
-  thePlacement[3][2] = 0.2f;
 
   for (auto _ : state) {
     DrawFrame();
+    glFinish();  // what the buffer swap waits for
     theEarth->Update(0.035);
   }
-  state.counters["tiles"] = double(theNumMatrices);
-  state.counters["boxes"] = double(backend->boxes.size());
+  scene.Count(state);
 
-  theSwapBuffers = nullptr;
   theEarth->DeleteDisplayLists();
   DeleteTextures();
   theEarth.reset();
-  FreeSpace();
-  ResetViewerState();
-  platform::theMainWindow = nullptr;
 }
-BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawFrameDirect3D(benchmark::State& state) {
+  namespace r = render_d3d;
+  FrameScene scene(kDirect3DEdition, int(state.range(0)));
+  if (!scene.Ready(state)) return;
+  d3d::D3DXInitialize();
+  d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, kWindowSize, kWindowSize, &r::theContext);
+  if (!r::theContext) {
+    state.SkipWithError("no Direct3D context");
+    d3d::D3DXUninitialize();
+    return;
+  }
+  d3d::IDirect3DDevice7* device = r::theContext->GetD3DDevice();
+  for (int slot = 0; slot < r::kTextureSlots; slot++)
+    r::LoadTextureFile(device, slot, FindDataFile(theTextureFiles[slot]).c_str());
+  device->Release();
+  r::theEarth = std::make_unique<r::SpinningEarth>();
+
+  for (auto _ : state) {
+    r::DrawFrame();
+    glFinish();
+    r::theEarth->Update(0.035);
+  }
+  scene.Count(state);
+
+  r::theEarth.reset();
+  r::ShutDownGraphics();
+}
+
+// Each size for both editions in turn, so that they meet the same machine.
+BENCHMARK(BM_DrawFrameOpenGL)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameDirect3D)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameOpenGL)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameDirect3D)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameOpenGL)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameDirect3D)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orvex

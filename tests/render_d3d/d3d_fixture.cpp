@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "d3d/d3d_testing.h"
+#include "files/data_files.h"
+#include "platform/program.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "render_d3d/spinning_earth.h"
-#include "render_gl/data_files.h"
-#include "render_gl/draw_frame.h"
 #include "space/space.h"
 #include "tools/make_textures/bmp_writer.h"
 #include "viewer/projection.h"
@@ -23,10 +23,9 @@ void D3DTest::SetUp() {
   d3d::testing::ResetMachine();
   ResetDeviceState();
   ResetFrameState();
-  ResetViewerState();
-  SetViewerEdition(kDirect3DViewer);
+  ResetViewerState(kDirect3DEdition);
   FreeSpace();
-  theWindowIsMinimized = 0;
+  platform::theWindowIsMinimized = 0;
   backend_->clientRect = {0, 0, gl_.Width(), gl_.Height()};
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
   std::filesystem::create_directories(dir_.Path() / "Textures");
@@ -41,7 +40,7 @@ void D3DTest::TearDown() {
   ResetFrameState();
   d3d::testing::ResetMachine();
   FreeSpace();
-  ResetViewerState();
+  ResetViewerState(kOpenGLEdition);
   theStartDirectory[0] = '\0';
   platform::theMainWindow = nullptr;
 }

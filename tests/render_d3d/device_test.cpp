@@ -1,7 +1,7 @@
 // The Direct3D edition's device handling on our layer: the hardware levels
-// tried in turn, the texture slots and their boxes, the rebuild after a
-// display change or a lost device, the result convention and the fog
-// colour dialog.
+// tried in turn, the texture slots and their boxes, the result convention
+// and the fog colour dialog.  The rebuilds run inside the program
+// (edition_test.cpp).
 #include "render_d3d/device.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <filesystem>
 
 #include "d3d/d3d_testing.h"
-#include "render_gl/data_files.h"
-#include "render_gl/draw_frame.h"
 #include "space/exception.h"
 #include "tests/render_d3d/d3d_fixture.h"
 
@@ -35,12 +33,6 @@ class D3DDevice : public testing::D3DTest {
   static std::string TextureBox(const char* file) {
     return std::string("Couldn't load texture from file Textures\\") + file +
            ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
-  }
-  bool QuitPosted() {
-    platform::Msg msg;
-    while (platform::PeekMessage(msg))
-      if (msg.message == platform::Message::Quit) return msg.wParam == 0;
-    return false;
   }
 };
 
@@ -86,66 +78,6 @@ TEST_F(D3DDevice, AMissingTextureIsOneBoxAndAnAbsentSlot) {
   EXPECT_NE(theTextures[kEarthGreySlot], nullptr);
   EXPECT_EQ(theTextures[kBeamSlot], nullptr);
   EXPECT_NE(theTextures[kSpaceshipSlot], nullptr);
-
-  // Reported again at every rebuild.
-  ReinitGraphics();
-  EXPECT_EQ(backend_->boxes.size(), 2u);
-  EXPECT_EQ(backend_->boxes[1].text, TextureBox("Beam.bmp"));
-}
-
-TEST_F(D3DDevice, ADisplayChangeReloadsTheTexturesFromTheStartDirectory) {
-  WriteAllTextures();
-  StartGraphics();
-  backend_->fakeDirectory = "/somewhere/else";  // as after opening a file elsewhere
-  backend_->directoryChanges.clear();
-  backend_->glCalls.clear();
-  ReinitGraphics();
-  EXPECT_EQ(backend_->directoryChanges, (std::vector<std::string>{theStartDirectory}));
-  // The old context, and the two levels Mesa does not offer.
-  EXPECT_EQ(Count("wglDeleteContext"), 3);
-  EXPECT_EQ(Count("wglCreateContext"), 3);
-  for (d3d::IDirectDrawSurface7* texture : theTextures) EXPECT_NE(texture, nullptr);
-  EXPECT_TRUE(backend_->boxes.empty());
-}
-
-TEST_F(D3DDevice, NothingIsRebuiltWhileMinimized) {
-  WriteAllTextures();
-  StartGraphics();
-  d3d::ID3DXContext* context = theContext;
-  backend_->glCalls.clear();
-  theWindowIsMinimized = 1;
-  ReinitGraphics();
-  theWindowIsMinimized = 0;
-  EXPECT_EQ(theContext, context);
-  EXPECT_TRUE(backend_->glCalls.empty());
-}
-
-TEST_F(D3DDevice, AFailedRebuildSaysGoodbyeAndQuits) {
-  WriteAllTextures();
-  StartGraphics();
-  d3d::testing::PretendMachineLevels(0);
-  ReinitGraphics();
-  EXPECT_EQ(backend_->boxes,
-            (std::vector<RecordedBox>{{"We're cooked.", "Can't reinitialize graphics.  Bye."}}));
-  EXPECT_EQ(theContext, nullptr);
-  EXPECT_TRUE(QuitPosted());
-}
-
-TEST_F(D3DDevice, RecoveryWaitsWhileAnotherProgramHoldsTheDisplay) {
-  WriteAllTextures();
-  StartGraphics();
-  d3d::testing::LoseAllContexts();
-  d3d::testing::HoldDisplayElsewhere(3);
-  backend_->glCalls.clear();
-  RecoverDevice();
-  EXPECT_EQ(backend_->sleeps, (std::vector<std::uint32_t>{500, 500, 500}));
-  EXPECT_EQ(Count("wglCreateContext"), 3);
-  ASSERT_NE(theContext, nullptr);
-  // The new context is sound.
-  d3d::IDirect3DDevice7* device = theContext->GetD3DDevice();
-  EXPECT_EQ(device->Clear(0, nullptr, d3d::D3DCLEAR_TARGET, 0xFF000000, 1, 0), 0);
-  device->Release();
-  EXPECT_TRUE(backend_->boxes.empty());
 }
 
 TEST_F(D3DDevice, CheckResultThrowsTheCodesTextForFailuresOnly) {

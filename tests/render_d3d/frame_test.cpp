@@ -9,12 +9,12 @@
 #include <cmath>
 
 #include "d3d/d3d_testing.h"
+#include "platform/program.h"
 #include "render_d3d/beams.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "render_d3d/fog_specular.h"
 #include "render_d3d/spinning_earth.h"
-#include "render_gl/draw_frame.h"
 #include "space/space.h"
 #include "tests/render_d3d/d3d_fixture.h"
 #include "viewer/navigation.h"
@@ -221,21 +221,6 @@ TEST_F(D3DFrame, StereoPutsTheEyesInTheirChannelsAndAddsThem) {
   EXPECT_TRUE(backend_->boxes.empty());
 }
 
-TEST_F(D3DFrame, ALostDeviceCostsOneFrameAndNoBox) {
-  theBeamsFlag = 0;
-  theFogColor = 0xFF00FF00;
-  SetTiles({FlatTranslation(0, 0, 1)}, {0});
-  d3d::testing::LoseAllContexts();
-  backend_->glCalls.clear();
-  DrawFrame();
-  EXPECT_TRUE(backend_->boxes.empty());
-  EXPECT_EQ(std::count(backend_->glCalls.begin(), backend_->glCalls.end(), "wglCreateContext"), 3);
-  DrawFrame();
-  EXPECT_THAT(At(1, 1), IsColour(0, 255, 0));
-  EXPECT_THAT(At(Size() / 2, Size() / 2), IsColour(200, 100, 50));
-  EXPECT_TRUE(backend_->boxes.empty());
-}
-
 TEST_F(D3DFrame, TheSceneObjectsReportTheirOwnFailures) {
   // Drawing outside a scene fails at the drawing call.
   d3d::IDirect3DDevice7* device = theContext->GetD3DDevice();
@@ -258,9 +243,9 @@ TEST_F(D3DFrame, NothingIsDrawnWithoutAWindowOrWhileMinimized) {
   theFogColor = 0xFF00FF00;
   DrawFrame();
   theFogColor = 0xFFFF0000;
-  theWindowIsMinimized = 1;
+  platform::theWindowIsMinimized = 1;
   DrawFrame();
-  theWindowIsMinimized = 0;
+  platform::theWindowIsMinimized = 0;
   platform::theMainWindow = nullptr;
   DrawFrame();
   EXPECT_THAT(At(1, 1), IsColour(0, 255, 0));
@@ -270,13 +255,13 @@ TEST(D3DProjection, TheDefaultsGiveTheDirect3DDepthRange) {
   platform::ScopedRecordingBackend backend;
   backend->clientRect = {0, 0, 500, 500};
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
-  SetViewerEdition(kDirect3DViewer);
+  ResetViewerState(kDirect3DEdition);
   BuildProjections();
   const Matrix44& p = theProjections[0][0];
   const float expected[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.5f, 1}, {0, 0, -0.005f, 0}};
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++) EXPECT_FLOAT_EQ(p[i][j], expected[i][j]) << i << "," << j;
-  ResetViewerState();
+  ResetViewerState(kOpenGLEdition);
   platform::theMainWindow = nullptr;
 }
 

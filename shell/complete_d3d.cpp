@@ -1,0 +1,98 @@
+// orvex-complete-d3d's edition: the complete edition's shell data with Fog
+// Color... in the menu, and its Direct3D handlers (the device and textures,
+// the context following the window's size, the frame, the fog colour).
+#include "shell/complete_d3d.h"
+
+#include <memory>
+#include <new>
+
+#include "files/data_files.h"
+#include "render_d3d/device.h"
+#include "render_d3d/draw_frame.h"
+#include "render_d3d/spinning_earth.h"
+#include "shell/complete.h"
+#include "shell/resources.h"
+#include "viewer/frame.h"
+#include "viewer/projection.h"
+
+namespace orvex {
+
+using namespace platform;
+
+namespace {
+
+bool CreateScene() {
+  try {
+    render_d3d::theEarth = std::make_unique<render_d3d::SpinningEarth>();
+  } catch (const std::bad_alloc&) {
+    render_d3d::theEarth.reset();
+    return false;
+  }
+  SaveStartDirectory();
+  SetTurningObjects({render_d3d::theEarth.get()});
+  ConnectViewerToSpace();
+  return true;
+}
+
+void DeleteScene() {
+  SetTurningObjects({});
+  render_d3d::theEarth.reset();
+  DisconnectViewerFromSpace();
+}
+
+// A failing start is shown in the D3DX box at start-up; a failing rebuild
+// gets the skeleton's "We're cooked." box.
+bool InitGraphics(GraphicsStart start) {
+  const d3d::HRESULT code = render_d3d::InitGraphics();
+  if (code < 0 && start == GraphicsStart::StartUp) render_d3d::ShowD3DXError(code);
+  return code >= 0;
+}
+
+void Resize(int width, int height) {
+  BuildProjections();
+  render_d3d::ResizeContext(width, height);
+}
+
+void Command(unsigned command, WindowHandle window) {
+  if (command == kCommandFogColor) {
+    render_d3d::ChooseFogColor();
+  } else {
+    HandleCompleteCommand(command, window);
+  }
+}
+
+const MenuTemplate& D3DMenu() {
+  static const MenuTemplate menu = MakeCompleteMenu(true);
+  return menu;
+}
+
+}  // namespace
+
+const Edition& CompleteD3DEdition() {
+  static const Edition edition{
+      .core = kDirect3DEdition,
+      .windowTitle = "Orvex (Direct3D)",
+      .classStyle = kCsHRedraw | kCsVRedraw,
+      .placement = kSquareAt16,
+      .icon = OrvexCompleteIcon,
+      .menu = D3DMenu,
+      .exitCommand = kCommandExit,
+      .instructionsCommand = kCommandInstructions,
+      .aboutCommand = kCommandAbout,
+      .instructionsDialog = InstructionsDialog,
+      .aboutDialog = AboutDialog,
+      .wheelAndMiddleButton = true,
+      .createScene = CreateScene,
+      .deleteScene = DeleteScene,
+      .initGraphics = InitGraphics,
+      .shutDownGraphics = render_d3d::ShutDownGraphics,
+      .resize = Resize,
+      .draw = render_d3d::DrawFrame,
+      .setCheckMarks = SetCompleteCheckMarks,
+      .command = Command,
+      .openStartFile = OpenStartFile,
+  };
+  return edition;
+}
+
+}  // namespace orvex
