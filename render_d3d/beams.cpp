@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/platform.h"
 #include "render_d3d/device.h"
 #include "space/beams.h"
-#include "space/exception.h"
 
 namespace orvex::render_d3d {
 
 using namespace d3d;
-
-namespace {
-constexpr char kErrorTitle[] = "Rendering Error in RenderBeams()";
-}  // namespace
 
 void BeamMesh::Build(const DirichletDomain* domain) {
   vertexPoints.clear();
@@ -56,7 +50,7 @@ void BeamMesh::IndexEdges() {
 void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile, const Matrix44& placement,
                  IDirectDrawSurface7* texture, D3DCOLOR c, int pass, FogFunction fog) {
   if (mesh.Empty()) return;
-  try {
+  DrawReportingFailures("Rendering Error in RenderBeams()", [&] {
     CheckResult(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &tile));
     CheckResult(device->SetTexture(0, texture));
     CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
@@ -86,12 +80,7 @@ void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
       CheckResult(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, &mesh.corners[4 * first],
                                                DWORD(4 * count), mesh.indices.data(), DWORD(6 * count), 0));
     }
-  } catch (CException* e) {
-    platform::MessageBox(e->GetErrorText() ? e->GetErrorText() : "", kErrorTitle);
-    delete e;
-  } catch (...) {
-    platform::MessageBox("Unknown exception.", kErrorTitle);
-  }
+  });
 }
 
 }  // namespace orvex::render_d3d

@@ -9,6 +9,7 @@
 
 #include "d3d/d3d.h"
 #include "platform/platform.h"
+#include "space/exception.h"
 
 namespace orvex::render_d3d {
 
@@ -47,6 +48,20 @@ void LoadTextureFile(d3d::IDirect3DDevice7* device, int slot, const char* path);
 void CheckResult(d3d::HRESULT code);
 // The code's text in a "D3DX Error" box.
 void ShowD3DXError(d3d::HRESULT code);
+// Runs draw, a scene object's drawing; whatever it throws is shown in a box
+// titled title (a CException's message, else "Unknown exception.") and
+// ends the drawing there.
+template <typename Draw>
+void DrawReportingFailures(const char* title, Draw&& draw) {
+  try {
+    draw();
+  } catch (CException* e) {
+    platform::MessageBox(e->GetErrorText() ? e->GetErrorText() : "", title);
+    delete e;
+  } catch (...) {
+    platform::MessageBox("Unknown exception.", title);
+  }
+}
 // Options > Fog Color...: the colour dialog with theFogColor; a confirmed
 // choice replaces it.
 void ChooseFogColor();

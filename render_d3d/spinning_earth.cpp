@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "platform/platform.h"
 #include "render_d3d/device.h"
-#include "space/exception.h"
 
 namespace orvex::render_d3d {
 
@@ -15,7 +13,6 @@ std::unique_ptr<SpinningEarth> theEarth;
 namespace {
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
-constexpr char kErrorTitle[] = "Rendering Error in SpinningEarth";
 
 D3DLVERTEX EarthVertex(float x, float y, float z) {
   D3DLVERTEX v{x * SpinningEarth::kRadius,
@@ -124,7 +121,7 @@ int SpinningEarth::LevelForDistance(float distance) {
 
 void SpinningEarth::Draw(IDirect3DDevice7* device, const Matrix44& tile, const Matrix44& placement,
                          IDirectDrawSurface7* texture, D3DCOLOR c, int pass, FogFunction fog) {
-  try {
+  DrawReportingFailures("Rendering Error in SpinningEarth", [&] {
     float d = 0;
     const D3DCOLOR f = fog(placement[3], tile[3], pass, &d);
 
@@ -147,12 +144,7 @@ void SpinningEarth::Draw(IDirect3DDevice7* device, const Matrix44& tile, const M
     CheckResult(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, level.vertices.data(),
                                              DWORD(level.vertexCount), level.indices.data(),
                                              DWORD(3 * level.triangleCount), 0));
-  } catch (CException* e) {
-    platform::MessageBox(e->GetErrorText() ? e->GetErrorText() : "", kErrorTitle);
-    delete e;
-  } catch (...) {
-    platform::MessageBox("Unknown exception.", kErrorTitle);
-  }
+  });
 }
 
 }  // namespace orvex::render_d3d

@@ -137,6 +137,26 @@ void OpenStartFile(const char* path) {
 
 std::string FindSampleSpacesFolder() { return FindDataFolder("spaces"); }
 
+Edition CompleteEdition(const CoreEdition& core, const char* windowTitle, const MenuTemplate& (*menu)()) {
+  Edition edition{};
+  edition.core = core;
+  edition.windowTitle = windowTitle;
+  edition.classStyle = kCsHRedraw | kCsVRedraw;
+  edition.placement = kSquareAt16;
+  edition.icon = OrvexCompleteIcon;
+  edition.menu = menu;
+  edition.exitCommand = kCommandExit;
+  edition.instructionsCommand = kCommandInstructions;
+  edition.aboutCommand = kCommandAbout;
+  edition.instructionsDialog = InstructionsDialog;
+  edition.aboutDialog = AboutDialog;
+  edition.wheelAndMiddleButton = true;
+  edition.setCheckMarks = SetCompleteCheckMarks;
+  edition.command = HandleCompleteCommand;
+  edition.openStartFile = OpenStartFile;
+  return edition;
+}
+
 void ResetCompleteState() { theSpaceFilePath[0] = '\0'; }
 
 }  // namespace orvex

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 namespace orvex {
 
@@ -38,6 +39,14 @@ void OpenStartFile(const char* path);
 // every data file.  Empty when none exists.  The open dialog starts there
 // until a file has been chosen.
 std::string FindSampleSpacesFolder();
+
+// What both complete editions' descriptions hold alike: the window's class
+// style, placement and icon, the core's commands and dialogs, the wheel and
+// the middle button, the check marks, the commands and the start file, with
+// the edition's core, title and menu.  The edition adds its scene and
+// graphics handlers (and may take the commands first).
+Edition CompleteEdition(const CoreEdition& core, const char* windowTitle,
+                        const platform::MenuTemplate& (*menu)());
 
 // Back to the state before start-up (for tests): an empty file name buffer.
 void ResetCompleteState();

@@ -69,29 +69,17 @@ const MenuTemplate& D3DMenu() {
 }  // namespace
 
 const Edition& CompleteD3DEdition() {
-  static const Edition edition{
-      .core = kDirect3DEdition,
-      .windowTitle = "Orvex (Direct3D)",
-      .classStyle = kCsHRedraw | kCsVRedraw,
-      .placement = kSquareAt16,
-      .icon = OrvexCompleteIcon,
-      .menu = D3DMenu,
-      .exitCommand = kCommandExit,
-      .instructionsCommand = kCommandInstructions,
-      .aboutCommand = kCommandAbout,
-      .instructionsDialog = InstructionsDialog,
-      .aboutDialog = AboutDialog,
-      .wheelAndMiddleButton = true,
-      .createScene = CreateScene,
-      .deleteScene = DeleteScene,
-      .initGraphics = InitGraphics,
-      .shutDownGraphics = render_d3d::ShutDownGraphics,
-      .resize = Resize,
-      .draw = render_d3d::DrawFrame,
-      .setCheckMarks = SetCompleteCheckMarks,
-      .command = Command,
-      .openStartFile = OpenStartFile,
-  };
+  static const Edition edition = [] {
+    Edition e = CompleteEdition(kDirect3DEdition, "Orvex (Direct3D)", D3DMenu);
+    e.createScene = CreateScene;
+    e.deleteScene = DeleteScene;
+    e.initGraphics = InitGraphics;
+    e.shutDownGraphics = render_d3d::ShutDownGraphics;
+    e.resize = Resize;
+    e.draw = render_d3d::DrawFrame;
+    e.command = Command;
+    return e;
+  }();
   return edition;
 }
 

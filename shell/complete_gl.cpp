@@ -63,29 +63,16 @@ void Resize(int width, int height) {
 }  // namespace
 
 const Edition& CompleteGLEdition() {
-  static const Edition edition{
-      .core = kOpenGLEdition,
-      .windowTitle = "Orvex (OpenGL)",
-      .classStyle = kCsHRedraw | kCsVRedraw,
-      .placement = kSquareAt16,
-      .icon = OrvexCompleteIcon,
-      .menu = OrvexMenu,
-      .exitCommand = kCommandExit,
-      .instructionsCommand = kCommandInstructions,
-      .aboutCommand = kCommandAbout,
-      .instructionsDialog = InstructionsDialog,
-      .aboutDialog = AboutDialog,
-      .wheelAndMiddleButton = true,
-      .createScene = CreateScene,
-      .deleteScene = DeleteScene,
-      .initGraphics = InitGraphics,
-      .shutDownGraphics = ShutDownGraphics,
-      .resize = Resize,
-      .draw = DrawFrame,
-      .setCheckMarks = SetCompleteCheckMarks,
-      .command = HandleCompleteCommand,
-      .openStartFile = OpenStartFile,
-  };
+  static const Edition edition = [] {
+    Edition e = CompleteEdition(kOpenGLEdition, "Orvex (OpenGL)", OrvexMenu);
+    e.createScene = CreateScene;
+    e.deleteScene = DeleteScene;
+    e.initGraphics = InitGraphics;
+    e.shutDownGraphics = ShutDownGraphics;
+    e.resize = Resize;
+    e.draw = DrawFrame;
+    return e;
+  }();
   return edition;
 }
 

@@ -25,7 +25,9 @@ start_x_session
 
 # ---- No space: the edition's title and the cyan hint a tenth down ----
 start_program "" "Orvex \\(Direct3D\\)"  # a pattern: the brackets escaped
-hint=$(fraction start "$(band 0.09 0.15)" "$cyan") elsewhere=$(fraction start "$(band 0.2 1)" "$cyan")
+hint_shows() { shot hint && less_than 0.01 "$(fraction hint "$(band 0.09 0.15)" "$cyan")"; }
+wait_for 10 hint_shows  # the first frames may take a while on a busy machine
+hint=$(fraction hint "$(band 0.09 0.15)" "$cyan") elsewhere=$(fraction hint "$(band 0.2 1)" "$cyan")
 check "without a space the cyan hint shows a tenth down ($hint of its band cyan, $elsewhere below)" \
   bash -c "awk -v h=$hint -v e=$elsewhere 'BEGIN { exit !(h > 0.01 && e == 0) }'"
 exit_from_menu
@@ -39,15 +41,7 @@ check "with a space loaded there is no hint ($hint cyan)" test "$hint" = 0
 fly_and_stop at_start "right after start-up"
 
 # ---- Fog: distant tiles darker with it than without ----
-menu o f
-shot_changed fog_off at_start_stopped_2 0.05 >/dev/null
-menu o f
-shot_changed fog_on fog_off 0.05 >/dev/null
-fog_on=$(brightness fog_on "$region") fog_off=$(brightness fog_off "$region")
-check "fog darkens the distant beams and tiles ($fog_on with, $fog_off without)" \
-  awk -v a="$fog_on" -v b="$fog_off" 'BEGIN { exit !(a < 0.8 * b) }'
-earth=$(coloured fog_off)
-check "without fog the Earth is in colour too ($earth)" less_than 0.1 "$earth"
+check_fog at_start_stopped_2
 
 # ---- Beams: View > Beams hides and shows them ----
 menu v b

@@ -20,15 +20,7 @@ check_earth_in_colour start
 fly_and_stop at_start "right after start-up"
 
 # ---- Fog: distant tiles darker with it than without ----
-menu o f
-shot_changed fog_off at_start_stopped_2 0.05 >/dev/null
-menu o f
-shot_changed fog_on fog_off 0.05 >/dev/null
-fog_on=$(brightness fog_on "$region") fog_off=$(brightness fog_off "$region")
-check "fog darkens the distant tiles ($fog_on with, $fog_off without)" \
-  awk -v a="$fog_on" -v b="$fog_off" 'BEGIN { exit !(a < 0.8 * b) }'
-earth=$(coloured fog_off)
-check "without fog the Earth is in colour too ($earth)" less_than 0.1 "$earth"
+check_fog at_start_stopped_2
 
 # ---- Stereo: the left eye in red, the right in green and blue, the Earth grey ----
 check_stereo fog_on

@@ -115,6 +115,22 @@ check_earth_in_colour() {  # check_earth_in_colour SHOT
     bash -c "awk -v c=$earth -v g=$earth_grey 'BEGIN { exit !(c > 0.1 && g < c / 2) }'"
 }
 
+# Options > Fog off (screenshot `fog_off`, changed from BASE) and on again
+# (`fog_on`): distant tiles darker with it than without (the fog colour
+# black), the Earth ahead in colour either way.
+check_fog() {  # check_fog BASE
+  local fog_on fog_off earth
+  menu o f
+  shot_changed fog_off "$1" 0.05 >/dev/null
+  menu o f
+  shot_changed fog_on fog_off 0.05 >/dev/null
+  fog_on=$(brightness fog_on "$region") fog_off=$(brightness fog_off "$region")
+  check "fog darkens the distant tiles ($fog_on with, $fog_off without)" \
+    awk -v a="$fog_on" -v b="$fog_off" 'BEGIN { exit !(a < 0.8 * b) }'
+  earth=$(coloured fog_off)
+  check "without fog the Earth is in colour too ($earth)" less_than 0.1 "$earth"
+}
+
 # Options > Stereo on (screenshot `stereo`, changed from BASE) and off again
 # (`mono`): the left eye in red, the right in green and blue, the Earth grey.
 check_stereo() {  # check_stereo BASE
