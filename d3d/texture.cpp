@@ -94,6 +94,8 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
     std::fclose(file);
   else
     return D3DXERR_FILENOTFOUND;
+  // A missing file is told apart before the reader, which reports what it
+  // cannot read in a box of its own.
   TextureImage image;
   ReadBMPFile(image, path);
   if (!image.pixels) return D3DXERR_INVALIDFILE;
