@@ -117,6 +117,7 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
     pixels = scaled.data();
   }
 
+  ours->Flush();
   while (glGetError() != GL_NO_ERROR) {
   }
   GLuint name = 0;
@@ -133,10 +134,10 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     glDeleteTextures(1, &name);
-    ours->BindTexture(ours->BoundName());
+    ours->RebindTexture();
     return error == GL_OUT_OF_MEMORY ? DDERR_OUTOFMEMORY : DDERR_GENERIC;
   }
-  ours->BindTexture(ours->BoundName());
+  ours->RebindTexture();
 
   *texture = new detail::Surface(core, name, DWORD(w), DWORD(h));
   if (width) *width = DWORD(w);

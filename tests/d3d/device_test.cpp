@@ -215,6 +215,37 @@ TEST_F(WrapTest, UAcrossTheSeamGoesTheShorterWay) {
   EXPECT_EQ(Row(), (std::set<Rgb>{{255, 0, 0}, {0, 255, 0}}));
 }
 
+TEST_F(DeviceTest, EachDrawTakesTheStateSetBeforeItWithinAScene) {
+  // Four quarters drawn in one scene, the state changing between them:
+  // each takes the state in force when it was drawn, also where the text
+  // comes before the scene ends.
+  const D3DCOLOR fogged = 0x00FFFFFF;
+  D3DXMATRIX right;
+  D3DXMatrixIdentity(&right);
+  right[3][0] = 1;
+  ClearAll();
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, kBlue), S_OK);
+  ASSERT_EQ(device_->BeginScene(), S_OK);
+  const auto topLeft = Quad(-1, 0, 0, 1, 0.5f, kWhite, fogged),
+             bottomLeft = Quad(-1, -1, 0, 0, 0.5f, kWhite, fogged);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, topLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1), S_OK);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, bottomLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->SetTransform(D3DTRANSFORMSTATE_WORLD, &right), S_OK);  // the same quad, moved right
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 0), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 0), S_OK);  // again: changes nothing
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, bottomLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(context_->DrawDebugText(0.75f, 0.75f, 0x00FF0000, "x"), S_OK);  // over what came before
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_LIGHTING, 1), S_OK);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, topLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->EndScene(), S_OK);
+  EXPECT_TRUE(Near(AtNdc(-0.5f, 0.5f), {255, 255, 255}));
+  EXPECT_TRUE(Near(AtNdc(-0.5f, -0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(AtNdc(0.5f, -0.5f), {255, 255, 255}));
+  EXPECT_TRUE(Near(AtNdc(0.5f, 0.5f), {0, 0, 0}));
+  EXPECT_EQ(At(48, 50), (Rgb{255, 0, 0}));  // the top-left corner of the x
+}
+
 TEST_F(DeviceTest, CallsOutsideTheirPlaceOrWithWrongArgumentsFailWithTheirCode) {
   const auto quad = Quad(-1, -1, 1, 1, 0.5f, kWhite);
   const std::uint16_t beyond[] = {0, 1, 4};
