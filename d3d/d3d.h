@@ -82,8 +82,9 @@ inline constexpr HRESULT D3DXERR_CONTEXTCREATIONFAILED = static_cast<HRESULT>(0x
 // The GL implementation lacks what the layer draws with (fog coordinates,
 // colour arrays in the colour's byte order).
 inline constexpr HRESULT D3DXERR_CAPSNOTSUPPORTED = static_cast<HRESULT>(0x88760904u);
-// D3DXCreateTextureFromFile: the file cannot be opened / is no BMP file the
-// reader takes.
+// D3DXCreateTextureFromFile: the file cannot be opened (missing,
+// unreadable, not a regular file) / is no BMP file the reader takes.  The
+// layer shows no box: the caller words the failure.
 inline constexpr HRESULT D3DXERR_FILENOTFOUND = static_cast<HRESULT>(0x88760905u);
 inline constexpr HRESULT D3DXERR_INVALIDFILE = static_cast<HRESULT>(0x88760906u);
 

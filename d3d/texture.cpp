@@ -3,12 +3,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <vector>
 
 #include "d3d/layer.h"
-#include "render_gl/bmp.h"
+#include "files/bmp.h"
 
 namespace orvex::d3d {
 
@@ -90,15 +89,18 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
   const std::shared_ptr<detail::Core>& core = ours->CoreOf();
   if (core->lost) return DDERR_SURFACELOST;
 
-  if (std::FILE* file = std::fopen(path, "rb"))
-    std::fclose(file);
-  else
-    return D3DXERR_FILENOTFOUND;
-  // A missing file is told apart before the reader, which reports what it
-  // cannot read in a box of its own.
   TextureImage image;
-  ReadBMPFile(image, path);
-  if (!image.pixels) return D3DXERR_INVALIDFILE;
+  switch (DecodeBMPFile(image, path)) {
+    case BmpResult::Ok:
+      break;
+    case BmpResult::CannotOpen:
+      return D3DXERR_FILENOTFOUND;
+    case BmpResult::Invalid:
+    case BmpResult::Unsupported:
+      return D3DXERR_INVALIDFILE;
+    case BmpResult::NoMemory:
+      return DDERR_OUTOFMEMORY;
+  }
 
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);

@@ -95,7 +95,7 @@ TEST_F(TextureTest, FailuresGiveTheirCodeAndTextAndNoTexture) {
   };
   const Case cases[] = {
       {"missing", (dir_.Path() / "missing.bmp").string(), 0, D3DXERR_FILENOTFOUND, "D3DXERR_FILENOTFOUND"},
-      {"a folder", dir_.Path().string(), 0, D3DXERR_INVALIDFILE, "D3DXERR_INVALIDFILE"},
+      {"a folder", dir_.Path().string(), 0, D3DXERR_FILENOTFOUND, "D3DXERR_FILENOTFOUND"},
       {"not a BMP file", junk, 0, D3DXERR_INVALIDFILE, "D3DXERR_INVALIDFILE"},
       {"flags", good, 1, DDERR_INVALIDPARAMS, "DDERR_INVALIDPARAMS"},
   };
@@ -117,6 +117,7 @@ TEST_F(TextureTest, FailuresGiveTheirCodeAndTextAndNoTexture) {
   EXPECT_EQ(D3DXCreateTextureFromFile(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &texture, nullptr,
                                       good.c_str(), D3DX_FT_DEFAULT),
             DDERR_INVALIDPARAMS);
+  EXPECT_TRUE(backend_->boxes.empty());  // the caller words the failure
   LoseAllContexts();
   EXPECT_EQ(Load(good, &texture), DDERR_SURFACELOST);
   ResetMachine();
