@@ -306,7 +306,7 @@ HRESULT D3DXCreateContextOnCurrentGL(DWORD deviceIndex, DWORD width, DWORD heigh
 // height null or pointing at D3DX_DEFAULT or 0 (the layer's choice) or at a
 // size asked for; on success they receive the size chosen: each side the
 // smallest power of two not below the image's (or the size asked for), at
-// most the largest the GL takes, the image scaled to it by filter.
+// most 4096 and the largest the GL takes, the image scaled to it by filter.
 // format, when not null, receives the pixel format.  On failure *texture
 // is null: D3DXERR_FILENOTFOUND, D3DXERR_INVALIDFILE, DDERR_INVALIDPARAMS,
 // DDERR_OUTOFMEMORY or DDERR_SURFACELOST.
