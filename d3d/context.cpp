@@ -100,6 +100,7 @@ class Context final : public detail::Counted<ID3DXContext> {
   HRESULT Resize(DWORD width, DWORD height) override {
     if (core_->lost) return DDERR_SURFACELOST;
     if (width == 0 || height == 0 || width > 1u << 16 || height > 1u << 16) return DDERR_INVALIDPARAMS;
+    device_->Flush();
     core_->width = int(width);
     core_->height = int(height);
     glViewport(0, 0, core_->width, core_->height);
@@ -108,6 +109,7 @@ class Context final : public detail::Counted<ID3DXContext> {
   HRESULT DrawDebugText(float x, float y, D3DCOLOR colour, const char* text) override {
     if (core_->lost) return DDERR_SURFACELOST;
     if (!text) return DDERR_INVALIDPARAMS;
+    device_->Flush();
     detail::DrawText(core_->width, core_->height, int(x * float(core_->width) + 0.5f),
                      int(y * float(core_->height) + 0.5f), colour, text);
     return D3D_OK;
@@ -115,6 +117,7 @@ class Context final : public detail::Counted<ID3DXContext> {
   HRESULT UpdateFrame(DWORD flags) override {
     if (core_->lost) return DDERR_SURFACELOST;
     if (flags != 0) return DDERR_INVALIDPARAMS;
+    device_->Flush();
     if (!core_->rc) {
       glFlush();
       return D3D_OK;

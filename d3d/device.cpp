@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "d3d/layer.h"
 
@@ -70,11 +71,11 @@ void SetFogColour(D3DCOLOR colour) {
 }
 
 // Appends the triangles of a primitive as index triples (into the vertex
-// array, through indices when there are any), turning the same way on the
-// screen as Direct3D draws them.
+// array, through indices when there are any, plus base), turning the same
+// way on the screen as Direct3D draws them.
 void AppendTriangles(std::vector<std::uint32_t>& out, D3DPRIMITIVETYPE type, const std::uint16_t* indices,
-                     DWORD count) {
-  auto at = [&](DWORD i) -> std::uint32_t { return indices ? indices[i] : i; };
+                     DWORD count, std::uint32_t base) {
+  auto at = [&](DWORD i) -> std::uint32_t { return base + (indices ? indices[i] : i); };
   if (count < 3) return;
   switch (type) {
     case D3DPT_TRIANGLELIST:
@@ -89,8 +90,6 @@ void AppendTriangles(std::vector<std::uint32_t>& out, D3DPRIMITIVETYPE type, con
       break;
     case D3DPT_TRIANGLEFAN:
       for (DWORD i = 1; i + 1 < count; i++) out.insert(out.end(), {at(0), at(i), at(i + 1)});
-      break;
-    default:
       break;
   }
 }
@@ -150,6 +149,7 @@ Device::Device(std::shared_ptr<Core> core) : core_(std::move(core)) {
 }
 
 Device::~Device() {
+  Flush();
   if (texture_) texture_->Release();
 }
 
@@ -163,6 +163,7 @@ HRESULT Device::BeginScene() {
 HRESULT Device::EndScene() {
   if (core_->lost) return DDERR_SURFACELOST;
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
+  Flush();
   inScene_ = false;
   if (glGetError() == GL_OUT_OF_MEMORY) return DDERR_OUTOFMEMORY;
   return D3D_OK;
@@ -173,6 +174,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (core_->lost) return DDERR_SURFACELOST;
   if (count != 0 || rects || stencil != 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0)
     return DDERR_INVALIDPARAMS;
+  Flush();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     glClearColor(float((colour >> 16) & 0xFF) / 255, float((colour >> 8) & 0xFF) / 255,
@@ -190,89 +192,96 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (core_->lost) return DDERR_SURFACELOST;
   if (!matrix) return DDERR_INVALIDPARAMS;
-  switch (state) {
-    case D3DTRANSFORMSTATE_WORLD:
-      world_ = *matrix;
-      break;
-    case D3DTRANSFORMSTATE_VIEW:
-      view_ = *matrix;
-      break;
-    case D3DTRANSFORMSTATE_PROJECTION:
-      projection_ = *matrix;
-      break;
-    default:
-      return DDERR_INVALIDPARAMS;
-  }
+  D3DMATRIX* kept = state == D3DTRANSFORMSTATE_WORLD        ? &world_
+                    : state == D3DTRANSFORMSTATE_VIEW       ? &view_
+                    : state == D3DTRANSFORMSTATE_PROJECTION ? &projection_
+                                                            : nullptr;
+  if (!kept) return DDERR_INVALIDPARAMS;
+  if (std::memcmp(kept, matrix, sizeof *kept) == 0) return D3D_OK;
+  Flush();
+  *kept = *matrix;
   transformsChanged_ = true;
   return D3D_OK;
 }
 
+DWORD Device::Kept(D3DRENDERSTATETYPE state) const {
+  for (const RenderState& r : states_)
+    if (r.state == state) return r.value;
+  return 0;
+}
+
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (core_->lost) return DDERR_SURFACELOST;
+  RenderState* kept = std::find_if(std::begin(states_), std::end(states_),
+                                   [state](const RenderState& r) { return r.state == state; });
+  if (kept == std::end(states_)) return DDERR_INVALIDPARAMS;
+  if (kept->value == value) return D3D_OK;
+  const bool valid = (state == D3DRENDERSTATE_ZENABLE && value <= D3DZB_TRUE) ||
+                     ((state == D3DRENDERSTATE_SRCBLEND || state == D3DRENDERSTATE_DESTBLEND) &&
+                      BlendFactor(value) != GL_INVALID_ENUM) ||
+                     (state == D3DRENDERSTATE_CULLMODE && value >= D3DCULL_NONE && value <= D3DCULL_CCW) ||
+                     (state == D3DRENDERSTATE_WRAP0 && (value & ~(D3DWRAP_U | D3DWRAP_V)) == 0) ||
+                     state == D3DRENDERSTATE_ALPHABLENDENABLE || state == D3DRENDERSTATE_FOGENABLE ||
+                     state == D3DRENDERSTATE_FOGCOLOR || state == D3DRENDERSTATE_LIGHTING;
+  if (!valid) return DDERR_INVALIDPARAMS;
+  Flush();
+  kept->value = value;
   switch (state) {
     case D3DRENDERSTATE_ZENABLE:
-      if (value == D3DZB_TRUE)
-        glEnable(GL_DEPTH_TEST);
-      else if (value == D3DZB_FALSE)
-        glDisable(GL_DEPTH_TEST);
-      else
-        return DDERR_INVALIDPARAMS;
-      return D3D_OK;
+      value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+      break;
     case D3DRENDERSTATE_SRCBLEND:
-    case D3DRENDERSTATE_DESTBLEND: {
-      if (BlendFactor(value) == GL_INVALID_ENUM) return DDERR_INVALIDPARAMS;
-      GLint source, destination;
-      glGetIntegerv(GL_BLEND_SRC, &source);
-      glGetIntegerv(GL_BLEND_DST, &destination);
-      if (state == D3DRENDERSTATE_SRCBLEND)
-        glBlendFunc(BlendFactor(value), GLenum(destination));
-      else
-        glBlendFunc(GLenum(source), BlendFactor(value));
-      return D3D_OK;
-    }
+    case D3DRENDERSTATE_DESTBLEND:
+      glBlendFunc(BlendFactor(Kept(D3DRENDERSTATE_SRCBLEND)), BlendFactor(Kept(D3DRENDERSTATE_DESTBLEND)));
+      break;
     case D3DRENDERSTATE_CULLMODE:
-      if (value < D3DCULL_NONE || value > D3DCULL_CCW) return DDERR_INVALIDPARAMS;
       SetCullMode(value);
-      return D3D_OK;
+      break;
     case D3DRENDERSTATE_ALPHABLENDENABLE:
       value ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-      return D3D_OK;
+      break;
     case D3DRENDERSTATE_FOGENABLE:
       fog_ = value != 0;
       fog_ ? glEnable(GL_FOG) : glDisable(GL_FOG);
-      return D3D_OK;
+      break;
     case D3DRENDERSTATE_FOGCOLOR:
       SetFogColour(value);
-      return D3D_OK;
+      break;
     case D3DRENDERSTATE_WRAP0:
-      if (value & ~(D3DWRAP_U | D3DWRAP_V)) return DDERR_INVALIDPARAMS;
       wrap_ = value;
-      return D3D_OK;
+      break;
     case D3DRENDERSTATE_LIGHTING:
       lighting_ = value != 0;
-      return D3D_OK;
+      break;
   }
-  return DDERR_INVALIDPARAMS;
+  return D3D_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
   if (core_->lost) return DDERR_SURFACELOST;
   if (stage != 0 || (value != 1 && value != 2)) return DDERR_INVALIDPARAMS;
-  if (state == D3DTSS_MAGFILTER)
-    magFilter_ = value;
-  else if (state == D3DTSS_MINFILTER)
-    minFilter_ = value;
-  else
-    return DDERR_INVALIDPARAMS;
-  BindTexture(BoundName());
+  DWORD* kept = state == D3DTSS_MAGFILTER ? &magFilter_ : state == D3DTSS_MINFILTER ? &minFilter_ : nullptr;
+  if (!kept) return DDERR_INVALIDPARAMS;
+  if (*kept == value) return D3D_OK;
+  Flush();
+  *kept = value;
+  RebindTexture();
   return D3D_OK;
 }
 
-void Device::BindTexture(unsigned name) const {
-  glBindTexture(GL_TEXTURE_2D, name);
-  if (name == 0) return;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter_ == D3DTFG_LINEAR ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_ == D3DTFN_LINEAR ? GL_LINEAR : GL_NEAREST);
+void Device::RebindTexture() const {
+  glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->Name() : 0);
+  if (!texture_) return;
+  if (texture_->magFilter != magFilter_) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    magFilter_ == D3DTFG_LINEAR ? GL_LINEAR : GL_NEAREST);
+    texture_->magFilter = magFilter_;
+  }
+  if (texture_->minFilter != minFilter_) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    minFilter_ == D3DTFN_LINEAR ? GL_LINEAR : GL_NEAREST);
+    texture_->minFilter = minFilter_;
+  }
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirectDrawSurface7* texture) {
@@ -280,10 +289,12 @@ HRESULT Device::SetTexture(DWORD stage, IDirectDrawSurface7* texture) {
   if (stage != 0) return DDERR_INVALIDPARAMS;
   auto* surface = static_cast<Surface*>(texture);
   if (surface && surface->Owner() != core_) return DDERR_INVALIDOBJECT;
+  if (surface == texture_) return D3D_OK;
+  Flush();
   if (surface) surface->AddRef();
   if (texture_) texture_->Release();
   texture_ = surface;
-  BindTexture(BoundName());
+  RebindTexture();
   surface ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
   return D3D_OK;
 }
@@ -321,37 +332,42 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const D3DLVERTEX
                      const std::uint16_t* indices, DWORD indexCount, DWORD flags) {
   if (core_->lost) return DDERR_SURFACELOST;
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
-  if (vertexFormat != D3DFVF_LVERTEX || flags != 0 || type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN ||
+  if (vertexFormat != D3DFVF_LVERTEX || flags != 0 || type < D3DPT_TRIANGLELIST || type > D3DPT_TRIANGLEFAN ||
       (!vertices && vertexCount > 0))
     return DDERR_INVALIDPARAMS;
   if (indexCount == 0) return D3D_OK;
-  LoadTransforms();
 
-  const bool triangles = type >= D3DPT_TRIANGLELIST;
-  const bool wrapping = wrap_ != 0 && texture_ && triangles;
-  // Under wrapping the triangles that cross the seam get vertices of their
-  // own, shifted; the others keep the caller's.
-  bool rewritten = false;
-  if (wrapping) {
-    indices_.clear();
-    AppendTriangles(indices_, type, indices, indexCount);
-    vertices_.assign(vertices, vertices + vertexCount);
-    for (std::size_t t = 0; t < indices_.size(); t += 3) {
-      D3DLVERTEX corner[3] = {vertices[indices_[t]], vertices[indices_[t + 1]], vertices[indices_[t + 2]]};
+  // Triangles wait in the batch until the state changes.  Under wrapping
+  // those that cross the seam get vertices of their own, shifted.
+  if (batch_.size() + vertexCount > kBatchLimit) Flush();
+  const std::uint32_t base = std::uint32_t(batch_.size());
+  batch_.insert(batch_.end(), vertices, vertices + vertexCount);
+  const std::size_t first = indices_.size();
+  AppendTriangles(indices_, type, indices, indexCount, base);
+  if (wrap_ != 0 && texture_) {
+    for (std::size_t t = first; t < indices_.size(); t += 3) {
+      D3DLVERTEX corner[3] = {batch_[indices_[t]], batch_[indices_[t + 1]], batch_[indices_[t + 2]]};
       bool shifted = false;
       if (wrap_ & D3DWRAP_U) shifted |= ShiftTheShorterWay(&corner[0].tu, &corner[1].tu, &corner[2].tu);
       if (wrap_ & D3DWRAP_V) shifted |= ShiftTheShorterWay(&corner[0].tv, &corner[1].tv, &corner[2].tv);
       if (!shifted) continue;
       for (int k = 0; k < 3; k++) {
-        indices_[t + k] = std::uint32_t(vertices_.size());
-        vertices_.push_back(corner[k]);
+        indices_[t + k] = std::uint32_t(batch_.size());
+        batch_.push_back(corner[k]);
       }
-      rewritten = true;
     }
-    if (rewritten) vertices = vertices_.data();
   }
-  const DWORD arrayCount = rewritten ? DWORD(vertices_.size()) : vertexCount;
+  return D3D_OK;
+}
 
+void Device::Flush() {
+  if (!indices_.empty() && !core_->lost) Submit(batch_.data(), DWORD(batch_.size()));
+  batch_.clear();
+  indices_.clear();
+}
+
+void Device::Submit(const D3DLVERTEX* vertices, DWORD count) {
+  LoadTransforms();
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, sizeof(D3DLVERTEX), &vertices->x);
   if (lighting_) {
@@ -369,26 +385,14 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const D3DLVERTEX
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
   if (fog_) {
-    fogCoordinates_.resize(arrayCount);
-    for (DWORD i = 0; i < arrayCount; i++) fogCoordinates_[i] = 1 - float(vertices[i].specular >> 24) / 255;
+    fogCoordinates_.resize(count);
+    for (DWORD i = 0; i < count; i++) fogCoordinates_[i] = 1 - float(vertices[i].specular >> 24) / 255;
     glEnableClientState(GL_FOG_COORD_ARRAY);
     glFogCoordPointer(GL_FLOAT, 0, fogCoordinates_.data());
   } else {
     glDisableClientState(GL_FOG_COORD_ARRAY);
   }
-
-  if (wrapping) {
-    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, indices_.data());
-  } else {
-    static const GLenum kModes[] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
-                                    GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
-    const GLenum mode = kModes[type];
-    if (indices)
-      glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
-    else
-      glDrawArrays(mode, 0, GLsizei(indexCount));
-  }
-  return D3D_OK;
+  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, indices_.data());
 }
 
 }  // namespace orvex::d3d::detail

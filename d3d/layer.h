@@ -58,6 +58,8 @@ class Surface final : public Counted<IDirectDrawSurface7> {
   // The core this texture was made in, if it is still alive.
   std::shared_ptr<Core> Owner() const { return core_.lock(); }
   unsigned Name() const { return name_; }
+  // The filters last given to GL for this texture (0: none yet).
+  DWORD magFilter = 0, minFilter = 0;
 
  private:
   ~Surface() override;
@@ -84,29 +86,50 @@ class Device final : public Counted<IDirect3DDevice7> {
                                DWORD vertexCount, const std::uint16_t* indices, DWORD indexCount,
                                DWORD flags) override;
 
+  // Draws the triangles waiting in the batch.  Every call that changes
+  // the state or the picture comes here first.
+  void Flush();
   const std::shared_ptr<Core>& CoreOf() const { return core_; }
-  // Binds a texture's GL name with the stage's filters (0: none bound).
-  void BindTexture(unsigned name) const;
-  // The GL name of the texture set on stage 0, 0 for none.
-  unsigned BoundName() const { return texture_ ? texture_->Name() : 0; }
+  // Binds the texture set on stage 0 (or none) with the stage's filters.
+  void RebindTexture() const;
 
  private:
   ~Device() override;
   HRESULT Draw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const D3DLVERTEX* vertices, DWORD vertexCount,
                const std::uint16_t* indices, DWORD indexCount, DWORD flags);
   void LoadTransforms();
+  DWORD Kept(D3DRENDERSTATETYPE state) const;
+  // Draws the triangles of indices_ into vertices under the state now set.
+  void Submit(const D3DLVERTEX* vertices, DWORD count);
 
   std::shared_ptr<Core> core_;
   bool inScene_ = false;
   D3DMATRIX world_, view_, projection_;
   bool transformsChanged_ = true;
+  // The render states as last set, so that setting one again changes
+  // nothing and keeps the batch.
+  struct RenderState {
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+  };
+  RenderState states_[9] = {{D3DRENDERSTATE_ZENABLE, D3DZB_TRUE},
+                            {D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE},
+                            {D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO},
+                            {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
+                            {D3DRENDERSTATE_ALPHABLENDENABLE, 0},
+                            {D3DRENDERSTATE_FOGENABLE, 0},
+                            {D3DRENDERSTATE_FOGCOLOR, 0},
+                            {D3DRENDERSTATE_WRAP0, 0},
+                            {D3DRENDERSTATE_LIGHTING, 1}};
   DWORD wrap_ = 0;
   bool lighting_ = true;
   bool fog_ = false;
   DWORD magFilter_ = D3DTFG_POINT, minFilter_ = D3DTFN_POINT;
   Surface* texture_ = nullptr;  // with a reference
-  // Scratch for draws that need their vertices rewritten.
-  std::vector<D3DLVERTEX> vertices_;
+  // Triangles drawn since the state last changed, as one indexed list
+  // (with the shifted copies of those that cross the wrap seam).
+  static constexpr std::size_t kBatchLimit = 1 << 16;
+  std::vector<D3DLVERTEX> batch_;
   std::vector<std::uint32_t> indices_;
   std::vector<float> fogCoordinates_;
 };

@@ -3,16 +3,19 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <vector>
 
 #include "d3d/layer.h"
-#include "render_gl/bmp.h"
+#include "files/bmp.h"
 
 namespace orvex::d3d {
 
 namespace {
+
+// The largest side the layer makes, whatever the file: a texture of at most
+// 48 MiB.
+constexpr int kLargestSide = 4096;
 
 // The smallest power of two not below n, at most limit.
 int PowerOfTwoSide(int n, int limit) {
@@ -48,26 +51,26 @@ std::vector<std::vector<Share>> Shares(int source, int target, bool point) {
 std::vector<unsigned char> Scaled(const unsigned char* pixels, int w, int h, int channels, int width,
                                   int height, bool point) {
   const auto across = Shares(w, width, point), down = Shares(h, height, point);
-  // Across each source row first, then down.
-  std::vector<float> rows(std::size_t(width) * h * channels);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < width; x++)
-      for (int c = 0; c < channels; c++) {
-        float sum = 0;
-        for (const Share& s : across[x])
-          sum += s.weight * pixels[(std::size_t(y) * w + s.from) * channels + c];
-        rows[(std::size_t(y) * width + x) * channels + c] = sum;
-      }
+  const std::size_t rowLength = std::size_t(w) * channels;
   std::vector<unsigned char> out(std::size_t(width) * height * channels);
-  for (int y = 0; y < height; y++)
+  // One target row at a time: the source rows it covers, weighted, then
+  // across.  Only one row of sums is kept.
+  std::vector<float> sums(rowLength);
+  for (int y = 0; y < height; y++) {
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (const Share& row : down[y]) {
+      const unsigned char* in = pixels + std::size_t(row.from) * rowLength;
+      for (std::size_t i = 0; i < rowLength; i++) sums[i] += row.weight * in[i];
+    }
+    unsigned char* target = out.data() + std::size_t(y) * width * channels;
     for (int x = 0; x < width; x++)
       for (int c = 0; c < channels; c++) {
         float sum = 0;
-        for (const Share& s : down[y])
-          sum += s.weight * rows[(std::size_t(s.from) * width + x) * channels + c];
-        out[(std::size_t(y) * width + x) * channels + c] =
-            static_cast<unsigned char>(std::min(sum + 0.5f, 255.0f));
+        for (const Share& column : across[x])
+          sum += column.weight * sums[std::size_t(column.from) * channels + c];
+        target[x * channels + c] = static_cast<unsigned char>(std::min(sum + 0.5f, 255.0f));
       }
+  }
   return out;
 }
 
@@ -90,16 +93,22 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
   const std::shared_ptr<detail::Core>& core = ours->CoreOf();
   if (core->lost) return DDERR_SURFACELOST;
 
-  if (std::FILE* file = std::fopen(path, "rb"))
-    std::fclose(file);
-  else
-    return D3DXERR_FILENOTFOUND;
   TextureImage image;
-  ReadBMPFile(image, path);
-  if (!image.pixels) return D3DXERR_INVALIDFILE;
+  switch (DecodeBMPFile(image, path)) {
+    case BmpResult::Ok:
+      break;
+    case BmpResult::CannotOpen:
+      return D3DXERR_FILENOTFOUND;
+    case BmpResult::Invalid:
+    case BmpResult::Unsupported:
+      return D3DXERR_INVALIDFILE;
+    case BmpResult::NoMemory:
+      return DDERR_OUTOFMEMORY;
+  }
 
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  limit = std::min(limit, GLint(kLargestSide));
   const int asked_w = Asked(width), asked_h = Asked(height);
   const int w = PowerOfTwoSide(asked_w ? asked_w : image.width, limit);
   const int h = PowerOfTwoSide(asked_h ? asked_h : image.height, limit);
@@ -115,6 +124,7 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
     pixels = scaled.data();
   }
 
+  ours->Flush();
   while (glGetError() != GL_NO_ERROR) {
   }
   GLuint name = 0;
@@ -131,10 +141,10 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     glDeleteTextures(1, &name);
-    ours->BindTexture(ours->BoundName());
+    ours->RebindTexture();
     return error == GL_OUT_OF_MEMORY ? DDERR_OUTOFMEMORY : DDERR_GENERIC;
   }
-  ours->BindTexture(ours->BoundName());
+  ours->RebindTexture();
 
   *texture = new detail::Surface(core, name, DWORD(w), DWORD(h));
   if (width) *width = DWORD(w);

@@ -91,6 +91,15 @@ TEST_F(DeviceTest, CullModesByOrientationOnTheScreen) {
       EXPECT_EQ(drawn, quad == &clockwise ? c.clockwiseDrawn : c.counterClockwiseDrawn)
           << "mode " << c.mode << (quad == &clockwise ? " clockwise" : " counter-clockwise");
     }
+    // A strip's second triangle turns the other way round its vertices and
+    // the same way on the screen: culled or kept with the first.
+    const D3DLVERTEX strip[4] = {clockwise[0], clockwise[1], clockwise[3], clockwise[2]};
+    ClearAll();
+    ASSERT_EQ(device_->BeginScene(), S_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, strip, 4, 0), S_OK);
+    ASSERT_EQ(device_->EndScene(), S_OK);
+    EXPECT_EQ(AtNdc(-0.5f, -0.2f)[0] == 255, c.clockwiseDrawn) << "strip, first triangle, mode " << c.mode;
+    EXPECT_EQ(AtNdc(0.5f, 0.2f)[0] == 255, c.clockwiseDrawn) << "strip, second triangle, mode " << c.mode;
   }
 }
 
@@ -215,6 +224,37 @@ TEST_F(WrapTest, UAcrossTheSeamGoesTheShorterWay) {
   EXPECT_EQ(Row(), (std::set<Rgb>{{255, 0, 0}, {0, 255, 0}}));
 }
 
+TEST_F(DeviceTest, EachDrawTakesTheStateSetBeforeItWithinAScene) {
+  // Four quarters drawn in one scene, the state changing between them:
+  // each takes the state in force when it was drawn, also where the text
+  // comes before the scene ends.
+  const D3DCOLOR fogged = 0x00FFFFFF;
+  D3DXMATRIX right;
+  D3DXMatrixIdentity(&right);
+  right[3][0] = 1;
+  ClearAll();
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, kBlue), S_OK);
+  ASSERT_EQ(device_->BeginScene(), S_OK);
+  const auto topLeft = Quad(-1, 0, 0, 1, 0.5f, kWhite, fogged),
+             bottomLeft = Quad(-1, -1, 0, 0, 0.5f, kWhite, fogged);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, topLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1), S_OK);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, bottomLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->SetTransform(D3DTRANSFORMSTATE_WORLD, &right), S_OK);  // the same quad, moved right
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 0), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 0), S_OK);  // again: changes nothing
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, bottomLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(context_->DrawDebugText(0.75f, 0.75f, 0x00FF0000, "x"), S_OK);  // over what came before
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_LIGHTING, 1), S_OK);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, topLeft.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->EndScene(), S_OK);
+  EXPECT_TRUE(Near(AtNdc(-0.5f, 0.5f), {255, 255, 255}));
+  EXPECT_TRUE(Near(AtNdc(-0.5f, -0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(AtNdc(0.5f, -0.5f), {255, 255, 255}));
+  EXPECT_TRUE(Near(AtNdc(0.5f, 0.5f), {0, 0, 0}));
+  EXPECT_EQ(At(48, 50), (Rgb{255, 0, 0}));  // the top-left corner of the x
+}
+
 TEST_F(DeviceTest, CallsOutsideTheirPlaceOrWithWrongArgumentsFailWithTheirCode) {
   const auto quad = Quad(-1, -1, 1, 1, 0.5f, kWhite);
   const std::uint16_t beyond[] = {0, 1, 4};
@@ -230,6 +270,7 @@ TEST_F(DeviceTest, CallsOutsideTheirPlaceOrWithWrongArgumentsFailWithTheirCode) 
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0x142, quad.data(), 4, 0),
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, nullptr, 4, 0),
       device_->DrawPrimitive(D3DPRIMITIVETYPE(7), D3DFVF_LVERTEX, quad.data(), 4, 0),
+      device_->DrawPrimitive(D3DPRIMITIVETYPE(2), D3DFVF_LVERTEX, quad.data(), 4, 0),  // lines
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, quad.data(), 4, 1),
       device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, quad.data(), 4, beyond, 3, 0),
       device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, quad.data(), 4, nullptr, 3, 0),

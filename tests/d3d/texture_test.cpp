@@ -65,6 +65,15 @@ TEST_F(TextureTest, SidesBecomePowersOfTwoWithTheImageScaledToThem) {
   EXPECT_EQ(nearest[3], 0);    // texel 1's, 0.375 of the way, beyond it
   EXPECT_EQ(nearest[5], 255);
   texture->Release();
+
+  // A side beyond the largest the layer makes is scaled down to it.
+  width = height = 0;
+  ASSERT_EQ(
+      Load(WriteBmp("wide.bmp", 5000, 1, 8, std::vector<std::uint8_t>(5000, 9)), &texture, &width, &height),
+      S_OK);
+  EXPECT_EQ(width, 4096u);
+  EXPECT_EQ(height, 1u);
+  texture->Release();
 }
 
 TEST_F(TextureTest, EightBitFilesGiveLuminanceAndTheTopRowIsVZero) {
@@ -95,7 +104,7 @@ TEST_F(TextureTest, FailuresGiveTheirCodeAndTextAndNoTexture) {
   };
   const Case cases[] = {
       {"missing", (dir_.Path() / "missing.bmp").string(), 0, D3DXERR_FILENOTFOUND, "D3DXERR_FILENOTFOUND"},
-      {"a folder", dir_.Path().string(), 0, D3DXERR_INVALIDFILE, "D3DXERR_INVALIDFILE"},
+      {"a folder", dir_.Path().string(), 0, D3DXERR_FILENOTFOUND, "D3DXERR_FILENOTFOUND"},
       {"not a BMP file", junk, 0, D3DXERR_INVALIDFILE, "D3DXERR_INVALIDFILE"},
       {"flags", good, 1, DDERR_INVALIDPARAMS, "DDERR_INVALIDPARAMS"},
   };
@@ -117,6 +126,7 @@ TEST_F(TextureTest, FailuresGiveTheirCodeAndTextAndNoTexture) {
   EXPECT_EQ(D3DXCreateTextureFromFile(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &texture, nullptr,
                                       good.c_str(), D3DX_FT_DEFAULT),
             DDERR_INVALIDPARAMS);
+  EXPECT_TRUE(backend_->boxes.empty());  // the caller words the failure
   LoseAllContexts();
   EXPECT_EQ(Load(good, &texture), DDERR_SURFACELOST);
   ResetMachine();

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "d3d/d3d_testing.h"
+#include "files/data_files.h"
 #include "space/exception.h"
 #include "tests/render_d3d/d3d_fixture.h"
 
@@ -69,13 +70,19 @@ TEST_F(D3DDevice, TriesTheHardwareLevelsInTurnAndFailsWithTheThirdCode) {
   EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"D3DX Error", "D3DXERR_NODIRECT3DDEVICEAVAILABLE"}}));
 }
 
-TEST_F(D3DDevice, AMissingTextureIsOneBoxAndAnAbsentSlot) {
+TEST_F(D3DDevice, AMissingOrBrokenTextureIsOneBoxAndAnAbsentSlot) {
   WriteAllTextures();
   std::filesystem::remove(dir_.Path() / "Textures" / "Beam.bmp");
+  dir_.Write("Textures/EarthGrey.bmp", "BM not a bitmap");
   StartGraphics();
-  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"Texture Failure", TextureBox("Beam.bmp")}}));
+  // The broken file is named where it was found, the missing one as asked for.
+  const std::string broken =
+      "Couldn't load texture from file " + FindDataFile("Textures\\EarthGrey.bmp") +
+      ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
+  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"Texture Failure", broken},
+                                                       {"Texture Failure", TextureBox("Beam.bmp")}}));
   EXPECT_NE(theTextures[kEarthColorSlot], nullptr);
-  EXPECT_NE(theTextures[kEarthGreySlot], nullptr);
+  EXPECT_EQ(theTextures[kEarthGreySlot], nullptr);
   EXPECT_EQ(theTextures[kBeamSlot], nullptr);
   EXPECT_NE(theTextures[kSpaceshipSlot], nullptr);
 }

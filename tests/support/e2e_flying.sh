@@ -87,21 +87,29 @@ start_program() {
   }
   wid=$(xdotool search --name "^$2\$" | head -1)
   check "no texture failure box" no_window_named "Texture Failure"
-  # The GL square is the window's child below the menu bar; xwininfo gives
-  # its place on the screen (xdotool's geometry of a framed window is not).
-  local child info
-  child=$(xwininfo -tree -id "$wid" | awk '$1 ~ /^0x/ { print $1; exit }')
-  info=$(xwininfo -id "${child:-$wid}")
-  gl_w=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
-  gl_x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-  gl_y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-  cx=$((gl_x + gl_w / 2)) cy=$((gl_y + gl_w / 2))
-  region="${gl_w}x${gl_w}+${gl_x}+${gl_y}"
-  local e=$((gl_w / 28))
-  centre="$((2 * e))x$((2 * e))+$((cx - e))+$((cy - e))"
   # The window manager activating the window hands the focus to its frame.
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1
   settle 1
+  # The GL square is the window's child below the menu bar; xwininfo gives
+  # its place on the screen (xdotool's geometry of a framed window is not).
+  # On a busy machine the window manager may still be placing the window:
+  # the place counts once two looks agree.
+  local child info previous= i
+  for ((i = 0; i < 20; i++)); do
+    child=$(xwininfo -tree -id "$wid" | awk '$1 ~ /^0x/ { print $1; exit }')
+    info=$(xwininfo -id "${child:-$wid}")
+    gl_w=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    gl_x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    gl_y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    [ "$previous" = "$gl_w $gl_x $gl_y" ] && break
+    previous="$gl_w $gl_x $gl_y"
+    sleep 0.3
+  done
+  cx=$((gl_x + gl_w / 2)) cy=$((gl_y + gl_w / 2))
+  region="${gl_w}x${gl_w}+${gl_x}+${gl_y}"
+  echo "   the GL square: $region"
+  local e=$((gl_w / 28))
+  centre="$((2 * e))x$((2 * e))+$((cx - e))+$((cy - e))"
   shot start
 }
 
