@@ -1,6 +1,5 @@
 #include "render_d3d/beams.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "render_d3d/device.h"
@@ -15,7 +14,6 @@ void BeamMesh::Build(const DirichletDomain* domain) {
   vertexFog.clear();
   edgeEnds.clear();
   corners.clear();
-  indices.clear();
   const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
   if (!polyhedron) return;
 
@@ -33,17 +31,6 @@ void BeamMesh::Build(const DirichletDomain* domain) {
       corners.push_back({e->corner[k][0], e->corner[k][1], e->corner[k][2], 0, 0xFFFFFFFF, 0xFFFFFFFF,
                          theBeamTexCoords[k][0], theBeamTexCoords[k][1]});
     }
-  }
-  IndexEdges();
-}
-
-void BeamMesh::IndexEdges() {
-  indices.clear();
-  const std::size_t batch = std::min(edgeEnds.size() / 2, kEdgesPerBatch);
-  for (std::size_t e = 0; e < batch; e++) {
-    const auto c = std::uint16_t(4 * e);
-    indices.insert(indices.end(), {c, std::uint16_t(c + 1), std::uint16_t(c + 2), c, std::uint16_t(c + 2),
-                                   std::uint16_t(c + 3)});
   }
 }
 
@@ -72,13 +59,7 @@ void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
         corner[k].diffuse = c;
         corner[k].specular = k < 2 ? tailFog : tipFog;
       }
-    }
-    // Every beam is the fan of its four corners; they go to the device as
-    // one list of triangles per batch, which draws the same fans.
-    for (std::size_t first = 0; first < edges; first += BeamMesh::kEdgesPerBatch) {
-      const std::size_t count = std::min(edges - first, BeamMesh::kEdgesPerBatch);
-      CheckResult(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, &mesh.corners[4 * first],
-                                               DWORD(4 * count), mesh.indices.data(), DWORD(6 * count), 0));
+      CheckResult(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, corner, 4, 0));
     }
   });
 }

@@ -1,11 +1,9 @@
 // The beams as the Direct3D edition draws them: every edge of the Dirichlet
 // domain as one four-vertex fan from the corners the domain computed, each
 // end taking the fog of its own domain vertex, so that a beam fades along
-// its length toward the fog colour of its farther end.  A tile's beams go
-// to the device in one indexed call.
+// its length toward the fog colour of its farther end.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "d3d/d3d.h"
@@ -23,16 +21,10 @@ struct BeamMesh {
   std::vector<d3d::D3DCOLOR> vertexFog;  // per domain vertex, rewritten per tile
   std::vector<int> edgeEnds;             // per edge: tail and tip vertex index
   std::vector<d3d::D3DLVERTEX> corners;  // per edge: corners 0 to 3
-  // The fans of one batch of edges as triangles (0, 1, 2), (0, 2, 3) of
-  // each edge's corners; a batch's corners fit 16-bit indices.
-  static constexpr std::size_t kEdgesPerBatch = 16383;
-  std::vector<std::uint16_t> indices;
 
   // Takes the domain's vertices and edges in list order (empty without a
   // polyhedron).
   void Build(const DirichletDomain* domain);
-  // Fills indices for the edges in edgeEnds.
-  void IndexEdges();
   bool Empty() const { return corners.empty(); }
 };
 

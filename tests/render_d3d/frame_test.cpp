@@ -151,7 +151,6 @@ TEST_F(D3DFrame, ABeamFadesFromThePictureToTheFogColourAlongItsLength) {
                   {0, 0.05f, 1, 0, 0, 0, 0, 1},
                   {x1, 0.05f, 1, 0, 0, 0, 4, 1},
                   {x1, -0.05f, 1, 0, 0, 0, 4, 0}};
-  mesh.IndexEdges();
   d3d::IDirect3DDevice7* device = theContext->GetD3DDevice();
   const Matrix44 identity = IdentityMatrix();
   const Matrix44 projection = Projection(0.5f, -0.45f);  // x = 0 to sqrt 3 lands on x' = -0.45 to 0.42
@@ -231,7 +230,6 @@ TEST_F(D3DFrame, TheSceneObjectsReportTheirOwnFailures) {
   mesh.vertexFog = {0};
   mesh.corners.resize(8);
   mesh.edgeEnds = {0, 0, 0, 0};
-  mesh.IndexEdges();
   RenderBeams(device, mesh, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
   device->Release();
   EXPECT_EQ(backend_->boxes,

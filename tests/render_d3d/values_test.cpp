@@ -102,8 +102,6 @@ TEST(BeamMesh, TakesEveryEdgesCornersAndEndsFromTheDomain) {
   ASSERT_EQ(mesh.vertexPoints.size(), 4u * 8);
   ASSERT_EQ(mesh.edgeEnds.size(), 2u * 12);
   ASSERT_EQ(mesh.corners.size(), 4u * 12);
-  EXPECT_EQ(mesh.indices.size(), 6u * 12);
-  EXPECT_EQ(mesh.indices[6 * 11 + 4], 4 * 11 + 2);
 
   const DomainPolyhedron& p = *domain.Polyhedron();
   std::size_t e = 0;
@@ -125,7 +123,6 @@ TEST(BeamMesh, TakesEveryEdgesCornersAndEndsFromTheDomain) {
 
   mesh.Build(nullptr);
   EXPECT_TRUE(mesh.Empty());
-  EXPECT_TRUE(mesh.indices.empty());
 }
 
 }  // namespace
