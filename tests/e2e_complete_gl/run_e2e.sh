@@ -47,15 +47,18 @@ open_from_dialog ../spherical/QuaternionSpace.mat QuaternionSpace
 # Hiding the Earths (View > Earth) leaves the beams in front of the
 # spaceship backdrop of a spherical space: the ship's hull lit all over
 # near the corners, where a flat space is black between its beams.
+# The Earth at the antipode fills most of the picture and turns; with its
+# dark oceans ahead it hardly differs from the fogged backdrop, so the
+# Earths' return is watched until its lands come round.
 menu v e
-no_earth_change=$(shot_changed no_earth spherical 0.02)
+shot_changed no_earth spherical 0.02 >/dev/null
 h=$((gl_w * 8 / 100))
 hull="${h}x${h}+$((gl_x + h))+$((gl_y + h))"
 lit=$(fraction no_earth "$hull" 'max(r, max(g, b)) > 0.015')
-check "View > Earth hides the Earths ($no_earth_change) and shows the backdrop ($lit of the hull lit)" \
-  bash -c "awk -v c=$no_earth_change -v l=$lit 'BEGIN { exit !(c > 0.02 && l > 0.95) }'"
 menu v e
-shot_changed spherical_again no_earth 0.05 >/dev/null
+no_earth_change=$(shot_changed spherical_again no_earth 0.05)
+check "View > Earth hides the Earths ($no_earth_change come back) and shows the backdrop ($lit of the hull lit)" \
+  bash -c "awk -v c=$no_earth_change -v l=$lit 'BEGIN { exit !(c > 0.02 && l > 0.95) }'"
 check_back_hemisphere spherical_again
 
 # ---- File > Exit ends the program with code 0 ----
