@@ -1,0 +1,72 @@
+#include "simple/gl/renderer.h"
+
+#include <GL/gl.h>
+
+#include "simple/projection.h"
+#include "simple/scenery.h"
+#include "viewer/navigation.h"
+
+namespace orvex {
+
+// Each solid is drawn in its own frame: the placement puts it in the world,
+// the spin turns it about its own y axis.
+void SceneryObjectCube::Draw() {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixf(placement_.data());
+  glRotated(spinAngle_, 0, 1, 0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, kCubeCorners);
+  for (const CubeFace& face : kCubeFaces) {
+    glColor3fv(face.colour);
+    glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face.corners);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopMatrix();
+}
+
+void SceneryObjectOctahedron::Draw() {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixf(placement_.data());
+  glRotated(spinAngle_, 0, 1, 0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, kOctahedronVertices);
+  glColorPointer(3, GL_FLOAT, 0, kOctahedronColours);
+  glDrawElements(GL_TRIANGLES, 24, GL_UNSIGNED_SHORT, kOctahedronTriangles);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopMatrix();
+}
+
+namespace {
+
+void DrawSceneryWith(const Matrix44& projection) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(projection.data());
+  for (auto& object : theSceneryObjects)
+    if (object) object->Draw();
+}
+
+}  // namespace
+
+void DrawScene() {
+  glClearColor(0.75f, 0.75f, 0.75f, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // No texturing, culling or fog: OpenGL's defaults.
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+
+  // A world point v is at v * thePlacement in eye coordinates.
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(thePlacement.data());
+  if (theGeometry != Spherical) {
+    DrawSceneryWith(theSimpleProjections[kWholeSpace]);
+  } else {
+    DrawSceneryWith(theSimpleProjections[kFrontHemisphere]);
+    DrawSceneryWith(theSimpleProjections[kBackHemisphere]);
+  }
+}
+
+}  // namespace orvex
