@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
+
+#include "shell/resources.h"
 
 namespace orvex {
 
@@ -20,92 +23,59 @@ const MenuTemplate& SimpleMenu() {
 
 namespace {
 
-constexpr unsigned kBoxStyle = kDialogModalFrame | kDialogCaption | kDialogSetFont;
-
 DialogControlTemplate Label(ControlClass kind, const char* text, int x, int y, int width, int height) {
   return {kind, kStaticId, text, 0, x, y, width, height};
 }
-DialogControlTemplate Left(const char* text, int x, int y, int width, int height) {
-  return Label(ControlClass::StaticLeft, text, x, y, width, height);
-}
-DialogControlTemplate Right(const char* text, int x, int y, int width, int height) {
-  return Label(ControlClass::StaticRight, text, x, y, width, height);
-}
-DialogControlTemplate Centre(const char* text, int x, int y, int width, int height) {
-  return Label(ControlClass::StaticCenter, text, x, y, width, height);
-}
-DialogControlTemplate OkButton(int x, int y) {
-  return {ControlClass::DefaultButton, kIdOk, "OK", kTabStop, x, y, 50, 14};
-}
-
-constexpr char kContactLine[] = "Contact: the Orvex project's issue tracker";
+constexpr ControlClass kLeft = ControlClass::StaticLeft;
 
 }  // namespace
 
+// The complete edition's box with an introduction in place of its first
+// step, and the rows shifted to make room for it.
 const DialogTemplate& SimpleInstructionsDialog() {
-  static const DialogTemplate dialog{
-      "INSTRUCTIONSDIALOG",
-      "Orvex - Simple Version",
-      kBoxStyle,
-      32,
-      32,
-      214,
-      242,
-      "MS Sans Serif",
-      8,
-      {OkButton(82, 208),
-       Left(
-           "This program is sample code: it shows how curved spaces are\nrendered, without the complexity of "
-           "real software.  To explore\nsuch spaces, run Orvex-Complete instead.\nMeanwhile, to navigate...",
-           8, 8, 204, 32),
-       Left("1.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8, 48, 204,
-            16),
-       Right("up arrow", 20, 68, 76, 8),
-       Centre("=", 96, 68, 20, 8),
-       Left("faster", 116, 68, 76, 8),
-       Right("down arrow", 20, 76, 76, 8),
-       Centre("=", 96, 76, 20, 8),
-       Left("slower", 116, 76, 76, 8),
-       Right("space bar", 20, 84, 76, 8),
-       Centre("=", 96, 84, 20, 8),
-       Left("stop", 116, 84, 76, 8),
-       Left("Make your speed negative if you want to go backwards.", 8, 96, 204, 8),
-       Left("2.  Click on the scene.  The cursor will disappear, and\nyour mouse will shift into steering "
-            "mode.  "
-            "To regulate",
-            8, 112, 204, 16),
-       Right("pitch", 8, 132, 32, 8),
-       Left("move the mouse forwards or backwards", 52, 132, 160, 8),
-       Right("yaw", 8, 140, 32, 8),
-       Left("move the mouse left or right", 52, 140, 160, 8),
-       Right("roll", 8, 148, 32, 8),
-       Left("move the mouse left or right with\n    the control key down.", 52, 148, 160, 16),
-       Left(
-           "You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the space "
-           "bar.",
-           8, 168, 204, 16),
-       Left("3.  Right click to recover the standard cursor.", 8, 192, 204, 8),
-       Centre(kContactLine, 0, 228, 212, 8)}};
+  static const DialogTemplate dialog = [] {
+    DialogTemplate d{
+        "INSTRUCTIONSDIALOG",
+        "Orvex - Simple Version",
+        kDialogModalFrame | kDialogCaption | kDialogSetFont,
+        32,
+        32,
+        214,
+        242,
+        "MS Sans Serif",
+        8,
+        {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 82, 208, 50, 14},
+         Label(
+             kLeft,
+             "This program is sample code: it shows how curved spaces are\nrendered, without the complexity "
+             "of real software.  To explore\nsuch spaces, run Orvex-Complete instead.\nMeanwhile, to "
+             "navigate...",
+             8, 8, 204, 32),
+         Label(kLeft, "1.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed",
+               8, 48, 204, 16)}};
+    auto add = [&d](std::vector<DialogControlTemplate> rows) {
+      d.controls.insert(d.controls.end(), rows.begin(), rows.end());
+    };
+    add(SpeedRows(20, 68));
+    add({Label(kLeft, "Make your speed negative if you want to go backwards.", 8, 96, 204, 8),
+         Label(kLeft,
+               "2.  Click on the scene.  The cursor will disappear, and\nyour mouse will shift into steering "
+               "mode.  To regulate",
+               8, 112, 204, 16)});
+    add(SteeringRows(132, 160));
+    add({Label(kLeft,
+               "You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the "
+               "space bar.",
+               8, 168, 204, 16),
+         Label(kLeft, "3.  Right click to recover the standard cursor.", 8, 192, 204, 8),
+         Label(ControlClass::StaticCenter, kContactLine, 0, 228, 212, 8)});
+    return d;
+  }();
   return dialog;
 }
 
 const DialogTemplate& SimpleAboutDialog() {
-  static const DialogTemplate dialog{
-      "ABOUTDIALOG",
-      "Orvex - Simple",
-      kBoxStyle,
-      32,
-      32,
-      148,
-      78,
-      "MS Sans Serif",
-      8,
-      {OkButton(49, 56),
-       Centre(
-           "Orvex is free software, distributed in the hope\nthat it helps you fly through other geometries.",
-           0, 8, 148, 16),
-       Centre("Copyright \u00A9 2026 the Orvex developers", 0, 32, 148, 8),
-       Centre(kContactLine, 0, 40, 148, 8)}};
+  static const DialogTemplate dialog = MakeAboutDialog("Orvex - Simple");
   return dialog;
 }
 

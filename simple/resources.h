@@ -1,7 +1,9 @@
 // The simple edition's resources as data: the menu "OrvexMenu" with its
 // Space popup, the dialog templates "INSTRUCTIONSDIALOG" and "ABOUTDIALOG",
 // and the icon "OrvexSimpleIcon".  Each is built once, on first use, and
-// lives for the rest of the run.
+// lives for the rest of the run.  The Instructions box is built from the
+// complete edition's rows, the About box is the complete edition's with
+// the caption "Orvex - Simple".
 #pragma once
 
 #include <cstdint>

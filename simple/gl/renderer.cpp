@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "platform/program.h"
 #include "simple/projection.h"
 #include "simple/scenery.h"
 #include "viewer/navigation.h"
@@ -51,7 +52,8 @@ void DrawSceneryWith(const Matrix44& projection) {
 
 }  // namespace
 
-void DrawScene() {
+void DrawFrame() {
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
   glClearColor(0.75f, 0.75f, 0.75f, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // No texturing, culling or fog: OpenGL's defaults.
@@ -67,6 +69,8 @@ void DrawScene() {
     DrawSceneryWith(theSimpleProjections[kFrontHemisphere]);
     DrawSceneryWith(theSimpleProjections[kBackHemisphere]);
   }
+  glFlush();
+  if (platform::theDeviceContext) platform::SwapBuffers(platform::theDeviceContext);
 }
 
 }  // namespace orvex

@@ -4,9 +4,11 @@
 
 namespace orvex {
 
-// Clears to light grey and draws both solids through thePlacement, with the
-// whole-space projection or with the front and then the back hemisphere's.
-// Needs the GL context current.
-void DrawScene();
+// Clears to light grey, draws both solids through thePlacement with the
+// whole-space projection or, in spherical space, with the front and then
+// the back hemisphere's, and swaps the buffers of
+// platform::theDeviceContext (none swapped without one).  Does nothing
+// without a window or while it is minimized.  Needs the GL context current.
+void DrawFrame();
 
 }  // namespace orvex

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "platform/program.h"
+#include "platform/recording_backend.h"
 #include "simple/gl/renderer.h"
 #include "simple/projection.h"
 #include "simple/scenery.h"
@@ -53,13 +55,25 @@ class GLRendererTest : public SimpleTest {
 };
 
 TEST_F(GLRendererTest, AtTheStartTheCubesCyanFaceFillsAThirdOfTheWindowOnGrey) {
-  DrawScene();
+  DrawFrame();
   EXPECT_EQ(Centre(), kCyan);
   EXPECT_EQ(At(0, 0), kGrey);
   EXPECT_EQ(At(kSize - 1, kSize - 1), kGrey);
   // The near face at distance 0.15 spans x/z = +-1/3: 30 of 90 pixels.
   EXPECT_NEAR(WidthDrawn(gl), kSize / 3, 1);
   EXPECT_NEAR(HeightDrawn(gl), kSize / 3, 1);
+}
+
+// Nothing is drawn without a window or while it is minimized.
+TEST_F(GLRendererTest, NoFrameWithoutAWindowOrWhileMinimized) {
+  for (int minimized : {0, 1}) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    platform::theMainWindow = minimized ? platform::RecordingBackend::FakeWindow() : nullptr;
+    platform::theWindowIsMinimized = minimized;
+    DrawFrame();
+    EXPECT_EQ(At(0, 0), (Colour{0, 0, 0})) << "minimized " << minimized;
+  }
 }
 
 // The cube's faces by side: +z toward the viewer at spin angle 0, and the
@@ -76,10 +90,10 @@ TEST_F(GLRendererTest, EachFaceHasItsColourOnItsSide) {
        {Case{0, 0, 0, kCyan}, Case{2, 0, 0, kBlue}, Case{4, 0, 0, kRed}, Case{6, 0, 0, kYellow},
         Case{0, 0, kHalfTurn / 2, kMagenta}, Case{0, 0, -kHalfTurn / 2, kGreen}}) {
     SCOPED_TRACE(::testing::Message() << "spin " << c.spinSeconds * 45 << ", turn " << c.angle);
-    UseEdition(kOpenGLSimple);
+    Restart(kOpenGLSimple);
     theSceneryObjects[0]->Update(c.spinSeconds);
     theSceneryObjects[0]->SetPlacement(Product(Rotation(c.axis, c.angle), Translation(2, -0.2, Flat)));
-    DrawScene();
+    DrawFrame();
     EXPECT_EQ(Centre(), c.front);
   }
 }
@@ -88,7 +102,7 @@ TEST_F(GLRendererTest, EachFaceHasItsColourOnItsSide) {
 // vertices at the sides and the colours blended between.
 TEST_F(GLRendererTest, TheOctahedronBlendsItsVertexColours) {
   theSceneryObjects[0].reset();
-  DrawScene();
+  DrawFrame();
   const Colour apex = Centre();
   EXPECT_GT(apex[2], 200);
   EXPECT_LT(apex[0], 30);
@@ -107,7 +121,7 @@ TEST_F(GLRendererTest, AWideWindowShowsTheSolidsLargerAndUndistorted) {
   EglContext wide(2 * kSize, kSize);
   ASSERT_TRUE(wide.Ok());
   SetProjectionAspect(2 * kSize, kSize);
-  DrawScene();
+  DrawFrame();
   EXPECT_NEAR(WidthDrawn(wide), 2 * kSize / 3, 1);
   EXPECT_NEAR(HeightDrawn(wide), 2 * kSize / 3, 1);
 }
@@ -123,7 +137,7 @@ TEST_F(GLRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
     SCOPED_TRACE(::testing::Message() << "geometry " << geometry);
     SelectSpace(geometry);
     SteerPlacement(0, static_cast<float>(kHalfTurn), 0);
-    DrawScene();
+    DrawFrame();
     if (geometry != Spherical) {
       EXPECT_EQ(WidthDrawn(gl), 0);
       continue;
@@ -132,7 +146,7 @@ TEST_F(GLRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
     EXPECT_GT(apex[2], 200);
     EXPECT_LT(apex[0], 30);
     theSceneryObjects[1].reset();
-    DrawScene();
+    DrawFrame();
     EXPECT_EQ(Centre(), kRed);
     EXPECT_NEAR(WidthDrawn(gl), kSize / 3, 1);
   }
@@ -153,7 +167,7 @@ TEST_F(GLRendererTest, TheBackPassReversesBothScreenAxes) {
   place = Product(Translation(0, 0.06, Spherical), place);
   place = Product(Translation(1, 0.03, Spherical), place);
   theSceneryObjects[0]->SetPlacement(place);
-  DrawScene();
+  DrawFrame();
   // The antipode (-x, -y) at distance ~0.2: left of and below the centre.
   const int x = kSize - static_cast<int>(0.3 * kSize), y = kSize / 2 - static_cast<int>(0.3 * kSize / 2);
   EXPECT_NE(At(wide, x, y), kGrey);

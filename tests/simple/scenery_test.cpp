@@ -37,7 +37,7 @@ TEST_F(SceneryTest, SpinAngleStepsAndWrapsInDegrees) {
   for (const Case& c : {Case{{0.5}, 22.5}, Case{{350.0 / 45, 1.0}, 35.0},
                         // Exactly 360 stays until the next update takes it past.
                         Case{{8.0}, 360.0}, Case{{8.0, 0.5}, 22.5}, Case{{7.0, 1.0, 0.25}, 11.25}}) {
-    UseEdition(kOpenGLSimple);
+    Restart(kOpenGLSimple);
     Turn(c.steps);
     EXPECT_DOUBLE_EQ(Angle(0), c.angle);
     EXPECT_EQ(Angle(1), Angle(0)) << "the solids turn in step";
@@ -45,7 +45,7 @@ TEST_F(SceneryTest, SpinAngleStepsAndWrapsInDegrees) {
 }
 
 TEST_F(SceneryTest, SpinAngleStepsAndWrapsInRadians) {
-  UseEdition(kDirect3DSimple);
+  Restart(kDirect3DSimple, kDirect3DEdition);
   const double quarter = 0.7853981852531433, full = 6.2831854820251465;
   Turn({1.0});
   EXPECT_EQ(Angle(0), quarter);
@@ -71,11 +71,13 @@ TEST_F(SceneryTest, FrameStepTurnsBothSolids) {
 
 TEST_F(SceneryTest, ChoosingASpacePlacesTheSolidsAheadAndPutsTheViewerBackAtTheStart) {
   struct Case {
-    const SimpleEdition* edition;
+    const SimpleEdition* scenery;
+    const CoreEdition* core;
     double ahead;
   };
-  for (const Case& c : {Case{&kOpenGLSimple, -1}, Case{&kDirect3DSimple, 1}}) {
-    UseEdition(*c.edition);
+  for (const Case& c :
+       {Case{&kOpenGLSimple, &kOpenGLEdition, -1}, Case{&kDirect3DSimple, &kDirect3DEdition, 1}}) {
+    Restart(*c.scenery, *c.core);
     Turn({1.0});
     const double angle = Angle(0);
     for (GeometryKind kind : {Spherical, Hyperbolic, Flat, Flat}) {
@@ -117,7 +119,7 @@ TEST_F(SceneryTest, SizeMessageSetsTheAspectAndKeepsTheBackHemisphereNegated) {
   };
   for (const Case& c : {Case{&kOpenGLSimple, 800, 400, 2}, Case{&kDirect3DSimple, 600, 300, 2},
                         Case{&kOpenGLSimple, 300, 400, 0.75f}}) {
-    UseEdition(*c.edition);
+    Restart(*c.edition);
     SetProjectionAspect(c.width, c.height);
     for (int pass = 0; pass < 3; pass++) {
       Matrix44 expected = c.edition->projections[pass];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/program.h"
 #include "simple/scenery.h"
 #include "viewer/viewer.h"
 
@@ -9,19 +10,19 @@ namespace orvex::testing {
 
 void SimpleTest::SetUp() {
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
-  UseEdition(kOpenGLSimple);
+  Restart(kOpenGLSimple);
 }
 
 void SimpleTest::TearDown() {
   ResetSimpleState();
-  ResetViewerState();
-  platform::theMainWindow = nullptr;
+  ResetViewerState(kOpenGLEdition);
+  platform::ResetProgramState();
 }
 
-void SimpleTest::UseEdition(const SimpleEdition& edition) {
+void SimpleTest::Restart(const SimpleEdition& scenery, const CoreEdition& core) {
   ResetSimpleState();
-  ResetViewerState();
-  SetSimpleEdition(edition);
+  ResetViewerState(core);
+  SetSimpleEdition(scenery);
   ASSERT_TRUE(CreateSceneryObjects());
 }
 

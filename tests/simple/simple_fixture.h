@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/edition.h"
 #include "geometry/matrix.h"
 #include "platform/recording_backend.h"
 #include "simple/edition.h"
@@ -15,8 +16,9 @@ class SimpleTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Starts again with the other edition's values.
-  static void UseEdition(const SimpleEdition& edition);
+  // Starts again in an edition: the scenery's values and the core's (the
+  // placement form above all).
+  static void Restart(const SimpleEdition& scenery, const CoreEdition& core = kOpenGLEdition);
 
   platform::ScopedRecordingBackend backend;
 };
