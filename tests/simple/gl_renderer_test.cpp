@@ -29,7 +29,7 @@ constexpr double kHalfTurn = std::numbers::pi;
 class GLRendererTest : public SimpleTest {
  protected:
   static constexpr int kSize = 90;
-  GLRendererTest() : gl(kSize, kSize) {}
+  explicit GLRendererTest(int width = kSize) : gl(width, kSize) {}
   void SetUp() override {
     ASSERT_TRUE(gl.Ok()) << gl.Error();
     SimpleTest::SetUp();
@@ -52,6 +52,12 @@ class GLRendererTest : public SimpleTest {
     return n;
   }
   EglContext gl;
+};
+
+// An 800 x 400 window in small: twice as wide as high.
+class WideGLRendererTest : public GLRendererTest {
+ protected:
+  WideGLRendererTest() : GLRendererTest(2 * kSize) {}
 };
 
 TEST_F(GLRendererTest, AtTheStartTheCubesCyanFaceFillsAThirdOfTheWindowOnGrey) {
@@ -117,13 +123,11 @@ TEST_F(GLRendererTest, TheOctahedronBlendsItsVertexColours) {
 
 // An 800 x 400 window: the horizontal field of view stays 90 degrees, so
 // the picture is undistorted and twice as large as in a 400 x 400 one.
-TEST_F(GLRendererTest, AWideWindowShowsTheSolidsLargerAndUndistorted) {
-  EglContext wide(2 * kSize, kSize);
-  ASSERT_TRUE(wide.Ok());
+TEST_F(WideGLRendererTest, AWideWindowShowsTheSolidsLargerAndUndistorted) {
   SetProjectionAspect(2 * kSize, kSize);
   DrawFrame();
-  EXPECT_NEAR(WidthDrawn(wide), 2 * kSize / 3, 1);
-  EXPECT_NEAR(HeightDrawn(wide), 2 * kSize / 3, 1);
+  EXPECT_NEAR(WidthDrawn(gl), 2 * kSize / 3, 1);
+  EXPECT_NEAR(HeightDrawn(gl), 2 * kSize / 3, 1);
 }
 
 // Turned half around, the solids lie behind the viewer.  Flat and
@@ -155,9 +159,7 @@ TEST_F(GLRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
 // The back pass shows each point where its antipodal point would be: both
 // screen axes reversed, in a resized window too.  A cube behind the viewer,
 // up and to the right, appears down and to the left.
-TEST_F(GLRendererTest, TheBackPassReversesBothScreenAxes) {
-  EglContext wide(2 * kSize, kSize);
-  ASSERT_TRUE(wide.Ok());
+TEST_F(WideGLRendererTest, TheBackPassReversesBothScreenAxes) {
   SetProjectionAspect(2 * kSize, kSize);
   SelectSpace(Spherical);
   theSceneryObjects[1].reset();
@@ -170,8 +172,8 @@ TEST_F(GLRendererTest, TheBackPassReversesBothScreenAxes) {
   DrawFrame();
   // The antipode (-x, -y) at distance ~0.2: left of and below the centre.
   const int x = kSize - static_cast<int>(0.3 * kSize), y = kSize / 2 - static_cast<int>(0.3 * kSize / 2);
-  EXPECT_NE(At(wide, x, y), kGrey);
-  EXPECT_EQ(At(wide, 2 * kSize - 1 - x, kSize - 1 - y), kGrey);
+  EXPECT_NE(At(x, y), kGrey);
+  EXPECT_EQ(At(2 * kSize - 1 - x, kSize - 1 - y), kGrey);
 }
 
 }  // namespace
