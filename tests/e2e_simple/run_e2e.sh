@@ -229,7 +229,9 @@ about_face() {
 menu s h
 about_face
 shot hyperbolic_behind
-behind=$(fraction hyperbolic_behind "$region" "!($grey_test)")
+# Below the hint text of the Direct3D edition.
+below_hint="400x340+${gl_x}+$((gl_y + 60))"
+behind=$(fraction hyperbolic_behind "$below_hint" "!($grey_test)")
 check "turned away from the solids in hyperbolic space the picture is empty ($behind drawn)" less_than "$behind" 0.001
 menu s s
 settle 0.5
