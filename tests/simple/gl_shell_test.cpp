@@ -10,64 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend_objects.h"
 #include "platform/program.h"
-#include "platform/recording_backend.h"
 #include "simple/gl/simple_gl.h"
 #include "simple/projection.h"
 #include "simple/resources.h"
 #include "simple/scenery.h"
-#include "tests/support/egl_context.h"
+#include "tests/simple/simple_shell_fixture.h"
 #include "viewer/navigation.h"
-#include "viewer/viewer.h"
 
 namespace orvex::testing {
 namespace {
 
 using namespace platform;
 
-class SimpleGLShellTest : public ::testing::Test {
+// The OpenGL edition's run.
+class SimpleGLShellTest : public SimpleShellTest {
  protected:
-  SimpleGLShellTest() : gl_(64, 64) {}
-  void SetUp() override {
-    ASSERT_TRUE(gl_.Ok()) << gl_.Error();
-    Reset();
-  }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ResetShellState();
-    ResetSimpleState();
-    ResetViewerState(kOpenGLEdition);
-  }
-
-  // The program's run; each step runs at a pump once the messages before
-  // it are handled, and after the last the run quits as File > Exit does.
   int Run(std::deque<std::function<void()>> steps) {
-    backend_->onPump = [&steps](int) {
-      if (MessagesPending()) return;
-      if (steps.empty()) {
-        PostMessage(theMainWindow, Message::Command, kSimpleExit, 0);
-        return;
-      }
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      step();
-    };
-    const int code = RunOrvex(SimpleGLEdition());
-    backend_->onPump = nullptr;
-    return code;
+    return SimpleShellTest::Run(SimpleGLEdition(), std::move(steps));
   }
-  // The user picks a menu item; its popup opens first.
-  void Choose(unsigned command) { ASSERT_TRUE(backend_->ChooseMenuItem(theMainWindow, command)); }
-  static std::vector<unsigned> SpaceCheckMarks() {
-    std::vector<unsigned> marks;
-    for (unsigned id : {kSimpleSpherical, kSimpleFlat, kSimpleHyperbolic})
-      marks.push_back(GetMenuState(GetMenu(theMainWindow), id, kMfByCommand));
-    return marks;
-  }
-
-  ScopedRecordingBackend backend_;
-  EglContext gl_;
 };
 
 TEST_F(SimpleGLShellTest, RunOpensTheWindowWithTheSceneAndReleasesEverything) {
@@ -80,7 +41,7 @@ TEST_F(SimpleGLShellTest, RunOpensTheWindowWithTheSceneAndReleasesEverything) {
                                         theSceneryObjects[0]->Placement()[3][2] == -0.2f;
                         },
                         [&] {
-                          centre = gl_.Pixel(32, 32);
+                          centre = gl_.Pixel(200, 200);
                           corner = gl_.Pixel(0, 0);
                         }});
   EXPECT_EQ(code, 0);
