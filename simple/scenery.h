@@ -4,8 +4,10 @@
 //
 // There is no tiling: each solid is drawn once per pass, through its own
 // placement, which is a translation in the current geometry.  Everything
-// here is shared by both renderers; how a solid is drawn belongs to the
-// renderer that draws it (simple/gl, simple/d3d).
+// here is shared by both renderers but Draw: each solid's Draw is defined
+// by the renderer the program links, simple/gl/renderer.cpp (OpenGL, into
+// the current context) or simple/d3d/renderer.cpp (through the Direct3D
+// device of theContext).
 #pragma once
 
 #include <memory>
@@ -17,7 +19,7 @@
 namespace orvex {
 
 // A solid of the scenery: where it sits relative to the world (the identity
-// at construction) and how it is drawn.
+// at construction) and how it is drawn (by the renderer).
 class SceneryObject : public TurningObject {
  public:
   void Update(double) override {}

@@ -9,13 +9,21 @@
 
 namespace orvex {
 
+namespace {
+
 // Each solid is drawn in its own frame: the placement puts it in the world,
-// the spin turns it about its own y axis.
-void SceneryObjectCube::Draw() {
+// the spin (degrees) turns it about its own y axis.  Popped once it is drawn.
+void PushSolidFrame(const Matrix44& placement, double spinAngle) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glMultMatrixf(placement_.data());
-  glRotated(spinAngle_, 0, 1, 0);
+  glMultMatrixf(placement.data());
+  glRotated(spinAngle, 0, 1, 0);
+}
+
+}  // namespace
+
+void SceneryObjectCube::Draw() {
+  PushSolidFrame(placement_, spinAngle_);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, kCubeCorners);
   for (const CubeFace& face : kCubeFaces) {
@@ -27,10 +35,7 @@ void SceneryObjectCube::Draw() {
 }
 
 void SceneryObjectOctahedron::Draw() {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glMultMatrixf(placement_.data());
-  glRotated(spinAngle_, 0, 1, 0);
+  PushSolidFrame(placement_, spinAngle_);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, kOctahedronVertices);
@@ -60,7 +65,9 @@ void DrawFrame() {
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
 
-  // A world point v is at v * thePlacement in eye coordinates.
+  // A world point v is at v * thePlacement in eye coordinates.  Spherical
+  // space is drawn twice: the hemisphere in front of the eye, then the one
+  // behind it, seen beyond the antipodal point.
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(thePlacement.data());
   if (theGeometry != Spherical) {
