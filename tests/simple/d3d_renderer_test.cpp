@@ -25,10 +25,10 @@ using Colour = std::array<int, 3>;
 constexpr Colour kGrey{192, 192, 192}, kRed{255, 0, 0}, kCyan{0, 255, 255}, kGreen{0, 255, 0},
     kBlue{0, 0, 255}, kYellow{255, 255, 0};
 
-class D3DRendererTest : public SimpleTest {
+class SimpleD3DRendererTest : public SimpleTest {
  protected:
   static constexpr int kSize = 90;
-  D3DRendererTest() : gl(kSize, kSize) {}
+  SimpleD3DRendererTest() : gl(kSize, kSize) {}
   void SetUp() override {
     ASSERT_TRUE(gl.Ok()) << gl.Error();
     SimpleTest::SetUp();
@@ -65,7 +65,7 @@ class D3DRendererTest : public SimpleTest {
 // Flat space at the start: the cube's near face at depth 0.15 spans a third
 // of the width; at spin angle 0 it is the red one (local z = -0.05).  The
 // hint is in cyan a tenth of the way in, on every frame.
-TEST_F(D3DRendererTest, AtTheStartTheRedFaceSpansAThirdOnGreyUnderTheHint) {
+TEST_F(SimpleD3DRendererTest, AtTheStartTheRedFaceSpansAThirdOnGreyUnderTheHint) {
   for (GeometryKind geometry : {Flat, Spherical, Hyperbolic}) {
     SCOPED_TRACE(::testing::Message() << "geometry " << geometry);
     SelectSpace(geometry);
@@ -82,7 +82,7 @@ TEST_F(D3DRendererTest, AtTheStartTheRedFaceSpansAThirdOnGreyUnderTheHint) {
 
 // The cube turns about its own y axis, the octahedron about its own x
 // axis, in radians at a quarter turn every two seconds.
-TEST_F(D3DRendererTest, TheCubeTurnsAboutYAndTheOctahedronAboutX) {
+TEST_F(SimpleD3DRendererTest, TheCubeTurnsAboutYAndTheOctahedronAboutX) {
   struct Case {
     int object;
     double seconds;
@@ -103,7 +103,7 @@ TEST_F(D3DRendererTest, TheCubeTurnsAboutYAndTheOctahedronAboutX) {
 // Turned half around: nothing in flat and hyperbolic space; in spherical
 // space the back hemisphere's pass shows the octahedron's far side and,
 // without it, the cube's far face (cyan).
-TEST_F(D3DRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
+TEST_F(SimpleD3DRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
   for (GeometryKind geometry : {Flat, Hyperbolic, Spherical}) {
     SCOPED_TRACE(::testing::Message() << "geometry " << geometry);
     SelectSpace(geometry);
@@ -121,7 +121,7 @@ TEST_F(D3DRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
   }
 }
 
-TEST_F(D3DRendererTest, SizeMessageSetsTheAspectOfTheThreeMatrices) {
+TEST_F(SimpleD3DRendererTest, SizeMessageSetsTheAspectOfTheThreeMatrices) {
   ResizeGraphics(600, 300);
   EXPECT_EQ(theSimpleProjections[kWholeSpace][1][1], 2.0f);
   EXPECT_EQ(theSimpleProjections[kFrontHemisphere][1][1], 2.0f);
@@ -131,7 +131,7 @@ TEST_F(D3DRendererTest, SizeMessageSetsTheAspectOfTheThreeMatrices) {
 
 // A solid whose device calls fail says so in a box titled with its class
 // and lets go of the device; the frame's own failure shows no box.
-TEST_F(D3DRendererTest, ALostDeviceIsReportedByEachSolidAndQuietlyByTheFrame) {
+TEST_F(SimpleD3DRendererTest, ALostDeviceIsReportedByEachSolidAndQuietlyByTheFrame) {
   d3d::testing::LoseAllContexts();
   theSceneryObjects[0]->Draw();
   theSceneryObjects[1]->Draw();

@@ -26,10 +26,10 @@ constexpr Colour kGrey{191, 191, 191}, kRed{255, 0, 0}, kCyan{0, 255, 255}, kGre
     kMagenta{255, 0, 255}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
 constexpr double kHalfTurn = std::numbers::pi;
 
-class GLRendererTest : public SimpleTest {
+class SimpleGLRendererTest : public SimpleTest {
  protected:
   static constexpr int kSize = 90;
-  explicit GLRendererTest(int width = kSize) : gl(width, kSize) {}
+  explicit SimpleGLRendererTest(int width = kSize) : gl(width, kSize) {}
   void SetUp() override {
     ASSERT_TRUE(gl.Ok()) << gl.Error();
     SimpleTest::SetUp();
@@ -55,12 +55,12 @@ class GLRendererTest : public SimpleTest {
 };
 
 // An 800 x 400 window in small: twice as wide as high.
-class WideGLRendererTest : public GLRendererTest {
+class SimpleWideGLRendererTest : public SimpleGLRendererTest {
  protected:
-  WideGLRendererTest() : GLRendererTest(2 * kSize) {}
+  SimpleWideGLRendererTest() : SimpleGLRendererTest(2 * kSize) {}
 };
 
-TEST_F(GLRendererTest, AtTheStartTheCubesCyanFaceFillsAThirdOfTheWindowOnGrey) {
+TEST_F(SimpleGLRendererTest, AtTheStartTheCubesCyanFaceFillsAThirdOfTheWindowOnGrey) {
   DrawFrame();
   EXPECT_EQ(Centre(), kCyan);
   EXPECT_EQ(At(0, 0), kGrey);
@@ -71,7 +71,7 @@ TEST_F(GLRendererTest, AtTheStartTheCubesCyanFaceFillsAThirdOfTheWindowOnGrey) {
 }
 
 // Nothing is drawn without a window or while it is minimized.
-TEST_F(GLRendererTest, NoFrameWithoutAWindowOrWhileMinimized) {
+TEST_F(SimpleGLRendererTest, NoFrameWithoutAWindowOrWhileMinimized) {
   for (int minimized : {0, 1}) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -85,7 +85,7 @@ TEST_F(GLRendererTest, NoFrameWithoutAWindowOrWhileMinimized) {
 // The cube's faces by side: +z toward the viewer at spin angle 0, and the
 // others turned to the front by the spin (about y) or by turning the
 // cube's placement about x.
-TEST_F(GLRendererTest, EachFaceHasItsColourOnItsSide) {
+TEST_F(SimpleGLRendererTest, EachFaceHasItsColourOnItsSide) {
   struct Case {
     double spinSeconds;  // at 45 degrees a second
     int axis;
@@ -106,7 +106,7 @@ TEST_F(GLRendererTest, EachFaceHasItsColourOnItsSide) {
 
 // Behind the cube: blue toward the viewer at its apex, red and green
 // vertices at the sides and the colours blended between.
-TEST_F(GLRendererTest, TheOctahedronBlendsItsVertexColours) {
+TEST_F(SimpleGLRendererTest, TheOctahedronBlendsItsVertexColours) {
   theSceneryObjects[0].reset();
   DrawFrame();
   const Colour apex = Centre();
@@ -123,7 +123,7 @@ TEST_F(GLRendererTest, TheOctahedronBlendsItsVertexColours) {
 
 // An 800 x 400 window: the horizontal field of view stays 90 degrees, so
 // the picture is undistorted and twice as large as in a 400 x 400 one.
-TEST_F(WideGLRendererTest, AWideWindowShowsTheSolidsLargerAndUndistorted) {
+TEST_F(SimpleWideGLRendererTest, AWideWindowShowsTheSolidsLargerAndUndistorted) {
   SetProjectionAspect(2 * kSize, kSize);
   DrawFrame();
   EXPECT_NEAR(WidthDrawn(gl), 2 * kSize / 3, 1);
@@ -136,7 +136,7 @@ TEST_F(WideGLRendererTest, AWideWindowShowsTheSolidsLargerAndUndistorted) {
 // pass shows the solids from their far sides: first the octahedron (its
 // blue -z vertex ahead), and without it the cube's red face, as large as
 // its near face looks from the front.
-TEST_F(GLRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
+TEST_F(SimpleGLRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
   for (GeometryKind geometry : {Flat, Hyperbolic, Spherical}) {
     SCOPED_TRACE(::testing::Message() << "geometry " << geometry);
     SelectSpace(geometry);
@@ -159,7 +159,7 @@ TEST_F(GLRendererTest, BehindTheViewerOnlySphericalSpaceShowsTheSolids) {
 // The back pass shows each point where its antipodal point would be: both
 // screen axes reversed, in a resized window too.  A cube behind the viewer,
 // up and to the right, appears down and to the left.
-TEST_F(WideGLRendererTest, TheBackPassReversesBothScreenAxes) {
+TEST_F(SimpleWideGLRendererTest, TheBackPassReversesBothScreenAxes) {
   SetProjectionAspect(2 * kSize, kSize);
   SelectSpace(Spherical);
   theSceneryObjects[1].reset();

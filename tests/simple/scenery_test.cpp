@@ -17,7 +17,7 @@
 namespace orvex::testing {
 namespace {
 
-using SceneryTest = SimpleTest;
+using SimpleSceneryTest = SimpleTest;
 
 double Angle(int object) {
   return static_cast<SpinningSceneryObject&>(*theSceneryObjects[object]).SpinAngle();
@@ -29,7 +29,7 @@ void Turn(std::initializer_list<double> steps) {
     for (auto& object : theSceneryObjects) object->Update(seconds);
 }
 
-TEST_F(SceneryTest, SpinAngleStepsAndWrapsInDegrees) {
+TEST_F(SimpleSceneryTest, SpinAngleStepsAndWrapsInDegrees) {
   struct Case {
     std::initializer_list<double> steps;
     double angle;
@@ -44,7 +44,7 @@ TEST_F(SceneryTest, SpinAngleStepsAndWrapsInDegrees) {
   }
 }
 
-TEST_F(SceneryTest, SpinAngleStepsAndWrapsInRadians) {
+TEST_F(SimpleSceneryTest, SpinAngleStepsAndWrapsInRadians) {
   Restart(kDirect3DSimple, kDirect3DEdition);
   const double quarter = 0.7853981852531433, full = 6.2831854820251465;
   Turn({1.0});
@@ -58,7 +58,7 @@ TEST_F(SceneryTest, SpinAngleStepsAndWrapsInRadians) {
 }
 
 // The frame step turns the solids once they are made, cube first.
-TEST_F(SceneryTest, FrameStepTurnsBothSolids) {
+TEST_F(SimpleSceneryTest, FrameStepTurnsBothSolids) {
   backend->tick = 10000;
   AdvanceFrame();  // the first step is capped at 250 ms
   EXPECT_DOUBLE_EQ(Angle(0), 45 * 0.25);
@@ -69,7 +69,7 @@ TEST_F(SceneryTest, FrameStepTurnsBothSolids) {
   EXPECT_FALSE(theSceneryObjects[1]);
 }
 
-TEST_F(SceneryTest, ChoosingASpacePlacesTheSolidsAheadAndPutsTheViewerBackAtTheStart) {
+TEST_F(SimpleSceneryTest, ChoosingASpacePlacesTheSolidsAheadAndPutsTheViewerBackAtTheStart) {
   struct Case {
     const SimpleEdition* scenery;
     const CoreEdition* core;
@@ -96,7 +96,7 @@ TEST_F(SceneryTest, ChoosingASpacePlacesTheSolidsAheadAndPutsTheViewerBackAtTheS
 }
 
 // What the placements are, in the three geometries' own terms.
-TEST_F(SceneryTest, TheCubesPlacementIsTheGeometrysTranslation) {
+TEST_F(SimpleSceneryTest, TheCubesPlacementIsTheGeometrysTranslation) {
   SelectSpace(Spherical);  // a rotation in the z-w plane
   const Matrix44& cube = theSceneryObjects[0]->Placement();
   EXPECT_FLOAT_EQ(cube[3][2], static_cast<float>(-std::sin(0.2)));
@@ -111,7 +111,7 @@ TEST_F(SceneryTest, TheCubesPlacementIsTheGeometrysTranslation) {
   EXPECT_FLOAT_EQ(theSceneryObjects[0]->Placement()[3][3], static_cast<float>(std::cosh(0.2)));
 }
 
-TEST_F(SceneryTest, SizeMessageSetsTheAspectAndKeepsTheBackHemisphereNegated) {
+TEST_F(SimpleSceneryTest, SizeMessageSetsTheAspectAndKeepsTheBackHemisphereNegated) {
   struct Case {
     const SimpleEdition* edition;
     int width, height;
