@@ -160,10 +160,8 @@ enum D3DTEXTURESTAGESTATETYPE : DWORD {
 enum D3DTEXTUREMAGFILTER : DWORD { D3DTFG_POINT = 1, D3DTFG_LINEAR = 2 };
 enum D3DTEXTUREMINFILTER : DWORD { D3DTFN_POINT = 1, D3DTFN_LINEAR = 2 };
 
+// Triangles only.
 enum D3DPRIMITIVETYPE : DWORD {
-  D3DPT_POINTLIST = 1,
-  D3DPT_LINELIST = 2,
-  D3DPT_LINESTRIP = 3,
   D3DPT_TRIANGLELIST = 4,
   D3DPT_TRIANGLESTRIP = 5,
   D3DPT_TRIANGLEFAN = 6,
@@ -213,7 +211,9 @@ class IDirect3DDevice7 : public IUnknown {
   // holds a reference to the texture set until another one replaces it or
   // the device goes.  DDERR_INVALIDOBJECT for a texture of another context.
   virtual HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) = 0;
-  // vertexFormat D3DFVF_LVERTEX; count vertices; flags 0.
+  // vertexFormat D3DFVF_LVERTEX; count vertices; flags 0.  Lists, strips
+  // and fans of triangles; each triangle is culled by its turn on the screen
+  // as Direct3D turns it (a strip's every second one reversed).
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices, DWORD count,
                                 DWORD flags) = 0;
   // indexCount indices, each below vertexCount.
@@ -306,7 +306,7 @@ HRESULT D3DXCreateContextOnCurrentGL(DWORD deviceIndex, DWORD width, DWORD heigh
 // height null or pointing at D3DX_DEFAULT or 0 (the layer's choice) or at a
 // size asked for; on success they receive the size chosen: each side the
 // smallest power of two not below the image's (or the size asked for), at
-// most the largest the GL takes, the image scaled to it by filter.
+// most 4096 and the largest the GL takes, the image scaled to it by filter.
 // format, when not null, receives the pixel format.  On failure *texture
 // is null: D3DXERR_FILENOTFOUND, D3DXERR_INVALIDFILE, DDERR_INVALIDPARAMS,
 // DDERR_OUTOFMEMORY or DDERR_SURFACELOST.

@@ -91,8 +91,6 @@ void AppendTriangles(std::vector<std::uint32_t>& out, D3DPRIMITIVETYPE type, con
     case D3DPT_TRIANGLEFAN:
       for (DWORD i = 1; i + 1 < count; i++) out.insert(out.end(), {at(0), at(i), at(i + 1)});
       break;
-    default:
-      break;
   }
 }
 
@@ -334,23 +332,10 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const D3DLVERTEX
                      const std::uint16_t* indices, DWORD indexCount, DWORD flags) {
   if (core_->lost) return DDERR_SURFACELOST;
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
-  if (vertexFormat != D3DFVF_LVERTEX || flags != 0 || type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN ||
+  if (vertexFormat != D3DFVF_LVERTEX || flags != 0 || type < D3DPT_TRIANGLELIST || type > D3DPT_TRIANGLEFAN ||
       (!vertices && vertexCount > 0))
     return DDERR_INVALIDPARAMS;
   if (indexCount == 0) return D3D_OK;
-
-  if (type < D3DPT_TRIANGLELIST) {
-    // Points and lines as they come, after what is waiting.
-    Flush();
-    static const GLenum kModes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP};
-    if (indices)
-      indices_.assign(indices, indices + indexCount);
-    else
-      for (DWORD i = 0; i < indexCount; i++) indices_.push_back(i);
-    Submit(vertices, vertexCount, kModes[type]);
-    indices_.clear();
-    return D3D_OK;
-  }
 
   // Triangles wait in the batch until the state changes.  Under wrapping
   // those that cross the seam get vertices of their own, shifted.
@@ -376,12 +361,12 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const D3DLVERTEX
 }
 
 void Device::Flush() {
-  if (!indices_.empty() && !core_->lost) Submit(batch_.data(), DWORD(batch_.size()), GL_TRIANGLES);
+  if (!indices_.empty() && !core_->lost) Submit(batch_.data(), DWORD(batch_.size()));
   batch_.clear();
   indices_.clear();
 }
 
-void Device::Submit(const D3DLVERTEX* vertices, DWORD count, unsigned mode) {
+void Device::Submit(const D3DLVERTEX* vertices, DWORD count) {
   LoadTransforms();
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, sizeof(D3DLVERTEX), &vertices->x);
@@ -407,7 +392,7 @@ void Device::Submit(const D3DLVERTEX* vertices, DWORD count, unsigned mode) {
   } else {
     glDisableClientState(GL_FOG_COORD_ARRAY);
   }
-  glDrawElements(mode, GLsizei(indices_.size()), GL_UNSIGNED_INT, indices_.data());
+  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, indices_.data());
 }
 
 }  // namespace orvex::d3d::detail

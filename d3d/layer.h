@@ -99,9 +99,8 @@ class Device final : public Counted<IDirect3DDevice7> {
                const std::uint16_t* indices, DWORD indexCount, DWORD flags);
   void LoadTransforms();
   DWORD Kept(D3DRENDERSTATETYPE state) const;
-  // Draws indices_ into vertices as GL primitives of mode under the state
-  // now set.
-  void Submit(const D3DLVERTEX* vertices, DWORD count, unsigned mode);
+  // Draws the triangles of indices_ into vertices under the state now set.
+  void Submit(const D3DLVERTEX* vertices, DWORD count);
 
   std::shared_ptr<Core> core_;
   bool inScene_ = false;

@@ -13,6 +13,10 @@ namespace orvex::d3d {
 
 namespace {
 
+// The largest side the layer makes, whatever the file: a texture of at most
+// 48 MiB.
+constexpr int kLargestSide = 4096;
+
 // The smallest power of two not below n, at most limit.
 int PowerOfTwoSide(int n, int limit) {
   int side = 1;
@@ -47,26 +51,26 @@ std::vector<std::vector<Share>> Shares(int source, int target, bool point) {
 std::vector<unsigned char> Scaled(const unsigned char* pixels, int w, int h, int channels, int width,
                                   int height, bool point) {
   const auto across = Shares(w, width, point), down = Shares(h, height, point);
-  // Across each source row first, then down.
-  std::vector<float> rows(std::size_t(width) * h * channels);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < width; x++)
-      for (int c = 0; c < channels; c++) {
-        float sum = 0;
-        for (const Share& s : across[x])
-          sum += s.weight * pixels[(std::size_t(y) * w + s.from) * channels + c];
-        rows[(std::size_t(y) * width + x) * channels + c] = sum;
-      }
+  const std::size_t rowLength = std::size_t(w) * channels;
   std::vector<unsigned char> out(std::size_t(width) * height * channels);
-  for (int y = 0; y < height; y++)
+  // One target row at a time: the source rows it covers, weighted, then
+  // across.  Only one row of sums is kept.
+  std::vector<float> sums(rowLength);
+  for (int y = 0; y < height; y++) {
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (const Share& row : down[y]) {
+      const unsigned char* in = pixels + std::size_t(row.from) * rowLength;
+      for (std::size_t i = 0; i < rowLength; i++) sums[i] += row.weight * in[i];
+    }
+    unsigned char* target = out.data() + std::size_t(y) * width * channels;
     for (int x = 0; x < width; x++)
       for (int c = 0; c < channels; c++) {
         float sum = 0;
-        for (const Share& s : down[y])
-          sum += s.weight * rows[(std::size_t(s.from) * width + x) * channels + c];
-        out[(std::size_t(y) * width + x) * channels + c] =
-            static_cast<unsigned char>(std::min(sum + 0.5f, 255.0f));
+        for (const Share& column : across[x])
+          sum += column.weight * sums[std::size_t(column.from) * channels + c];
+        target[x * channels + c] = static_cast<unsigned char>(std::min(sum + 0.5f, 255.0f));
       }
+  }
   return out;
 }
 
@@ -104,6 +108,7 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
 
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  limit = std::min(limit, GLint(kLargestSide));
   const int asked_w = Asked(width), asked_h = Asked(height);
   const int w = PowerOfTwoSide(asked_w ? asked_w : image.width, limit);
   const int h = PowerOfTwoSide(asked_h ? asked_h : image.height, limit);

@@ -1,6 +1,7 @@
 // Making contexts: the hardware levels tried in order, the window form
 // through the platform's GL calls, the started state, sizes, presenting,
 // the display test and reference counts.
+#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include "tests/d3d/d3d_fixture.h"
@@ -125,6 +126,22 @@ TEST_F(ContextTest, APlatformStepFailingFailsTheContextAndReleasesWhatWasMade) {
   EXPECT_EQ(D3DXCreateContext(D3DX_HWLEVEL_2D, 1, platform::RecordingBackend::FakeWindow(), D3DX_DEFAULT,
                               D3DX_DEFAULT, &context_),
             DDERR_INVALIDPARAMS);
+}
+
+TEST_F(ContextTest, NoGLCurrentNoContext) {
+  EGLDisplay display = eglGetCurrentDisplay();
+  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  EGLContext current = eglGetCurrentContext();
+  ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+  const HRESULT onCurrent = D3DXCreateContextOnCurrentGL(D3DX_HWLEVEL_2D, 32, 32, &context_);
+  // The platform makes a context, but none that draws.
+  const HRESULT onWindow = D3DXCreateContext(D3DX_HWLEVEL_2D, 0, platform::RecordingBackend::FakeWindow(),
+                                             D3DX_DEFAULT, D3DX_DEFAULT, &context_);
+  ASSERT_TRUE(eglMakeCurrent(display, surface, surface, current));
+  EXPECT_EQ(onCurrent, D3DXERR_CONTEXTCREATIONFAILED);
+  EXPECT_EQ(onWindow, D3DXERR_CONTEXTCREATIONFAILED);
+  EXPECT_EQ(context_, nullptr);
+  EXPECT_EQ(backend_->glCalls.back(), "ReleaseDC");
 }
 
 TEST_F(ContextTest, NoContextOutsideInitializeAndUninitializeWhichRepeat) {

@@ -91,6 +91,15 @@ TEST_F(DeviceTest, CullModesByOrientationOnTheScreen) {
       EXPECT_EQ(drawn, quad == &clockwise ? c.clockwiseDrawn : c.counterClockwiseDrawn)
           << "mode " << c.mode << (quad == &clockwise ? " clockwise" : " counter-clockwise");
     }
+    // A strip's second triangle turns the other way round its vertices and
+    // the same way on the screen: culled or kept with the first.
+    const D3DLVERTEX strip[4] = {clockwise[0], clockwise[1], clockwise[3], clockwise[2]};
+    ClearAll();
+    ASSERT_EQ(device_->BeginScene(), S_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, strip, 4, 0), S_OK);
+    ASSERT_EQ(device_->EndScene(), S_OK);
+    EXPECT_EQ(AtNdc(-0.5f, -0.2f)[0] == 255, c.clockwiseDrawn) << "strip, first triangle, mode " << c.mode;
+    EXPECT_EQ(AtNdc(0.5f, 0.2f)[0] == 255, c.clockwiseDrawn) << "strip, second triangle, mode " << c.mode;
   }
 }
 
@@ -261,6 +270,7 @@ TEST_F(DeviceTest, CallsOutsideTheirPlaceOrWithWrongArgumentsFailWithTheirCode) 
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0x142, quad.data(), 4, 0),
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, nullptr, 4, 0),
       device_->DrawPrimitive(D3DPRIMITIVETYPE(7), D3DFVF_LVERTEX, quad.data(), 4, 0),
+      device_->DrawPrimitive(D3DPRIMITIVETYPE(2), D3DFVF_LVERTEX, quad.data(), 4, 0),  // lines
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, quad.data(), 4, 1),
       device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, quad.data(), 4, beyond, 3, 0),
       device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, quad.data(), 4, nullptr, 3, 0),

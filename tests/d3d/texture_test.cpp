@@ -65,6 +65,15 @@ TEST_F(TextureTest, SidesBecomePowersOfTwoWithTheImageScaledToThem) {
   EXPECT_EQ(nearest[3], 0);    // texel 1's, 0.375 of the way, beyond it
   EXPECT_EQ(nearest[5], 255);
   texture->Release();
+
+  // A side beyond the largest the layer makes is scaled down to it.
+  width = height = 0;
+  ASSERT_EQ(
+      Load(WriteBmp("wide.bmp", 5000, 1, 8, std::vector<std::uint8_t>(5000, 9)), &texture, &width, &height),
+      S_OK);
+  EXPECT_EQ(width, 4096u);
+  EXPECT_EQ(height, 1u);
+  texture->Release();
 }
 
 TEST_F(TextureTest, EightBitFilesGiveLuminanceAndTheTopRowIsVZero) {
