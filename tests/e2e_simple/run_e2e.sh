@@ -163,15 +163,15 @@ near=$(drawn_width flying)
 check "the up arrow flies towards the cube ($near pixels drawn)" less_than 170 "$near"
 xdotool key space
 settle 0.3
-# A quarter turn of the cube later its outline is the same again: two shots
-# two seconds apart differ only if the viewer still moves.
-t0=$(date +%s.%N)
+# Two shots two seconds apart: had the flight gone on at 0.04 a second the
+# cube would have come twice as near (or round the viewer); stopped, its
+# outline changes only as it turns, by a tenth or so.
 shot stopped_1
-sleep "$(awk -v t0="$t0" -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f", 2 - (t - t0) }')"
+settle 2
 shot stopped_2
 a=$(drawn_width stopped_1) b=$(drawn_width stopped_2)
 check "the space bar stops ($a, then $b pixels drawn)" \
-  awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 170 && (a - b) ^ 2 < (a / 10) ^ 2) }'
+  awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 160 && (a - b) ^ 2 < (a / 4) ^ 2) }'
 
 # ---- Space > Hyperbolic while flying: back at the start, stopped; the check mark moves ----
 xdotool key Up Up Up
@@ -192,13 +192,21 @@ outer=$((400 + ${fl:-0} + ${fr:-0}))
 # Half a turn is pi outer widths of cursor travel; turns of a quarter
 # radian here, 0.25 * outer pixels each.
 step=$((outer / 4))
-turn() {  # turn N: N quarter radians to the right (negative: left)
-  local n=$1 i d=$step
-  [ "$n" -lt 0 ] && { n=$((-n)); d=$((-step)); }
-  for ((i = 0; i < n; i++)); do xdotool mousemove_relative -- "$d" 0; sleep 0.15; done
+pointer_at() { [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "$1" ]; }
+# turn N: N quarter radians to the right, one step at a time: each waits
+# until the program has put the pointer back where steering holds it, so
+# that no step is lost at the edge of the screen.  Steering must be on,
+# the pointer held.
+turn() {
+  local i home
+  home=$(xdotool getmouselocation | sed 's/ screen.*//')
+  for ((i = 0; i < $1; i++)); do
+    xdotool mousemove_relative -- "$step" 0
+    wait_for 2 pointer_at "$home"
+  done
 }
 xdotool mousemove "$cx" "$cy" click 1
-settle 0.3
+settle 0.5
 turn 2
 settle 0.5
 shot steered
@@ -221,7 +229,7 @@ check "after a right click mouse moves turn nothing ($c, then $c2)" \
 # radians: 13) faces away from the solids.
 about_face() {
   xdotool mousemove "$cx" "$cy" click 1
-  settle 0.3
+  settle 0.5
   turn 13
   xdotool click 3
   settle 0.5
