@@ -34,6 +34,8 @@ drawn_centre() {
     awk -F'[(),]' 'NR > 1 { d = ($3 - 192) ^ 2 + ($4 - 192) ^ 2 + ($5 - 192) ^ 2;
       if (d > 48) { s += $1; n++ } } END { printf "%d", n ? s / n : -1 }'
 }
+# One line of xwininfo's report on window $1: the value after "$2".
+window_info() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
 popup_window() {
   local w
   for w in $(xdotool search --onlyvisible --class "$class" 2>/dev/null); do
@@ -75,9 +77,8 @@ space_check_mark_is() {
   wait_for 5 popup_open || { fail "Alt+s opened no menu"; return 1; }
   local popup
   popup=$(popup_window)
-  X=$(xwininfo -id "$popup" | awk '/Absolute upper-left X/ { print $NF }')
-  Y=$(xwininfo -id "$popup" | awk '/Absolute upper-left Y/ { print $NF }')
-  HEIGHT=$(xwininfo -id "$popup" | awk '/Height:/ { print $NF }')
+  X=$(window_info "$popup" "Absolute upper-left X") Y=$(window_info "$popup" "Absolute upper-left Y")
+  HEIGHT=$(window_info "$popup" "Height:")
   settle 0.3
   shot "$name"
   # The first Esc closes the popup, the second leaves the menu bar.
@@ -114,14 +115,12 @@ xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 settle 1
 # The client (menu bar and picture) as X has it; xdotool's position is off
 # by the frame under openbox.
-client() { xwininfo -id "$wid" | awk -v k="$1" '$0 ~ k { print $NF }'; }
-X=$(client "Absolute upper-left X") Y=$(client "Absolute upper-left Y")
-WIDTH=$(client "Width:") HEIGHT=$(client "Height:")
+X=$(window_info "$wid" "Absolute upper-left X") Y=$(window_info "$wid" "Absolute upper-left Y")
+WIDTH=$(window_info "$wid" "Width:") HEIGHT=$(window_info "$wid" "Height:")
 gl_w=$WIDTH gl_x=$X
 gl_y=$((Y + HEIGHT - 400))
 check "the picture is 400 pixels wide ($WIDTH, the client at $X, $Y, $WIDTH x $HEIGHT)" test "$WIDTH" = 400
 cx=$((gl_x + 200)) cy=$((gl_y + 200))
-region="400x400+${gl_x}+${gl_y}"
 centre="20x20+$((cx - 10))+$((cy - 10))"
 corners_grey() {
   local a b
@@ -132,7 +131,12 @@ corners_grey() {
 
 # ---- The start: the cube straight ahead on light grey, its near face in the middle ----
 shot start
-check "the picture below the menu is 400 x 400 (window $WIDTH x $HEIGHT)" test "$((HEIGHT - 400))" -gt 0
+# The picture's top and bottom rows are the background, the rows beyond
+# them the menu bar and the window's frame.
+row_grey() { fraction start "400x1+${gl_x}+$((gl_y + $1))" "$grey_test"; }
+rows="$(row_grey -1) $(row_grey 0) $(row_grey 399) $(row_grey 400)"
+check "the picture below the menu bar is 400 high (grey fractions of the rows around it: $rows)" \
+  awk -v r="$rows" 'BEGIN { split(r, f, " "); exit !(f[1] < 0.01 && f[2] > 0.99 && f[3] > 0.99 && f[4] < 0.01) }'
 check "the background is light grey" corners_grey start
 # The cube turns at 45 degrees a second: its near face comes round every 8 s.
 check "the cube shows its $near_face face in the middle" shot_until near_face "$centre" "$near_test" 0.95
