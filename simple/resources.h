@@ -1,0 +1,30 @@
+// The simple edition's resources as data: the menu "OrvexMenu" with its
+// Space popup, the dialog templates "INSTRUCTIONSDIALOG" and "ABOUTDIALOG",
+// and the icon "OrvexSimpleIcon".  Each is built once, on first use, and
+// lives for the rest of the run.  The Instructions box is built from the
+// complete edition's rows, the About box is the complete edition's with
+// the caption "Orvex - Simple".
+#pragma once
+
+#include <cstdint>
+
+#include "platform/resources.h"
+
+namespace orvex {
+
+// Menu command ids.
+enum SimpleCommand : unsigned {
+  kSimpleExit = 40001,
+  kSimpleSpherical = 40002,
+  kSimpleFlat = 40003,
+  kSimpleHyperbolic = 40004,
+  kSimpleInstructions = 40005,
+  kSimpleAbout = 40006,
+};
+
+const platform::MenuTemplate& SimpleMenu();
+const platform::DialogTemplate& SimpleInstructionsDialog();
+const platform::DialogTemplate& SimpleAboutDialog();
+const platform::Icon& OrvexSimpleIcon();
+
+}  // namespace orvex
