@@ -1,13 +1,9 @@
 #include "render_d3d/device.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "files/data_files.h"
 #include "files/texture_files.h"
-#include "platform/program.h"
-#include "space/exception.h"
 
 namespace orvex::render_d3d {
 
@@ -15,7 +11,6 @@ using namespace d3d;
 
 ID3DXContext* theContext = nullptr;
 IDirectDrawSurface7* theTextures[kTextureSlots] = {};
-const DWORD theHardwareLevels[3] = {D3DX_HWLEVEL_TL, D3DX_HWLEVEL_RASTER, D3DX_HWLEVEL_2D};
 D3DCOLOR theFogColor = 0xFF000000;
 platform::ColorRef theCustomColors[16] = {
     0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
@@ -23,19 +18,12 @@ platform::ColorRef theCustomColors[16] = {
 
 namespace {
 
-constexpr int kErrorTextSize = 256;
 static_assert(kTextureCount == kTextureSlots, "one slot per texture file");
 
 }  // namespace
 
 HRESULT InitGraphics() {
-  HRESULT result = D3DXInitialize();
-  if (result < 0) return result;
-
-  for (DWORD level : theHardwareLevels) {
-    result = D3DXCreateContext(level, 0, platform::theMainWindow, D3DX_DEFAULT, D3DX_DEFAULT, &theContext);
-    if (result >= 0) break;
-  }
+  const HRESULT result = StartContext(&theContext);
   if (result < 0) return result;
 
   IDirect3DDevice7* device = theContext ? theContext->GetD3DDevice() : nullptr;
@@ -73,35 +61,7 @@ void ShutDownGraphics() {
       texture = nullptr;
     }
   }
-  if (theContext) {
-    theContext->Release();
-    theContext = nullptr;
-  }
-  D3DXUninitialize();
-}
-
-void RecoverDevice() {
-  if (theContext) {
-    if (IDirectDraw7* dd = theContext->GetDD()) {
-      while (dd->TestCooperativeLevel() == DDERR_EXCLUSIVEMODEALREADYSET) platform::Sleep(500);
-      dd->Release();
-    }
-  }
-  platform::ReinitGraphics();
-}
-
-void CheckResult(HRESULT code) {
-  if (code >= 0) return;
-  char* buffer = static_cast<char*>(std::malloc(kErrorTextSize));
-  if (!buffer) throw new CException("Out of memory.");
-  D3DXGetErrorString(code, kErrorTextSize, buffer);
-  throw new CException(buffer, true);
-}
-
-void ShowD3DXError(HRESULT code) {
-  char buffer[kErrorTextSize];
-  D3DXGetErrorString(code, kErrorTextSize, buffer);
-  platform::MessageBox(buffer, "D3DX Error");
+  StopContext(theContext);
 }
 
 void ChooseFogColor() {

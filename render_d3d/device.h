@@ -1,15 +1,13 @@
-// The Direct3D edition's graphics device: D3DX started and stopped, the one
-// rendering context on the main window (tried at three hardware levels),
-// the four textures, the context following the window's size, the rebuild
-// after a display change or a failed frame, failing results turned into
-// CExceptions, the error boxes, and the fog colour the user chooses.  Owns
-// theContext, theTextures, theHardwareLevels, theFogColor and
-// theCustomColors.
+// The complete Direct3D edition's graphics device: the one rendering context
+// on the main window (made as every Direct3D edition makes it,
+// device_core.h), the four textures, the context following the window's
+// size, the texture boxes, and the fog colour the user chooses.  Owns
+// theContext, theTextures, theFogColor and theCustomColors.
 #pragma once
 
 #include "d3d/d3d.h"
 #include "platform/platform.h"
-#include "space/exception.h"
+#include "render_d3d/device_core.h"
 
 namespace orvex::render_d3d {
 
@@ -19,9 +17,6 @@ inline constexpr int kTextureSlots = 4;
 extern d3d::ID3DXContext* theContext;
 // Null slots are absent textures: their objects are drawn in vertex colours.
 extern d3d::IDirectDrawSurface7* theTextures[kTextureSlots];
-// Tried in this order: transform-and-lighting hardware, rasterisation
-// hardware, the software rasteriser.
-extern const d3d::DWORD theHardwareLevels[3];
 // Bytes alpha, red, green, blue from the top; opaque black at start-up.
 extern d3d::D3DCOLOR theFogColor;
 // The colour dialog's custom colours (0x00BBGGRR), kept through the run.
@@ -35,33 +30,9 @@ d3d::HRESULT InitGraphics();
 // Releases the textures and the context and stops D3DX; safe after a
 // partial or failed InitGraphics.
 void ShutDownGraphics();
-// After a device call failed during a frame: waits (500 ms at a time) while
-// another program holds the display, then rebuilds the graphics as after a
-// display change (platform::ReinitGraphics: nothing while minimized, the
-// "We're cooked." box and the quit message when the rebuild fails).
-void RecoverDevice();
 // One texture slot from a BMP file; a failure is shown in a "Texture
 // Failure" box naming path, and the slot stays null.
 void LoadTextureFile(d3d::IDirect3DDevice7* device, int slot, const char* path);
-// Returns for code >= 0; else throws a heap CException owning the code's
-// text.
-void CheckResult(d3d::HRESULT code);
-// The code's text in a "D3DX Error" box.
-void ShowD3DXError(d3d::HRESULT code);
-// Runs draw, a scene object's drawing; whatever it throws is shown in a box
-// titled title (a CException's message, else "Unknown exception.") and
-// ends the drawing there.
-template <typename Draw>
-void DrawReportingFailures(const char* title, Draw&& draw) {
-  try {
-    draw();
-  } catch (CException* e) {
-    platform::MessageBox(e->GetErrorText() ? e->GetErrorText() : "", title);
-    delete e;
-  } catch (...) {
-    platform::MessageBox("Unknown exception.", title);
-  }
-}
 // Options > Fog Color...: the colour dialog with theFogColor; a confirmed
 // choice replaces it.
 void ChooseFogColor();

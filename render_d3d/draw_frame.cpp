@@ -116,7 +116,7 @@ void DrawFrame() {
       device->EndScene();
       device->Release();
     }
-    RecoverDevice();
+    RecoverDevice(theContext);
   } catch (...) {
     platform::MessageBox("Unknown exception -- couldn't render scene.", "Rendering Error");
     if (device) {

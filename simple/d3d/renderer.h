@@ -6,6 +6,7 @@
 #pragma once
 
 #include "d3d/d3d.h"
+#include "render_d3d/device_core.h"
 
 namespace orvex {
 
@@ -20,11 +21,9 @@ void ShutDownGraphics();
 // After a device call failed in a frame: waits while another program holds
 // the display, then makes everything anew (platform::ReinitGraphics).
 void RecoverDevice();
-// Returns for a code that is not negative; otherwise throws a CException
-// (on the heap, as a pointer) that owns the layer's text of the code.
-void CheckResult(d3d::HRESULT code);
-// The layer's text of the code in a "D3DX Error" box.
-void ShowD3DXError(d3d::HRESULT code);
+// The result convention and the D3DX error box of every Direct3D edition.
+using render_d3d::CheckResult;
+using render_d3d::ShowD3DXError;
 
 // The size message: the context's buffers follow (result ignored), and the
 // projections the window's shape.
