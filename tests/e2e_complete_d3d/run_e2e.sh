@@ -11,7 +11,6 @@
 program=$1 source_dir=$2 out=$3
 source "$(dirname "$0")/../support/x_session.sh"
 
-program_class=orvex-complete-d3d
 source "$(dirname "$0")/../support/e2e_flying.sh"
 more_than() { less_than "$2" "$1"; }
 # A band of the GL square: rows from FROM to TO (fractions of its side) over
@@ -24,7 +23,7 @@ cyan='r < 0.1 && g > 0.9 && b > 0.9'
 start_x_session
 
 # ---- No space: the edition's title and the cyan hint a tenth down ----
-start_program "" "Orvex \\(Direct3D\\)"  # a pattern: the brackets escaped
+start_program "" "Orvex (Direct3D)"
 hint_shows() { shot hint && less_than 0.01 "$(fraction hint "$(band 0.09 0.15)" "$cyan")"; }
 wait_for 10 hint_shows  # the first frames may take a while on a busy machine
 hint=$(fraction hint "$(band 0.09 0.15)" "$cyan") elsewhere=$(fraction hint "$(band 0.2 1)" "$cyan")

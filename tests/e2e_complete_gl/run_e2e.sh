@@ -8,7 +8,6 @@
 program=$1 source_dir=$2 out=$3
 source "$(dirname "$0")/../support/x_session.sh"
 
-program_class=orvex-complete-gl
 source "$(dirname "$0")/../support/e2e_flying.sh"
 
 start_x_session

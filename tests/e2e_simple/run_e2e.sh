@@ -15,14 +15,7 @@ else
   title="Sample Code (OpenGL)"
   near_face=cyan near_test='r < 0.1 && g > 0.9 && b > 0.9'
 fi
-class=$(basename "$program")
-
-# The titles hold parentheses: searched for as a regular expression, escaped.
-name_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][().*+?^$|\\]/\\&/g')"; }
-window_named() { xdotool search --onlyvisible --name "$(name_pattern "$1")" >/dev/null 2>&1; }
-no_window_named() { ! window_named "$1"; }
-# Fraction of the region's pixels for which the fx expression holds.
-fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
+source "$(dirname "$0")/../support/e2e_menus.sh"
 # The light grey background, 192 of 255 in each channel.
 grey_test='abs(r - 0.753) < 0.02 && abs(g - 0.753) < 0.02 && abs(b - 0.753) < 0.02'
 # Width in pixels of what is drawn on the middle row of the picture.
@@ -36,25 +29,6 @@ drawn_centre() {
 }
 # One line of xwininfo's report on window $1: the value after "$2".
 window_info() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
-popup_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --class "$class" 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && { echo "$w"; return 0; }
-  done
-  return 1
-}
-popup_open() { popup_window >/dev/null; }
-no_popup() { ! popup_open; }
-# A menu item through the access keys: Alt and the popup's letter, then the
-# item's letter once the popup shows.
-menu() {
-  wait_for 5 no_popup
-  xdotool key --clearmodifiers "alt+$1"
-  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
-  xdotool key "$2"
-  wait_for 5 no_popup
-}
-settle() { sleep "${1:-0.5}"; }
 # Takes screenshot NAME until the fx expression holds for at least FRACTION
 # of REGION (at most 10 s).
 shot_until() {

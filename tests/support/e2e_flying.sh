@@ -1,40 +1,16 @@
 # What the end-to-end scripts of the complete editions share, sourced after
-# x_session.sh: titles and windows by name, pixel fractions and differences
-# between screenshots, the menu through its access keys, and flying forward
-# and stopping.  The sourcing script sets `program_class` (the program's
-# window class, for its open menu), and, once the window is up, `gl_w` (the
+# x_session.sh (with e2e_menus.sh): differences between screenshots, the
+# program started with its GL square found, flying forward and stopping,
+# and the checks both editions make alike.  start_program sets `gl_w` (the
 # side of the GL square) and `region` (the square as WxH+X+Y).
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_menus.sh"
 title_is() { [ "$(title)" = "$1" ]; }
-window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
-no_window_named() { ! window_named "$1"; }
-# Fraction of the region's pixels for which the fx expression holds.
-fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
 # Fraction of the region's pixels that differ between two screenshots.
 changed() {
   local n
   n=$(/usr/bin/compare -metric AE -fuzz 8% "$out/$1.png[$3]" "$out/$2.png[$3]" null: 2>&1)
   awk -v n="${n%% *}" -v a="$gl_w" 'BEGIN { printf "%.4f", n / (a * a) }'
 }
-# An open menu is the program's one override-redirect window.
-popup_open() {
-  local w
-  for w in $(xdotool search --onlyvisible --class "$program_class" 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
-  done
-  return 1
-}
-no_popup() { ! popup_open; }
-# A menu item through the access keys, as a person uses them: Alt and the
-# popup's letter, then the item's letter once the popup shows.
-menu() {
-  wait_for 5 no_popup
-  xdotool key --clearmodifiers "alt+$1"
-  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
-  xdotool key "$2"
-  wait_for 5 no_popup
-}
-# Time for a few frames.
-settle() { sleep "${1:-0.5}"; }
 # Takes screenshot NAME until at least FRACTION of the scene's pixels differ
 # from screenshot BASE (at most 10 s); prints the fraction.
 shot_changed() {
@@ -70,7 +46,7 @@ fly_and_stop() {
 
 # Starts the program from the top of the source tree with FILE (a sample
 # space, as the README starts it; none when empty) and waits for its window
-# titled NAME (a pattern); sets
+# titled NAME; sets
 # wid, the GL square (gl_w, gl_x, gl_y, its centre cx, cy, region) and
 # `centre`, a patch within the disc of the Earth straight ahead.
 #   start_program FILE NAME
@@ -85,7 +61,7 @@ start_program() {
     cat "$out/program.log"
     exit 1
   }
-  wid=$(xdotool search --name "^$2\$" | head -1)
+  wid=$(xdotool search --onlyvisible --name "$(name_pattern "$2")" | head -1)
   check "no texture failure box" no_window_named "Texture Failure"
   # The window manager activating the window hands the focus to its frame.
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1

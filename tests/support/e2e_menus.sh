@@ -1,0 +1,32 @@
+# What every program's end-to-end script uses to find its windows and work
+# its menu, sourced after x_session.sh by a script that has set `program`:
+# windows by title, pixel fractions of screenshots, the open menu, a menu
+# item through the access keys, and a pause for a few frames.
+# The titles hold parentheses: searched for as a regular expression, escaped.
+name_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][().*+?^$|\\]/\\&/g')"; }
+window_named() { xdotool search --onlyvisible --name "$(name_pattern "$1")" >/dev/null 2>&1; }
+no_window_named() { ! window_named "$1"; }
+# Fraction of the region's pixels for which the fx expression holds.
+fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
+# An open menu is the program's one override-redirect window (its class is
+# the program's file name).
+popup_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --class "$(basename "$program")" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+popup_open() { popup_window >/dev/null; }
+no_popup() { ! popup_open; }
+# A menu item through the access keys, as a person uses them: Alt and the
+# popup's letter, then the item's letter once the popup shows.
+menu() {
+  wait_for 5 no_popup
+  xdotool key --clearmodifiers "alt+$1"
+  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
+  xdotool key "$2"
+  wait_for 5 no_popup
+}
+# Time for a few frames.
+settle() { sleep "${1:-0.5}"; }
