@@ -251,13 +251,5 @@ xdotool key Return
 check "OK closes the About box" wait_for 5 no_window_named "Orvex - Simple"
 
 # ---- File > Exit ends the program with code 0 ----
-menu f x
-if wait_for 10 bash -c "! kill -0 $program_pid"; then
-  wait "$program_pid"
-  code=$?
-else
-  fail "the program did not end"
-  code=none
-fi
-check "the program ends with code 0 ($code)" test "$code" = 0
+exit_from_menu
 finish "$out/program.log"

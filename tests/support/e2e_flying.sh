@@ -210,17 +210,3 @@ check_back_hemisphere() {  # check_back_hemisphere BASE
   check "Back Hemisphere changes the spherical picture ($hemisphere)" less_than 0.01 "$hemisphere"
   menu o b
 }
-
-# File > Exit ends the program with code 0.
-exit_from_menu() {
-  local code
-  menu f x
-  if wait_for 10 bash -c "! kill -0 $program_pid"; then
-    wait "$program_pid"
-    code=$?
-  else
-    fail "the program did not end"
-    code=none
-  fi
-  check "the program ends with code 0 ($code)" test "$code" = 0
-}

@@ -1,7 +1,8 @@
 # What every program's end-to-end script uses to find its windows and work
 # its menu, sourced after x_session.sh by a script that has set `program`:
 # windows by title, pixel fractions of screenshots, the open menu, a menu
-# item through the access keys, and a pause for a few frames.
+# item through the access keys, a pause for a few frames, and the end by
+# File > Exit.
 # The titles hold parentheses: searched for as a regular expression, escaped.
 name_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][().*+?^$|\\]/\\&/g')"; }
 window_named() { xdotool search --onlyvisible --name "$(name_pattern "$1")" >/dev/null 2>&1; }
@@ -30,3 +31,17 @@ menu() {
 }
 # Time for a few frames.
 settle() { sleep "${1:-0.5}"; }
+
+# File > Exit ends the program (started as `program_pid`) with code 0.
+exit_from_menu() {
+  local code
+  menu f x
+  if wait_for 10 bash -c "! kill -0 $program_pid"; then
+    wait "$program_pid"
+    code=$?
+  else
+    fail "the program did not end"
+    code=none
+  fi
+  check "the program ends with code 0 ($code)" test "$code" = 0
+}
