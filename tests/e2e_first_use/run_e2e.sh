@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# End to end, what a new user meets when first trying orvex-complete-gl:
+# a short error box shows its whole title; the open dialog's first size
+# shows its columns; menus driven fast from the keyboard while the frames
+# are heavy lose no key.
+#   run_e2e.sh PROGRAM SOURCE_DIR OUTPUT_DIR
+# Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
+program=$1 source_dir=$2 out=$3
+source "$(dirname "$0")/../support/x_session.sh"
+
+window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+no_window_named() { ! window_named "$1"; }
+named() { xdotool search --name "^$1\$" | head -n 1; }
+# Outer width of a window with its frame; the frame's title bar height.
+outer_width() {
+  local left right
+  read -r left right _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo $(($(xwininfo -id "$1" | sed -n 's/ *Width: //p') + left + right))
+}
+title_bar_height() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{ print $3 }'; }
+# The width openbox's title font (sans 8 bold) gives a text.
+title_text_width() { /usr/bin/convert -density 100 -font DejaVu-Sans-Bold -pointsize 8 label:"$1" -format '%w' info:; }
+popup_open() {
+  local w
+  for w in $(xdotool search --onlyvisible --class orvex-complete-gl 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
+  done
+  return 1
+}
+no_popup() { ! popup_open; }
+menu() {
+  wait_for 5 no_popup
+  xdotool key --clearmodifiers "alt+$1"
+  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
+  xdotool key "$2"
+  wait_for 5 no_popup
+}
+
+start_x_session
+mkdir -p "$out/files"
+: >"$out/files/Empty.mat"
+
+# ---- A short box: "File is empty." under the title "File Error" ----
+cd "$out/files" || exit 1
+# One rendering thread: the frames are as heavy as on a modest machine.
+LP_NUM_THREADS=0 "$program" Empty.mat >"$out/program.log" 2>&1 &
+pids+=($!)
+wait_for 30 window_named "File Error" || {
+  fail "no File Error box for an empty matrix file"
+  finish "$out/program.log"
+}
+box=$(named "File Error")
+wait_for 5 bash -c "xprop -id $box _NET_FRAME_EXTENTS | grep -q ="
+shot short_box
+needed=$(($(title_text_width "File Error") + 4 * $(title_bar_height "$box")))
+width=$(outer_width "$box")
+check "the box \"File is empty.\" is as wide as its title bar needs ($width >= $needed pixels)" test "$width" -ge "$needed"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key Return
+wait_for 10 window_named "Orvex \\(OpenGL\\)" || { fail "no main window after the box"; finish "$out/program.log"; }
+wid=$(named "Orvex \\(OpenGL\\)")
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+
+# ---- The open dialog at its first size ----
+menu f o
+wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" || fail "File > Open shows no dialog"
+open_wid=$(xdotool search --onlyvisible --name '^Open' | head -n 1)
+if [ -n "$open_wid" ]; then
+  sleep 0.5
+  shot open_dialog
+  eval "$(xdotool getwindowgeometry --shell "$open_wid")"
+  check "the open dialog opens at a comfortable size (${WIDTH}x${HEIGHT})" test "$WIDTH" -ge 720 -a "$HEIGHT" -ge 440
+  # The Poincare dodecahedral space, 120 tiles, for the rest.
+  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$source_dir/data/spaces/spherical/PoincareDodecahedralSpace.mat"
+  xdotool key Return
+fi
+check "the chosen space is loaded" wait_for 30 window_named PoincareDodecahedralSpace
+wid=$(named PoincareDodecahedralSpace)
+
+# ---- Menus from the keyboard while the frames are heavy ----
+# Close to a beam, both hemispheres, both eyes: every frame draws 120
+# tiles four times with a beam across the picture.
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+for i in 1 2 3 4 5; do xdotool mousemove_relative -- 10 10; sleep 0.1; done
+xdotool click 3
+menu o b
+menu o s
+menu o r
+xdotool key Up Up Up Up Up
+sleep 2
+xdotool key space Up
+sleep 1
+shot heavy
+echo "   frames: $(xdotool getwindowname "$wid")"
+runs=20 opened=0
+for ((i = 0; i < runs; i++)); do
+  xdotool key alt+o p  # 12 ms between the keys
+  if wait_for 5 window_named "Viewing Distances"; then
+    opened=$((opened + 1))
+    xdotool key Escape
+    wait_for 5 no_window_named "Viewing Distances"
+  else
+    xdotool key Escape Escape
+    wait_for 5 no_popup
+  fi
+  sleep 0.2
+done
+check "Alt+O then P 12 ms later opens Viewing Distances every time ($opened of $runs)" test "$opened" -eq "$runs"
+
+finish "$out/program.log"
