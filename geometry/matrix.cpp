@@ -136,6 +136,13 @@ bool MatrixInverse(Matrix44& dst, const Matrix44& src) {
   return true;
 }
 
+bool MatrixIsFinite(const Matrix44& m) {
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++)
+      if (!std::isfinite(m[i][j])) return false;
+  return true;
+}
+
 int MatrixIsIdentity(const Matrix44& m) {
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)

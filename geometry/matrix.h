@@ -59,6 +59,8 @@ double MatrixDeterminant(const Matrix44& m);
 // and returns false; otherwise returns true.
 bool MatrixInverse(Matrix44& dst, const Matrix44& src);
 int MatrixIsIdentity(const Matrix44& m);
+// True when no entry is infinite or not a number.
+bool MatrixIsFinite(const Matrix44& m);
 int MatrixIsNearIdentity(const Matrix44& m, double tolerance);
 double HyperbolicArccosine(double x);
 

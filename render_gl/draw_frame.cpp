@@ -4,25 +4,24 @@
 
 #include "geometry/matrix.h"
 #include "platform/platform.h"
-#include "render_gl/fog.h"
+#include "platform/program.h"
+#include "render_gl/beams.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
 #include "space/space.h"
+#include "viewer/fog.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
 
 namespace orvex {
 
-int theWindowIsMinimized = 0;
-void (*theSwapBuffers)() = nullptr;
-
 namespace {
 constexpr float kEyeReference[4] = {0, 0, 0, 1};
 }  // namespace
 
 void DrawFrame() {
-  if (!platform::theMainWindow || theWindowIsMinimized) return;
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
@@ -57,7 +56,7 @@ void DrawFrame() {
   }
 
   glFlush();
-  if (theSwapBuffers) theSwapBuffers();
+  platform::SwapBuffers(platform::theDeviceContext);
 }
 
 void DrawSpaceshipBackdrop() {
@@ -97,7 +96,7 @@ void DrawTiles(int eye, int pass) {
   glMatrixMode(GL_MODELVIEW);
 
   const unsigned int earthTexture = theStereoFlag ? kEarthGreyTexture : kEarthColorTexture;
-  DirichletDomain* domain = theBeamsFlag ? theDirichletDomain.get() : nullptr;
+  const DirichletDomain* domain = theBeamsFlag ? theDirichletDomain.get() : nullptr;
   SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
   const int count = theNumMatrices;
   for (int i = 0; i < count; i++) {
@@ -118,7 +117,7 @@ void DrawTiles(int eye, int pass) {
       glColor3f(1, 1, 1);
     }
     if (earth) earth->Draw(earthTexture, distance);
-    if (domain) domain->RenderBeams(kBeamTexture);
+    if (domain) DrawBeams(*domain, kBeamTexture);
     glPopMatrix();
   }
   glCullFace(GL_BACK);

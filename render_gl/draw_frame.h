@@ -1,19 +1,14 @@
 // Frame composition of the complete OpenGL edition: the render state, the
 // clear or the spaceship backdrop, and every tile drawn once per eye and
-// hemisphere pass with its fog, culling, Earth and beams.  Owns the shell's
-// hooks the frame needs: theWindowIsMinimized and theSwapBuffers.
+// hemisphere pass with its fog, culling, Earth and beams, presented on
+// platform::theDeviceContext.
 #pragma once
 
 namespace orvex {
 
-// Set while the window is minimized: no drawing then.
-extern int theWindowIsMinimized;
-// Presents the finished frame (the shell's buffer swap on its device
-// context); null presents nothing.
-extern void (*theSwapBuffers)();
-
-// Draws and presents one frame; does nothing without a window or while it
-// is minimized.  Needs the GL context current.
+// Draws one frame and swaps the buffers of platform::theDeviceContext (none
+// swapped without one); does nothing without a window or while it is
+// minimized.  Needs the GL context current.
 void DrawFrame();
 // Paints the whole viewport with the spaceship texture.
 void DrawSpaceshipBackdrop();

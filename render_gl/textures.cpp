@@ -4,25 +4,19 @@
 
 #include <string>
 
+#include "files/bmp.h"
+#include "files/data_files.h"
+#include "files/texture_files.h"
 #include "platform/platform.h"
-#include "render_gl/bmp.h"
-#include "render_gl/data_files.h"
 
 namespace orvex {
-
-const char* const theTextureFiles[4] = {
-    "Textures\\EarthColor.bmp",
-    "Textures\\EarthGrey.bmp",
-    "Textures\\Beam.bmp",
-    "Textures\\Spaceship.bmp",
-};
 
 void LoadTextures() {
   // The file-open dialog leaves the working directory at the chosen file's
   // folder; the relative texture paths start from the start-up directory.
   platform::SetCurrentDirectory(theStartDirectory);
 
-  for (unsigned int i = 0; i < 4; i++) {
+  for (unsigned int i = 0; i < static_cast<unsigned int>(kTextureCount); i++) {
     const std::string path = FindDataFile(theTextureFiles[i]);
     TextureImage image;
     ReadBMPFile(image, path.c_str());

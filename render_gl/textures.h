@@ -1,5 +1,6 @@
 // The four textures of the complete OpenGL edition, bound directly to the
-// fixed texture names 1 to 4 (names are not generated).
+// fixed texture names 1 to 4 (names are not generated): slot i of
+// theTextureFiles is name i + 1.
 #pragma once
 
 namespace orvex {
@@ -10,9 +11,6 @@ enum TextureName : unsigned int {
   kBeamTexture = 3,
   kSpaceshipTexture = 4,
 };
-
-// The program's relative paths of the four files, in loading order.
-extern const char* const theTextureFiles[4];
 
 // Returns to theStartDirectory, then reads and uploads the four textures;
 // every file that cannot be read is reported and its name stays without an

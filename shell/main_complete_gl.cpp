@@ -1,7 +1,7 @@
 // orvex-complete-gl: the complete edition on OpenGL, in a Qt window.
 //   orvex-complete-gl [FILE]   FILE (*.gen or *.mat) is opened at start-up.
 #include "platform/qt/qt_backend.h"
-#include "shell/shell.h"
+#include "shell/complete_gl.h"
 
 int main(int argc, char** argv) {
   auto backend = orvex::platform::MakeQtBackend(argc, argv);

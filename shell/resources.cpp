@@ -9,18 +9,26 @@ namespace orvex {
 
 using namespace platform;
 
+MenuTemplate MakeCompleteMenu(bool fogColorItem) {
+  MenuTemplate menu{"OrvexMenu",
+                    {{"&File", {{"&Open...", kCommandOpen}, {"E&xit", kCommandExit}}},
+                     {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
+                     {"&Options",
+                      {{"&Fog", kCommandFog},
+                       {"&Stereo", kCommandStereo},
+                       {"&Perspective...", kCommandPerspective},
+                       {"&Back Hemisphere", kCommandBackHemisphere},
+                       {"Frame &Rate", kCommandFrameRate}}},
+                     {"&Help", {{"&Instructions...", kCommandInstructions}, {"&About...", kCommandAbout}}}}};
+  if (fogColorItem) {
+    auto& options = menu.popups[2].items;
+    options.insert(options.begin() + 1, {"Fog &Color...", kCommandFogColor});
+  }
+  return menu;
+}
+
 const MenuTemplate& OrvexMenu() {
-  static const MenuTemplate menu{
-      "OrvexMenu",
-      {{"&File", {{"&Open...", kCommandOpen}, {"E&xit", kCommandExit}}},
-       {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
-       {"&Options",
-        {{"&Fog", kCommandFog},
-         {"&Stereo", kCommandStereo},
-         {"&Perspective...", kCommandPerspective},
-         {"&Back Hemisphere", kCommandBackHemisphere},
-         {"Frame &Rate", kCommandFrameRate}}},
-       {"&Help", {{"&Instructions...", kCommandInstructions}, {"&About...", kCommandAbout}}}}};
+  static const MenuTemplate menu = MakeCompleteMenu(false);
   return menu;
 }
 
@@ -43,9 +51,28 @@ DialogControlTemplate Centre(const char* text, int x, int y, int width, int heig
   return Label(ControlClass::StaticCenter, text, x, y, width, height);
 }
 
-constexpr char kContactLine[] = "Contact: the Orvex project's issue tracker";
-
 }  // namespace
+
+std::vector<DialogControlTemplate> SpeedRows(int x, int y) {
+  std::vector<DialogControlTemplate> rows;
+  const char* const keys[3][2] = {{"up arrow", "faster"}, {"down arrow", "slower"}, {"space bar", "stop"}};
+  for (int i = 0; i < 3; i++) {
+    const int rowY = y + 8 * i;
+    rows.push_back(Right(keys[i][0], x, rowY, 76, 8));
+    rows.push_back(Centre("=", x + 76, rowY, 20, 8));
+    rows.push_back(Left(keys[i][1], x + 96, rowY, 76, 8));
+  }
+  return rows;
+}
+
+std::vector<DialogControlTemplate> SteeringRows(int y, int textWidth) {
+  return {Right("pitch", 8, y, 32, 8),
+          Left("move the mouse forwards or backwards", 52, y, textWidth, 8),
+          Right("yaw", 8, y + 8, 32, 8),
+          Left("move the mouse left or right", 52, y + 8, textWidth, 8),
+          Right("roll", 8, y + 16, 32, 8),
+          Left("move the mouse left or right with\n    the control key down.", 52, y + 16, textWidth, 16)};
+}
 
 const DialogTemplate& EnvironmentDialog() {
   static const DialogTemplate dialog{
@@ -76,64 +103,60 @@ const DialogTemplate& EnvironmentDialog() {
 }
 
 const DialogTemplate& InstructionsDialog() {
-  static const DialogTemplate dialog{
-      "INSTRUCTIONSDIALOG",
-      "Navigation in Orvex",
-      kBoxStyle,
-      32,
-      32,
-      208,
-      226,
-      "MS Sans Serif",
-      8,
-      {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 79, 192, 50, 14},
-       Left("1.  Choose Open... from the File menu and select one of\nthe Sample Spaces.", 8, 8, 200, 16),
-       Left("2.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8, 32, 200,
-            16),
-       Right("up arrow", 12, 52, 76, 8),
-       Centre("=", 88, 52, 20, 8),
-       Left("faster", 108, 52, 76, 8),
-       Right("down arrow", 12, 60, 76, 8),
-       Centre("=", 88, 60, 20, 8),
-       Left("slower", 108, 60, 76, 8),
-       Right("space bar", 12, 68, 76, 8),
-       Centre("=", 88, 68, 20, 8),
-       Left("stop", 108, 68, 76, 8),
-       Left("Make your speed negative if you want to go backwards.", 8, 80, 200, 8),
-       Left("3.  Click on the scene.  The cursor will disappear, and your\nmouse will shift into steering "
-            "mode.  To regulate",
-            8, 96, 200, 16),
-       Right("pitch", 8, 116, 32, 8),
-       Left("move the mouse forwards or backwards", 52, 116, 156, 8),
-       Right("yaw", 8, 124, 32, 8),
-       Left("move the mouse left or right", 52, 124, 156, 8),
-       Right("roll", 8, 132, 32, 8),
-       Left("move the mouse left or right with\n    the control key down.", 52, 132, 156, 16),
-       Left(
-           "You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the space "
-           "bar.",
-           8, 152, 200, 16),
-       Left("4.  Right click to recover the standard cursor.", 8, 176, 200, 8),
-       Centre(kContactLine, 0, 212, 208, 8)}};
+  static const DialogTemplate dialog = [] {
+    DialogTemplate d{
+        "INSTRUCTIONSDIALOG",
+        "Navigation in Orvex",
+        kBoxStyle,
+        32,
+        32,
+        208,
+        226,
+        "MS Sans Serif",
+        8,
+        {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 79, 192, 50, 14},
+         Left("1.  Choose Open... from the File menu and select one of\nthe Sample Spaces.", 8, 8, 200, 16),
+         Left("2.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8, 32,
+              200, 16)}};
+    auto add = [&d](std::vector<DialogControlTemplate> rows) {
+      d.controls.insert(d.controls.end(), rows.begin(), rows.end());
+    };
+    add(SpeedRows(12, 52));
+    add({Left("Make your speed negative if you want to go backwards.", 8, 80, 200, 8),
+         Left("3.  Click on the scene.  The cursor will disappear, and your\nmouse will shift into steering "
+              "mode.  To regulate",
+              8, 96, 200, 16)});
+    add(SteeringRows(116, 156));
+    add({Left("You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the "
+              "space bar.",
+              8, 152, 200, 16),
+         Left("4.  Right click to recover the standard cursor.", 8, 176, 200, 8),
+         Centre(kContactLine, 0, 212, 208, 8)});
+    return d;
+  }();
   return dialog;
 }
 
+DialogTemplate MakeAboutDialog(const char* caption) {
+  return {"ABOUTDIALOG",
+          caption,
+          kBoxStyle,
+          32,
+          32,
+          148,
+          78,
+          "MS Sans Serif",
+          8,
+          {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 49, 56, 50, 14},
+           Centre("Orvex is free software, distributed in the hope\nthat it helps you fly through other "
+                  "geometries.",
+                  0, 8, 148, 16),
+           Centre("Copyright \u00A9 2026 the Orvex developers", 0, 32, 148, 8),
+           Centre(kContactLine, 0, 40, 148, 8)}};
+}
+
 const DialogTemplate& AboutDialog() {
-  static const DialogTemplate dialog{
-      "ABOUTDIALOG",
-      "Orvex 1.8",
-      kBoxStyle,
-      32,
-      32,
-      148,
-      78,
-      "MS Sans Serif",
-      8,
-      {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 49, 56, 50, 14},
-       Centre("Orvex is free software, distributed in the hope\nthat it helps you fly through other geometries.", 0,
-              8, 148, 16),
-       Centre("Copyright \u00A9 2026 the Orvex developers", 0, 32, 148, 8),
-       Centre(kContactLine, 0, 40, 148, 8)}};
+  static const DialogTemplate dialog = MakeAboutDialog("Orvex 1.8");
   return dialog;
 }
 

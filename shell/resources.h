@@ -1,8 +1,12 @@
-// The shell's resources as data: the menu "OrvexMenu", the dialog templates
-// "EnvironmentDialog", "INSTRUCTIONSDIALOG" and "ABOUTDIALOG", the cursor
-// "OrvexCursor" and the icon "OrvexCompleteIcon".  Each is built once, on
-// first use, and lives for the rest of the run.
+// The shells' resources as data: the complete editions' menu "OrvexMenu",
+// dialog templates "EnvironmentDialog", "INSTRUCTIONSDIALOG" and
+// "ABOUTDIALOG" and icon "OrvexCompleteIcon", the cursor "OrvexCursor" of
+// every edition, and the pieces another edition's boxes are built from (the
+// rows of the Instructions box, the About box).  Each resource is built
+// once, on first use, and lives for the rest of the run.
 #pragma once
+
+#include <vector>
 
 #include "platform/resources.h"
 
@@ -32,7 +36,22 @@ enum ViewingDistanceControl : int {
   kIntrinsicUnitField = 1003,
 };
 
-const platform::MenuTemplate& OrvexMenu();
+// The complete editions' menu; the Direct3D one has Fog Color... after Fog.
+platform::MenuTemplate MakeCompleteMenu(bool fogColorItem);
+const platform::MenuTemplate& OrvexMenu();  // the OpenGL one
+
+// The Instructions box's speed rows ("up arrow = faster", ...): three rows
+// of three labels, the first at (x, y), 8 units apart.
+std::vector<platform::DialogControlTemplate> SpeedRows(int x, int y);
+// Its steering rows ("pitch  move the mouse ..."): three rows at y, 8 units
+// apart, the texts at x 52 and textWidth wide.
+std::vector<platform::DialogControlTemplate> SteeringRows(int y, int textWidth);
+// An About box "ABOUTDIALOG" with this caption: the distribution terms, the
+// copyright and the contact line.
+platform::DialogTemplate MakeAboutDialog(const char* caption);
+// The contact line of the Instructions and About boxes.
+inline constexpr char kContactLine[] = "Contact: the Orvex project's issue tracker";
+
 const platform::DialogTemplate& EnvironmentDialog();
 const platform::DialogTemplate& InstructionsDialog();
 const platform::DialogTemplate& AboutDialog();

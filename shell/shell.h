@@ -1,83 +1,103 @@
-// The shell of the complete edition: the program entry, the main window,
-// the GL context on it, the main loop and shut-down, the window procedure
-// with the menu commands, and the dialog procedures.  Owns the edition in
-// use (theShellEdition), theDeviceContext, theRenderingContext and
-// theSpaceFilePath.
+// The shell core of all four programs: the program entry, the flight
+// controls every edition shares (the four keys, mouse steering, the capture,
+// and in the complete editions the wheel and the middle button), the menu
+// commands every edition has (Exit, Instructions..., About...), the simple
+// dialog procedure and the frame (AdvanceFrame, then the edition's
+// drawing).  Everything else comes from the edition.  Owns theShellEdition.
+// The window, the loop, shut-down and the messages every program handles
+// alike are platform/program.h's; the complete editions' commands and
+// dialogs are shell/complete.h's.
+//
+// How a new edition plugs in
+// --------------------------
+// A program is an Edition value and a main() that picks the backend and
+// calls RunOrvex(edition, file).  The value gathers:
+//   * core: the differences below the shell (geometry/edition.h):
+//     kOpenGLEdition or kDirect3DEdition;
+//   * its window: title, class style, placement (platform::kSquareAt16 for
+//     the complete editions, platform::kClient400AtDefault for the simple
+//     ones), icon and menu (the cursor is the shared "OrvexCursor");
+//   * its Exit, Instructions and About commands and dialog templates, which
+//     the core handles; whether the wheel and the middle button fly;
+//   * its handlers: createScene/deleteScene (theEarth, or the scenery
+//     objects; a complete edition also saves the start directory and
+//     connects the viewer to the space: ConnectViewerToSpace), the graphics
+//     (initGraphics, shutDownGraphics: the GL editions call
+//     platform::InitMainWindowGL / ReleaseMainWindowGL first; the Direct3D
+//     ones make their device and call platform::ReinitGraphics from their
+//     RecoverDevice), resize (projections, viewport or context size), draw,
+//     setCheckMarks (the popup about to open), command (every other menu
+//     command) and openStartFile (complete editions: OpenStartFile).
+// The complete editions share their commands, check marks and dialogs
+// (shell/complete.h) and differ in a handful of lines: the Direct3D one
+// handles Fog Color... before handing the rest to HandleCompleteCommand,
+// and its frame-rate read-out follows core.frameRateInTitle.  See
+// shell/complete_gl.cpp for a whole edition.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "space/readers.h"
-#include "space/space.h"
-#include "viewer/viewer.h"
+#include "geometry/edition.h"
+#include "platform/program.h"
+#include "platform/resources.h"
 
 namespace orvex {
 
-// What differs between the editions the shell serves, gathered in one place
-// and applied once at start-up.
-struct ShellEdition {
-  const char* windowTitle;  // also put back when the frame-rate read-out goes off
-  ReaderEdition readers;
-  DomainFactory makeDomain;
-  ViewerEdition viewer;
-};
-const ShellEdition& CompleteGLEdition();
-extern const ShellEdition* theShellEdition;
+struct Edition {
+  CoreEdition core;
 
-// Hands the edition to the space model and the viewer, and wires the
-// viewer's reset into InstallSpace.
-void ApplyEdition(const ShellEdition& edition);
+  // The window.
+  const char* windowTitle;  // also put back when the frame-rate read-out goes off
+  unsigned classStyle;
+  platform::WindowPlacement placement;
+  const platform::Icon& (*icon)();
+  const platform::MenuTemplate& (*menu)();
+
+  // What the core does for every edition, by the edition's command ids.
+  unsigned exitCommand;
+  unsigned instructionsCommand;
+  unsigned aboutCommand;
+  const platform::DialogTemplate& (*instructionsDialog)();
+  const platform::DialogTemplate& (*aboutDialog)();
+  bool wheelAndMiddleButton;  // the complete editions fly with them too
+
+  // The handlers (all but openStartFile must be given).
+  bool (*createScene)();  // false: the program ends quietly, no window made
+  void (*deleteScene)();  // after the window is gone; safe after a failed createScene
+  bool (*initGraphics)(platform::GraphicsStart start);
+  void (*shutDownGraphics)();
+  void (*resize)(int width, int height);
+  void (*draw)();
+  void (*setCheckMarks)(platform::MenuHandle popup);
+  void (*command)(unsigned command, platform::WindowHandle window);
+  void (*openStartFile)(const char* path) = nullptr;  // a file named on the command line
+};
+
+// The edition being run (null outside RunOrvex).
+extern const Edition* theShellEdition;
 
 inline constexpr char kWindowClassName[] = "Orvex Window Class";
 
-extern platform::DeviceContext theDeviceContext;
-extern platform::RenderingContext theRenderingContext;
-// The open dialog's file name buffer, kept between uses.
-extern char theSpaceFilePath[platform::kMaxPath];
+// The whole run: the edition chosen (UseEdition), createScene, the window,
+// graphics, startFile (when given and the edition opens files), the main
+// loop, then graphics released, the window destroyed and deleteScene.
+// Returns the exit code, always 0.
+int RunOrvex(const Edition& edition, const char* startFile = nullptr);
 
-// The whole run: start-up, the main loop and shut-down.  startFile, when
-// given, is loaded once start-up is done, as File > Open would.  Returns
-// the exit code, always 0.
-int RunOrvex(const ShellEdition& edition, const char* startFile = nullptr);
-
-// The client area's side and the outer size, from the system metrics: the
-// largest square that leaves 32 pixels of screen beside and below the
-// window at (16, 16).
-struct MainWindowSize {
-  int client, outerWidth, outerHeight;
-};
-MainWindowSize ComputeMainWindowSize();
-
-// Registers the class (once) and creates the window at (16, 16); stores the
-// handle in platform::theMainWindow (null when it could not be made).
-void CreateMainWindow();
-// The GL context on the window, the textures and the Earth's display lists.
-// Shows the box of the failing step and returns false.
-bool InitGraphics();
-// Releases what InitGraphics made; safe after a partial InitGraphics.
-void ShutDownGraphics();
-// After a display-mode change: the context made anew, unless minimized.
-void ReinitGraphics();
-// Peek, translate and dispatch until the quit message; a frame whenever the
-// queue is empty.
-void RunMainLoop();
-
-platform::LResult MainWindowProc(platform::WindowHandle window, platform::Message message,
-                                 platform::WParam wParam, platform::LParam lParam);
+// One menu command: Exit, Instructions and About here, anything else to the
+// edition.
 void HandleMenuCommand(unsigned command, platform::WindowHandle window);
+// The flight messages every edition handles (keys, mouse, capture; the
+// wheel and middle button where the edition flies with them), the menu
+// command and the popup about to open.  False for any other message.
+bool HandleShellMessage(platform::WindowHandle window, platform::Message message, platform::WParam wParam,
+                        platform::LParam lParam);
+// The Instructions and About boxes: OK (or Enter) closes; nothing else.
 std::intptr_t SimpleDialogProc(platform::WindowHandle dialog, platform::Message message,
                                platform::WParam wParam, platform::LParam lParam);
-std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform::Message message,
-                                         platform::WParam wParam, platform::LParam lParam);
 
-// Where the sample spaces are: the "spaces" data folder, looked for like
-// every data file.  Empty when none exists.  The open dialog starts there until a
-// file has been chosen.
-std::string FindSampleSpacesFolder();
-
-// Back to the state before start-up (for tests): no contexts, an empty
-// file name buffer, no edition.
+// Back to the state before start-up (for tests): no edition, and the
+// program skeleton's state (platform::ResetProgramState).
 void ResetShellState();
 
 }  // namespace orvex

@@ -2,20 +2,35 @@
 
 namespace orvex {
 
-void ComputeBeamCorners(DomainPolyhedron& polyhedron, GeometryKind geometry) {
+namespace {
+
+template <typename Real>
+void ComputeCorners(DomainPolyhedron& polyhedron, GeometryKind geometry) {
   for (DomainVertex* v = polyhedron.vertexListBegin.next; v != &polyhedron.vertexListEnd; v = v->next) {
-    const Point4<double> normalized = GeometryNormalize(
-        Point4<double>{v->position[0], v->position[1], v->position[2], v->position[3]}, geometry);
+    const Point4<Real> position{static_cast<Real>(v->position[0]), static_cast<Real>(v->position[1]),
+                                static_cast<Real>(v->position[2]), static_cast<Real>(v->position[3])};
+    const Point4<Real> normalized = GeometryNormalize(position, geometry);
     std::copy(normalized.begin(), normalized.end(), v->normalized);
   }
+  // A float held in the double field is given back exactly.
   auto normalizedOf = [](const DomainVertex* v) {
-    return Point4<double>{v->normalized[0], v->normalized[1], v->normalized[2], v->normalized[3]};
+    return Point4<Real>{static_cast<Real>(v->normalized[0]), static_cast<Real>(v->normalized[1]),
+                        static_cast<Real>(v->normalized[2]), static_cast<Real>(v->normalized[3])};
   };
   for (DomainEdge* e = polyhedron.edgeListBegin.next; e != &polyhedron.edgeListEnd; e = e->next) {
-    const std::array<BeamPoint, 4> corners = EdgeBeamCorners<double>(*e, geometry, normalizedOf);
+    const std::array<BeamPoint, 4> corners = EdgeBeamCorners<Real>(*e, geometry, normalizedOf);
     for (int i = 0; i < 4; i++)
       for (int j = 0; j < 3; j++) e->corner[i][j] = corners[i][j];
   }
+}
+
+}  // namespace
+
+void ComputeBeamCorners(DomainPolyhedron& polyhedron, GeometryKind geometry, BeamPrecision precision) {
+  if (precision == BeamPrecision::Single)
+    ComputeCorners<float>(polyhedron, geometry);
+  else
+    ComputeCorners<double>(polyhedron, geometry);
 }
 
 }  // namespace orvex

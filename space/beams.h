@@ -3,10 +3,10 @@
 // 0.02 deep along the two neighbouring edges at each end.  Owns the beam
 // inset and theBeamTexCoords.
 //
-// The arithmetic is written once for either scalar type: the OpenGL edition
-// computes in double (ComputeBeamCorners), the Direct3D edition in float,
-// with the angle and HyperbolicArccosine kept in double and cos/sin rounded
-// to the scalar type before use.
+// The arithmetic is written once for either scalar type: the OpenGL editions
+// compute in double, the Direct3D edition in float, with the angle and
+// HyperbolicArccosine kept in double and cos/sin rounded to the scalar type
+// before use (ComputeBeamCorners picks the one the domain was built for).
 #pragma once
 
 #include <algorithm>
@@ -112,8 +112,9 @@ std::array<BeamPoint, 4> EdgeBeamCorners(const DomainEdge& edge, GeometryKind ge
           BeamCorner<Real>(hn, normalizedOf(far(edge.e[tip][right], h)), geometry)};
 }
 
-// The OpenGL edition's beams, in double: fills every vertex's normalized
-// position and every edge's corners.
-void ComputeBeamCorners(DomainPolyhedron& polyhedron, GeometryKind geometry);
+// Fills every vertex's normalized position and every edge's corners, in
+// double or in float arithmetic.
+void ComputeBeamCorners(DomainPolyhedron& polyhedron, GeometryKind geometry,
+                        BeamPrecision precision = BeamPrecision::Double);
 
 }  // namespace orvex

@@ -459,7 +459,8 @@ bool HasBoundingFace(const DomainPolyhedron& p) {
 
 }  // namespace
 
-DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry) {
+DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
+                                 BeamPrecision precision) {
   if (numMatrices == 1) {
     platform::MessageBox(kSimplyConnectedText, kDomainCaption);
     outcome_ = DomainOutcome::SimplyConnected;
@@ -483,7 +484,7 @@ DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, Geom
   }
 
   FindMates(*polyhedron);
-  ComputeBeamCorners(*polyhedron, geometry);
+  ComputeBeamCorners(*polyhedron, geometry, precision);
   polyhedron_ = polyhedron.release();
   outcome_ = DomainOutcome::Polyhedron;
 }
@@ -500,8 +501,6 @@ void DirichletDomain::KeepInDomain(Matrix44& m) {
     if (side > 0.0 && f->mate) MatrixProduct(m, m, f->mate->g);
   }
 }
-
-void DirichletDomain::RenderBeams(unsigned int /*textureName*/) {}
 
 DomainSummary DirichletDomain::Summary() const {
   DomainSummary summary;

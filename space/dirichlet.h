@@ -1,11 +1,14 @@
 // The Dirichlet domain of the current space: the convex polyhedron cut out
 // of a bounding cube by the bisectors of the origin and its images, with its
-// faces paired with their mates and the beam corners of every edge.
+// faces paired with their mates and the beam corners of every edge, at the
+// precision the edition asks for.  The renderers draw the beams from the
+// polyhedron's edges; the domain itself draws nothing.
 //
 // The records keep their fixed layout: doubly linked lists with sentinels
 // owned by the polyhedron, linked by raw pointers.
 #pragma once
 
+#include "geometry/edition.h"
 #include "geometry/matrix.h"
 
 namespace orvex {
@@ -61,8 +64,10 @@ struct DomainSummary {
 class DirichletDomain {
  public:
   // Builds the domain of the given elements, showing its own message boxes
-  // for the three cases that yield no polyhedron.
-  DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry);
+  // for the three cases that yield no polyhedron; the beam corners are
+  // computed with the arithmetic of precision.
+  DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
+                  BeamPrecision precision = BeamPrecision::Double);
   virtual ~DirichletDomain();
   DirichletDomain(const DirichletDomain&) = delete;
   DirichletDomain& operator=(const DirichletDomain&) = delete;
@@ -70,8 +75,6 @@ class DirichletDomain {
   // Carries a matrix whose last row is the viewer's position back into the
   // domain across any face it lies beyond.
   virtual void KeepInDomain(Matrix44& m);
-  // Draws the beams; the renderers override it.
-  virtual void RenderBeams(unsigned int textureName);
 
   const DomainPolyhedron* Polyhedron() const { return polyhedron_; }
   DomainOutcome Outcome() const { return outcome_; }

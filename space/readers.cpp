@@ -543,13 +543,6 @@ double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) {
   }
 }
 
-bool MatrixIsFinite(const Matrix44& m) {
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (!std::isfinite(m[i][j])) return false;
-  return true;
-}
-
 bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry) {
   switch (geometry) {
     case Spherical:

@@ -70,7 +70,6 @@ int MatricesAreClose(const Matrix44& a, const Matrix44& b);
 GeometryKind GeometryOfEntry(float m33);
 // How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
 double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
-bool MatrixIsFinite(const Matrix44& m);
 // The inverse the reader forms for a generator: the transpose (spherical),
 // MatrixInverse (flat), J*transpose*J with J = diag(1, 1, 1, -1)
 // (hyperbolic).  False for a singular flat generator.

@@ -1,13 +1,16 @@
 // The current space of the complete editions: its elements, parities and
 // Dirichlet domain (theGeometry itself lives with the matrix kernel), and
 // the road from a chosen file to the installed space.  Owns theNumMatrices,
-// theMatrices, theMatrixParities, theDirichletDomain and theSpaceEdition.
+// theMatrices, theMatrixParities, theDirichletDomain and theViewerReset.
+// The readers' form of the matrices and the beam precision come from
+// theEdition.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "geometry/edition.h"
 #include "geometry/matrix.h"
 #include "space/dirichlet.h"
 #include "space/readers.h"
@@ -19,20 +22,13 @@ extern std::vector<Matrix44> theMatrices;
 extern std::vector<int> theMatrixParities;
 extern std::unique_ptr<DirichletDomain> theDirichletDomain;
 
-// Makes the domain of a new space; an edition's renderer supplies a domain
-// that can draw its beams.
-using DomainFactory = std::unique_ptr<DirichletDomain> (*)(int numMatrices, const Matrix44* matrices,
-                                                           GeometryKind geometry);
+// Run by InstallSpace once the new elements are published: rebuilds the
+// projections and puts the viewer back at the origin.  The complete shells
+// set it (the space model does not know the viewer); null does nothing.
+extern void (*theViewerReset)();
 
-struct SpaceEdition {
-  ReaderEdition readers = kOpenGLReaders;
-  DomainFactory makeDomain = nullptr;  // null: a plain DirichletDomain
-  // Run by InstallSpace once the new elements are published: rebuilds the
-  // projections and puts the viewer back at the origin.  The viewer
-  // installs it (ConnectViewerToSpace).
-  void (*viewerReset)() = nullptr;
-};
-extern SpaceEdition theSpaceEdition;
+// The readers' part of theEdition.
+ReaderEdition EditionReaders();
 
 // Picks the reader by the path's last three characters ("gen" or "mat",
 // case-sensitive) and installs what it hands back; any other name does
@@ -46,7 +42,7 @@ void InstallSpace(SpaceData&& space, const char* path);
 // less its last four characters (empty when the name is shorter).
 std::string SpaceTitleFromPath(const std::string& path);
 // Frees the current space and returns theGeometry to Flat (at exit, and
-// between tests).  theSpaceEdition stays.
+// between tests).  theViewerReset stays.
 void FreeSpace();
 
 }  // namespace orvex

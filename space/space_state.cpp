@@ -10,10 +10,12 @@ int theNumMatrices = 0;
 std::vector<Matrix44> theMatrices;
 std::vector<int> theMatrixParities;
 std::unique_ptr<DirichletDomain> theDirichletDomain;
-SpaceEdition theSpaceEdition;
+void (*theViewerReset)() = nullptr;
+
+ReaderEdition EditionReaders() { return {theEdition->conjugateZ, theEdition->sortNearestFirst}; }
 
 void LoadSpaceFile(const char* path) {
-  if (std::optional<SpaceData> space = ReadSpaceFile(path, theSpaceEdition.readers))
+  if (std::optional<SpaceData> space = ReadSpaceFile(path, EditionReaders()))
     InstallSpace(std::move(*space), path);
 }
 
@@ -25,13 +27,11 @@ void InstallSpace(SpaceData&& space, const char* path) {
   theMatrices = std::move(space.elements);
   theMatrixParities = std::move(space.parities);
 
-  if (theSpaceEdition.viewerReset) theSpaceEdition.viewerReset();
+  if (theViewerReset) theViewerReset();
 
   theDirichletDomain.reset();
-  if (theSpaceEdition.makeDomain)
-    theDirichletDomain = theSpaceEdition.makeDomain(theNumMatrices, theMatrices.data(), theGeometry);
-  if (!theDirichletDomain)
-    theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry);
+  theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry,
+                                                         theEdition->beamPrecision);
 
   if (platform::theMainWindow)
     platform::SetWindowText(platform::theMainWindow, SpaceTitleFromPath(path ? path : ""));

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "geometry/edition.h"
 #include "platform/platform.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 
 namespace orvex {
-
-bool theFrameRateInTitle = true;
 
 namespace {
 
@@ -32,7 +31,7 @@ void AdvanceFrame() {
   // Unsigned differences absorb the wrap-around of the tick counter.
   std::uint32_t now = platform::GetTickCount();
   std::uint32_t elapsed = now - thePreviousTick;
-  if (theFrameRateFlag && theFrameRateInTitle && platform::theMainWindow)
+  if (theFrameRateFlag && theEdition->frameRateInTitle && platform::theMainWindow)
     platform::SetWindowText(platform::theMainWindow, FrameRateText(elapsed));
   if (elapsed < kMinimumFrameInterval) {
     platform::Sleep(kMinimumFrameInterval - elapsed);
@@ -53,7 +52,6 @@ void AdvanceFrame() {
 void ResetFrame() {
   thePreviousTick = 0;
   theTurningObjects.clear();
-  theFrameRateInTitle = true;
 }
 
 }  // namespace orvex

@@ -1,6 +1,7 @@
 // The frame step: pacing to one frame per 35 ms, the frame-rate read-out in
-// the window title, and advancing everything that moves with time.  Owns
-// the previous tick, theFrameRateInTitle and the list of turning objects.
+// the window title (in the editions whose theEdition->frameRateInTitle is
+// set), and advancing everything that moves with time.  Owns the previous
+// tick and the list of turning objects.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,6 @@ class TurningObject {
 // them before deleting them.
 void SetTurningObjects(std::vector<TurningObject*> objects);
 
-// Whether the read-out goes into the window title while theFrameRateFlag
-// is set (the Direct3D complete edition shows it in the picture instead).
-extern bool theFrameRateInTitle;
-
 inline constexpr std::uint32_t kMinimumFrameInterval = 35;  // ms
 inline constexpr std::uint32_t kMaximumStep = 250;          // ms
 
@@ -34,7 +31,7 @@ void AdvanceFrame();
 // The read-out for a tick difference, as the title shows it.
 std::string FrameRateText(std::uint32_t elapsed);
 
-// Previous tick 0, no turning objects, the read-out in the title.
+// Previous tick 0, no turning objects.
 void ResetFrame();
 
 }  // namespace orvex

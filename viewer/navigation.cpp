@@ -1,24 +1,21 @@
 #include "viewer/navigation.h"
 
 #include <cmath>
-#include <cstdlib>
-
-#include "space/space.h"
 
 namespace orvex {
 
-PlacementForm thePlacementForm = PlacementForm::WorldToEye;
 Matrix44 thePlacement = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 float theSpeed = 0.0f;
 int theViewParity = 0;
 int theSteeringFlag = 0;
 ScreenPoint theSteeringCenter;
+DomainStep theDomainStep;
 
 namespace {
 
 // Applies a motion given in the viewer's own frame.
 void ApplyMotion(const Matrix44& motion) {
-  if (thePlacementForm == PlacementForm::WorldToEye)
+  if (theEdition->placementForm == PlacementForm::WorldToEye)
     MatrixProduct(thePlacement, thePlacement, motion);
   else
     MatrixProduct(thePlacement, motion, thePlacement);
@@ -36,7 +33,7 @@ void SteerPlacement(float a, float b, float c) {
   MatrixRotation(pitch, 0, a);
   MatrixRotation(yaw, 1, b);
   MatrixRotation(roll, 2, c);
-  if (thePlacementForm == PlacementForm::WorldToEye) {
+  if (theEdition->placementForm == PlacementForm::WorldToEye) {
     MatrixProduct(thePlacement, thePlacement, pitch);
     MatrixProduct(thePlacement, thePlacement, yaw);
     MatrixProduct(thePlacement, thePlacement, roll);
@@ -62,16 +59,16 @@ void MovePlacement(double seconds) {
 }
 
 void ReturnIntoDomain() {
-  if (!theDirichletDomain) return;
-  if (thePlacementForm == PlacementForm::WorldToEye) {
+  if (!theDomainStep.present || !theDomainStep.present()) return;
+  if (theEdition->placementForm == PlacementForm::WorldToEye) {
     Matrix44 q;
     // A singular placement has no position; leave it to RenormalizePlacement.
     if (MatrixInverse(q, thePlacement)) {
-      theDirichletDomain->KeepInDomain(q);
+      theDomainStep.keepInDomain(q);
       MatrixInverse(thePlacement, q);
     }
   } else {
-    theDirichletDomain->KeepInDomain(thePlacement);
+    theDomainStep.keepInDomain(thePlacement);
   }
   SetParityFromDeterminant();
 }
@@ -98,9 +95,19 @@ void RenormalizePlacement() {
   Matrix44 g;
   MatrixProduct(g, a, b);
 
+  for (int i = 0; i < 4; i++) {
+    if (!(g[i][i] > 0.0f)) {
+      // Nothing to repair it from: start the space over rather than fly on
+      // with a placement that is no isometry.
+      MatrixIdentity(thePlacement);
+      theViewParity = 0;
+      StopMotion();
+      platform::MessageBox(kRenormalizationText, kRenormalizationCaption);
+      return;
+    }
+  }
   Matrix44& p = thePlacement;
   for (int i = 0; i < 4; i++) {
-    if (!(g[i][i] > 0.0f)) std::exit(1);
     const float factor = static_cast<float>(1.0 / std::sqrt(static_cast<double>(g[i][i])));
     for (int k = 0; k < 4; k++) p[i][k] *= factor;
   }
@@ -157,12 +164,12 @@ void SteerWithMouse(platform::WindowHandle window, bool ctrl) {
 }
 
 void ResetNavigation() {
-  thePlacementForm = PlacementForm::WorldToEye;
   MatrixIdentity(thePlacement);
   theSpeed = 0.0f;
   theViewParity = 0;
   theSteeringFlag = 0;
   theSteeringCenter = {};
+  theDomainStep = {};
 }
 
 }  // namespace orvex

@@ -1,10 +1,10 @@
 // Where the viewer is and where it looks: the placement, the speed, the view
 // parity and mouse steering, with forward motion, the return into the
-// Dirichlet domain and renormalisation.  Owns thePlacementForm,
-// thePlacement, theSpeed, theViewParity, theSteeringFlag and
-// theSteeringCenter.
+// domain and renormalisation.  Owns thePlacement, theSpeed, theViewParity,
+// theSteeringFlag, theSteeringCenter and theDomainStep, the viewer's one
+// link to a fundamental domain, which the complete shells set.
 //
-// The placement has one of two forms, chosen once by the edition:
+// The placement has one of two forms, theEdition->placementForm:
 //   WorldToEye (OpenGL editions): a world point v is at v*thePlacement in
 //     eye coordinates; motions multiply from the right and the return into
 //     the domain works on the inverse.
@@ -13,6 +13,7 @@
 //     domain works on thePlacement itself.
 #pragma once
 
+#include "geometry/edition.h"
 #include "geometry/matrix.h"
 #include "platform/platform.h"
 
@@ -22,9 +23,6 @@ struct ScreenPoint {
   int x = 0, y = 0;
   bool operator==(const ScreenPoint&) const = default;
 };
-
-enum class PlacementForm { WorldToEye, EyeToWorld };
-extern PlacementForm thePlacementForm;
 
 extern Matrix44 thePlacement;
 extern float theSpeed;     // intrinsic units per second; negative moves backwards
@@ -39,7 +37,7 @@ void SteerPlacement(float a, float b, float c);
 // In hyperbolic space the entries of the placement grow as the cosh of the
 // viewer's distance from the world origin, and beyond about 8 units single
 // precision no longer holds the hyperbolic relations between its rows:
-// renormalisation would meet a "degenerate" placement and end the program.
+// renormalisation would meet a "degenerate" placement and start over.
 // Without a Dirichlet domain to carry it back nothing else bounds that
 // distance, so a step that would take the viewer outward beyond
 // kMaxHyperbolicDistance is not taken; turning and flying back work as
@@ -49,11 +47,26 @@ inline constexpr float kMaxHyperbolicCosh = 201.7156f;  // cosh(6)
 void MovePlacement(double seconds);
 // Restores thePlacement to an isometry of theGeometry by one Gram-Schmidt
 // step.  A degenerate placement (a row whose self product is not positive,
-// or not a number) ends the program with exit status 1.
+// or not a number) cannot be repaired: the user is told in a
+// "Renormalization Failure" box and the viewer is put back at the start of
+// the current space (identity, parity 0) and stopped.
 void RenormalizePlacement();
-// Carries the viewer back into theDirichletDomain across any face it has
-// crossed, then sets theViewParity from the determinant of thePlacement.
-// Does nothing without a domain.
+inline constexpr char kRenormalizationCaption[] = "Renormalization Failure";
+inline constexpr char kRenormalizationText[] =
+    "Your position could not be kept exact.  You are back at the start of the space, stopped.";
+
+// The fundamental domain as the viewer sees it: whether the current space
+// has one, and the step that carries a matrix whose last row is the
+// viewer's position back into it across any face it lies beyond.  The
+// complete shells fill it; the simple editions leave it empty.
+struct DomainStep {
+  bool (*present)() = nullptr;
+  void (*keepInDomain)(Matrix44& position) = nullptr;
+};
+extern DomainStep theDomainStep;
+// Carries the viewer back into the domain across any face it has crossed,
+// then sets theViewParity from the determinant of thePlacement.  Does
+// nothing without a domain.
 void ReturnIntoDomain();
 
 // Speed input, in single precision.
@@ -84,8 +97,8 @@ void StartMouseSteering(platform::WindowHandle window);
 // centre (nothing while steering is off or the cursor is on the centre).
 void SteerWithMouse(platform::WindowHandle window, bool ctrl);
 
-// Back to the start-up state: identity, speed 0, parity 0, steering off,
-// WorldToEye form.
+// Back to the start-up state: identity, speed 0, parity 0, steering off, no
+// domain step.  theEdition stays.
 void ResetNavigation();
 
 }  // namespace orvex

@@ -14,8 +14,6 @@ float theEyeSeparation = 5.0f;
 float theIntrinsicUnit = 400.0f;
 
 Matrix44 theProjections[3][3];
-ProjectionValues theProjectionValues = kOpenGLProjection;
-
 const std::array<ViewingDistanceField, 4> theViewingDistanceFields{{
     {1000, "Width of window", &theWindowWidth, "%.0f"},
     {1001, "Distance from viewer to window", &theViewerDistance, "%.0f"},
@@ -23,19 +21,8 @@ const std::array<ViewingDistanceField, 4> theViewingDistanceFields{{
     {1003, "Length of one intrinsic unit", &theIntrinsicUnit, "%.0f"},
 }};
 
-namespace {
-
-bool IsFinite(const Matrix44& m) {
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (!std::isfinite(m[i][j])) return false;
-  return true;
-}
-
-}  // namespace
-
 void BuildProjections() {
-  const ProjectionValues& v = theProjectionValues;
+  const ProjectionValues& v = theEdition->projection;
   const float w = theWindowWidth, d = theViewerDistance, s = theEyeSeparation, u = theIntrinsicUnit;
 
   float h = w;
@@ -82,7 +69,7 @@ void BuildProjections() {
 
   for (auto& eye : built)
     for (auto& m : eye)
-      if (!IsFinite(m)) return;
+      if (!MatrixIsFinite(m)) return;
   std::memcpy(theProjections, built, sizeof built);
 }
 
@@ -116,7 +103,6 @@ void ResetProjections() {
   theViewerDistance = 100.0f;
   theEyeSeparation = 5.0f;
   theIntrinsicUnit = 400.0f;
-  theProjectionValues = kOpenGLProjection;
   std::memset(theProjections, 0, sizeof theProjections);
   BuildProjections();
 }

@@ -1,13 +1,15 @@
 // The viewing distances of the physical set-up and the nine projection
 // matrices built from them, the window's shape and the geometry.  Owns the
-// four distances, theProjectionValues and theProjections, and the
-// reading and showing of the distances in the "Viewing Distances" dialog.
+// four distances and theProjections, and the reading and showing of the
+// distances in the "Viewing Distances" dialog.  The constants of the
+// graphics library's depth range are theEdition->projection.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "geometry/edition.h"
 #include "geometry/matrix.h"
 
 namespace orvex {
@@ -20,21 +22,6 @@ extern float theIntrinsicUnit;   // cm, default 400
 // [eye][pass]: eye 0 mono, 1 left, 2 right; pass 0 whole view, 1 front and
 // 2 back hemisphere of a spherical space.
 extern Matrix44 theProjections[3][3];
-
-// The constants that differ between the graphics libraries' depth ranges
-// and eye directions; everything else is shared.
-struct ProjectionValues {
-  float m22, m23, m32;     // every matrix
-  float front22, front32;  // pass 1
-  float back22, back32;    // pass 2, before it is negated
-  float eye1Skew;          // +1: eye 1 gets m[2][0] = s/W; -1: -s/W
-};
-// Depth -1 to 1, eye looking along -z.
-inline constexpr ProjectionValues kOpenGLProjection{0.0f, -1.0f, -0.01f, 0.5f, -0.005f, -0.5f, -0.005f, 1.0f};
-// Depth 0 to 1, eye looking along +z.
-inline constexpr ProjectionValues kDirect3DProjection{0.5f,     1.0f,  -0.005f,  0.25f,
-                                                      -0.0025f, 0.75f, -0.0025f, -1.0f};
-extern ProjectionValues theProjectionValues;
 
 // Recomputes theProjections from the distances, the client rectangle of
 // platform::theMainWindow (a square when there is none) and theGeometry.
@@ -59,7 +46,7 @@ float ParseViewingDistance(std::string_view text, float previous);
 // OK: every field read in order, then BuildProjections.
 void ConfirmViewingDistances(const std::array<std::string, 4>& texts);
 
-// Defaults for the distances and the OpenGL values; rebuilds the matrices.
+// Defaults for the distances; rebuilds the matrices with theEdition's values.
 void ResetProjections();
 
 }  // namespace orvex

@@ -1,17 +1,8 @@
 #include "viewer/viewer.h"
 
-#include "space/space.h"
 #include "viewer/options.h"
 
 namespace orvex {
-
-void SetViewerEdition(const ViewerEdition& edition) {
-  thePlacementForm = edition.placementForm;
-  theProjectionValues = edition.projection;
-  theFrameRateInTitle = edition.frameRateInTitle;
-}
-
-namespace {
 
 void ResetViewerForNewSpace() {
   BuildProjections();
@@ -19,11 +10,8 @@ void ResetViewerForNewSpace() {
   theViewParity = 0;
 }
 
-}  // namespace
-
-void ConnectViewerToSpace() { theSpaceEdition.viewerReset = ResetViewerForNewSpace; }
-
-void ResetViewerState() {
+void ResetViewerState(const CoreEdition& edition) {
+  UseEdition(edition);
   ResetNavigation();
   ResetProjections();
   ResetFrame();

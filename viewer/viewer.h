@@ -1,30 +1,21 @@
-// The viewer as a whole: how an edition sets it up, its link to the space
-// state, and the one reset of all its state.
+// The viewer as a whole: what a new space does to it, and the one reset of
+// all its state.
 #pragma once
 
+#include "geometry/edition.h"
 #include "viewer/frame.h"
 #include "viewer/navigation.h"
 #include "viewer/projection.h"
 
 namespace orvex {
 
-// The ways the editions' viewers differ.
-struct ViewerEdition {
-  PlacementForm placementForm;
-  ProjectionValues projection;
-  bool frameRateInTitle;
-};
-inline constexpr ViewerEdition kOpenGLViewer{PlacementForm::WorldToEye, kOpenGLProjection, true};
-inline constexpr ViewerEdition kDirect3DViewer{PlacementForm::EyeToWorld, kDirect3DProjection, false};
+// What a newly installed space does to the viewer: the projections rebuilt
+// for its geometry and the viewer back at the origin (the speed stays).  The
+// complete shells hand it to the space model (theViewerReset).
+void ResetViewerForNewSpace();
 
-void SetViewerEdition(const ViewerEdition& edition);
-
-// Makes InstallSpace rebuild the projections and put the viewer back at
-// the origin (the speed stays).
-void ConnectViewerToSpace();
-
-// Everything the viewer owns back to its start-up state, the OpenGL
-// edition and the option flags included (for tests).
-void ResetViewerState();
+// Makes edition the one in use and puts everything the viewer owns back to
+// its start-up state in it, the option flags included (for tests).
+void ResetViewerState(const CoreEdition& edition);
 
 }  // namespace orvex

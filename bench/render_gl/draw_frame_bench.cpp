@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/data_files.h"
 #include "platform/recording_backend.h"
-#include "render_gl/data_files.h"
+#include "render_gl/beams.h"
 #include "render_gl/draw_frame.h"
-#include "render_gl/gl_dirichlet_domain.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
 #include "space/space.h"
@@ -61,7 +61,7 @@ void BM_DrawFrame(benchmark::State& state) {
     state.SkipWithError(gl.Error().c_str());
     return;
   }
-  ResetViewerState();
+  ResetViewerState(kOpenGLEdition);
   FreeSpace();
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
   std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s/data", ORVEX_BINARY_DIR);
@@ -72,14 +72,13 @@ void BM_DrawFrame(benchmark::State& state) {
   const std::vector<Matrix44> generators{IdentityMatrix(),     Translation(1, 0, 0),  Translation(-1, 0, 0),
                                          Translation(0, 1, 0), Translation(0, -1, 0), Translation(0, 0, 1),
                                          Translation(0, 0, -1)};
-  theDirichletDomain = MakeGLDirichletDomain(int(generators.size()), generators.data(), Flat);
+  theDirichletDomain = std::make_unique<DirichletDomain>(int(generators.size()), generators.data(), Flat);
   theMatrices = NearestTiles(int(state.range(0)));
   theMatrixParities.assign(theMatrices.size(), 0);
   theNumMatrices = int(theMatrices.size());
   theGeometry = Flat;
   BuildProjections();
   glViewport(0, 0, kWindowSize, kWindowSize);
-  theSwapBuffers = [] { glFinish(); };
   // A little off-centre, so that the view is not symmetric.
   thePlacement = IdentityMatrix();
   thePlacement[3][0] = 0.3f;
@@ -87,17 +86,17 @@ void BM_DrawFrame(benchmark::State& state) {
 
   for (auto _ : state) {
     DrawFrame();
+    glFinish();  // what the buffer swap waits for
     theEarth->Update(0.035);
   }
   state.counters["tiles"] = double(theNumMatrices);
   state.counters["boxes"] = double(backend->boxes.size());
 
-  theSwapBuffers = nullptr;
   theEarth->DeleteDisplayLists();
   DeleteTextures();
   theEarth.reset();
   FreeSpace();
-  ResetViewerState();
+  ResetViewerState(kOpenGLEdition);
   platform::theMainWindow = nullptr;
 }
 BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();

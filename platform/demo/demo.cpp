@@ -1,6 +1,6 @@
-// orvex-platform-demo: a small program on the platform layer, in the shape
-// of the real shells (window procedure, a peek-translate-dispatch loop, a
-// frame whenever the queue is empty), for the end-to-end tests of the layer.
+// orvex-platform-demo: a small program on the platform layer's program
+// skeleton, the one the real shells run on (window, loop, the common
+// messages), for the end-to-end tests of the layer.
 // It logs what it receives on standard output, one line per event, and draws
 // a clear colour that the View > Red toggle changes.
 #include <GL/gl.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/program.h"
 #include "platform/qt/qt_backend.h"
 
 namespace {
@@ -22,12 +23,9 @@ constexpr char kTitle[] = "Orvex Platform Demo";
 
 int theRedFlag = 0;
 int theFrameCounterFlag = 0;
-int theWindowIsMinimized = 0;
 int theSteeringFlag = 0;
 Point theSteeringCenter;
 unsigned long theFrames = 0;
-DeviceContext theDeviceContext = nullptr;
-RenderingContext theRenderingContext = nullptr;
 char theFilePath[kMaxPath] = "";
 ColorRef theCustomColors[16];
 
@@ -196,52 +194,55 @@ void HandleMenuCommand(unsigned command, WindowHandle window) {
   }
 }
 
-LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+// The skeleton's own messages, logged before it acts on them.
+void Observe(Message message, WParam wParam, LParam lParam) {
   switch (message) {
-    case Message::Destroy:
-      theMainWindow = nullptr;
-      return 0;
     case Message::Size:
       Log("size " + std::to_string(LoWord(lParam)) + " " + std::to_string(HiWord(lParam)));
-      if (theMainWindow && theRenderingContext) glViewport(0, 0, LoWord(lParam), HiWord(lParam));
-      return 0;
+      break;
     case Message::Activate:
-      theWindowIsMinimized = static_cast<int>(HiWord(wParam));
-      Log("activate " + std::to_string(LoWord(wParam)) + " " + std::to_string(theWindowIsMinimized));
-      return 0;
+      Log("activate " + std::to_string(LoWord(wParam)) + " " + std::to_string(HiWord(wParam)));
+      break;
     case Message::Close:
       Log("close");
-      PostQuitMessage(0);
-      return 0;
-    case Message::GetMinMaxInfo:
-      reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize = WindowSizeForClient(192, 192);
-      return 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void Resize(int width, int height) {
+  if (theMainWindow && theRenderingContext) glViewport(0, 0, width, height);
+}
+
+bool HandleMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) {
+  switch (message) {
     case Message::KeyDown:
       Log("key " + std::to_string(wParam));
       if (wParam == kKeyEscape) ReleaseCapture();
-      return 0;
+      return true;
     case Message::Command:
       Log("command " + std::to_string(LoWord(wParam)));
       HandleMenuCommand(LoWord(wParam), window);
-      return 0;
+      return true;
     case Message::InitMenuPopup: {
       auto popup = reinterpret_cast<MenuHandle>(wParam);
       CheckMenuItem(popup, kRed, theRedFlag ? kMfChecked : kMfUnchecked);
       CheckMenuItem(popup, kFrameCounter, theFrameCounterFlag ? kMfChecked : kMfUnchecked);
       Log("popup " + std::to_string(LoWord(lParam)));
-      return 0;
+      return true;
     }
     case Message::MouseMove: {
-      if (!theSteeringFlag) return 0;
+      if (!theSteeringFlag) return true;
       Point p;
       GetCursorPos(p);
-      if (p == theSteeringCenter) return 0;
+      if (p == theSteeringCenter) return true;
       SetCursorPos(theSteeringCenter.x, theSteeringCenter.y);
       char line[96];
       std::snprintf(line, sizeof line, "steer %d %d %s", p.x - theSteeringCenter.x, p.y - theSteeringCenter.y,
                     (wParam & kMkControl) ? "roll" : "turn");
       Log(line);
-      return 0;
+      return true;
     }
     case Message::LButtonDown: {
       SetCapture(window);
@@ -251,35 +252,35 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
       SetCursorPos(theSteeringCenter.x, theSteeringCenter.y);
       theSteeringFlag = 1;
       Log("steering on");
-      return 0;
+      return true;
     }
     case Message::RButtonDown:
       Log("rbutton");
       ReleaseCapture();
-      return 0;
+      return true;
     case Message::MButtonDown:
       Log("mbutton");
-      return 0;
+      return true;
     case Message::MouseWheel:
       Log("wheel " + std::to_string(GetWheelDelta(wParam)));
-      return 0;
+      return true;
     case Message::CaptureChanged:
       if (theSteeringFlag) Log("steering off");
       theSteeringFlag = 0;
-      return 0;
+      return true;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return false;
   }
 }
 
-bool InitGraphics() {
-  if (!InitWindowGL(theMainWindow, theDeviceContext, theRenderingContext)) return false;
+bool InitGraphics(GraphicsStart) {
+  if (!InitMainWindowGL()) return false;
   const Rect client = GetClientRect(theMainWindow);
   glViewport(0, 0, client.Width(), client.Height());
   return true;
 }
 
-void ShutDownGraphics() { ReleaseWindowGL(theMainWindow, theDeviceContext, theRenderingContext); }
+void ShutDownGraphics() { ReleaseMainWindowGL(); }
 
 void AdvanceFrame() {
   static std::uint32_t previous = GetTickCount();
@@ -289,7 +290,8 @@ void AdvanceFrame() {
   ++theFrames;
 }
 
-void DrawFrame() {
+void Frame() {
+  AdvanceFrame();
   if (!theMainWindow || theWindowIsMinimized) return;
   if (theRedFlag) {
     glClearColor(0.8f, 0.1f, 0.1f, 1.0f);
@@ -304,27 +306,11 @@ void DrawFrame() {
 
 int Entry() {
   for (auto& c : theCustomColors) c = Rgb(255, 255, 255);
-  WindowClass windowClass;
-  windowClass.style = kCsHRedraw | kCsVRedraw;
-  windowClass.proc = MainWindowProc;
-  windowClass.icon = &DemoIcon();
-  windowClass.cursor = &DemoCursor();
-  windowClass.background = Background::Black;
-  windowClass.menu = &DemoMenu();
-  windowClass.className = "Orvex Demo Class";
-  RegisterClass(windowClass);
-  const Point size = WindowSizeForClient(400, 400);
-  theMainWindow =
-      CreateWindow("Orvex Demo Class", kTitle, kWsOverlappedWindow | kWsVisible, 16, 16, size.x, size.y);
-  if (theMainWindow && InitGraphics()) {
-    Log("ready");
-    RunMessageLoop([] {
-      AdvanceFrame();
-      DrawFrame();
-    });
-  }
-  ShutDownGraphics();
-  if (theMainWindow) DestroyWindow(theMainWindow);
+  const ProgramWindow window{"Orvex Demo Class", kTitle,      kCsHRedraw | kCsVRedraw, &DemoIcon(),
+                             &DemoCursor(),      &DemoMenu(), {16, 16, 400, 400}};
+  const ProgramHandlers handlers{InitGraphics,         ShutDownGraphics, Resize, Frame,
+                                 [] { Log("ready"); }, HandleMessage,    Observe};
+  RunProgram(window, handlers);
   Log("exit");
   return 0;
 }

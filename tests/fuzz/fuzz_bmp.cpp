@@ -2,8 +2,8 @@
 // never crash, read out of bounds, hang or leak.
 #include <cstdint>
 
+#include "files/bmp.h"
 #include "platform/recording_backend.h"
-#include "render_gl/bmp.h"
 #include "tests/fuzz/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
+#include "render_gl/beams.h"
 #include "render_gl/draw_frame.h"
-#include "render_gl/gl_dirichlet_domain.h"
 #include "render_gl/textures.h"
 #include "space/space.h"
 #include "tests/render_gl/gl_fixture.h"
@@ -31,8 +31,7 @@ class BeamsTest : public testing::GLTest {
         MatrixTranslation(m, axis, d, Flat);
         elements.push_back(m);
       }
-    theDirichletDomain = MakeGLDirichletDomain(int(elements.size()), elements.data(), Flat);
-    ASSERT_NE(dynamic_cast<GLDirichletDomain*>(theDirichletDomain.get()), nullptr);
+    theDirichletDomain = std::make_unique<DirichletDomain>(int(elements.size()), elements.data(), Flat);
     ASSERT_NE(theDirichletDomain->Polyhedron(), nullptr);
     for (const DomainEdge* e = theDirichletDomain->Polyhedron()->edgeListBegin.next;
          e != &theDirichletDomain->Polyhedron()->edgeListEnd; e = e->next)
@@ -94,7 +93,7 @@ TEST_F(BeamsTest, NoBeamsWithTheFlagClearOrWithoutAPolyhedron) {
 
   theBeamsFlag = 1;
   const Matrix44 one = IdentityMatrix();
-  theDirichletDomain = MakeGLDirichletDomain(1, &one, Flat);  // simply connected: no polyhedron
+  theDirichletDomain = std::make_unique<DirichletDomain>(1, &one, Flat);  // simply connected: no polyhedron
   ASSERT_EQ(theDirichletDomain->Polyhedron(), nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   EXPECT_TRUE(testing::Feedback([] { DrawTiles(0, 0); }).empty());

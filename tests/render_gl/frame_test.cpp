@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "platform/program.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
@@ -194,25 +195,26 @@ TEST_F(FrameTest, BackHemispherePassesOnlyInSphericalSpace) {
 }
 
 TEST_F(FrameTest, NothingDrawnWithoutAWindowOrWhileMinimizedAndEachFrameIsPresented) {
-  int swaps = 0;
-  static int* counter;
-  counter = &swaps;
-  theSwapBuffers = [] { ++*counter; };
+  platform::theDeviceContext = platform::GetDC(platform::RecordingBackend::FakeWindow());
+  ASSERT_NE(platform::theDeviceContext, nullptr);
+  auto swaps = [this] {
+    return std::count(backend_->glCalls.begin(), backend_->glCalls.end(), "SwapBuffers");
+  };
   SetTiles({FlatTranslationZ(-1.2f)}, {0});
 
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  theWindowIsMinimized = 1;
+  platform::theWindowIsMinimized = 1;
   DrawFrame();
   platform::theMainWindow = nullptr;
-  theWindowIsMinimized = 0;
+  platform::theWindowIsMinimized = 0;
   DrawFrame();
   EXPECT_EQ(gl_.Pixel(0, 0), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
-  EXPECT_EQ(swaps, 0);
+  EXPECT_EQ(swaps(), 0);
 
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
   DrawFrame();
-  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(swaps(), 1);
   EXPECT_EQ(gl_.Pixel(0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
   EXPECT_EQ(gl_.Pixel(kCentre, kCentre)[0], 255);
 }

@@ -1,5 +1,6 @@
 #include "tests/render_gl/gl_fixture.h"
 
+#include "platform/program.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
 #include "space/space.h"
@@ -11,10 +12,9 @@ namespace orvex::testing {
 
 void GLTest::SetUp() {
   ASSERT_TRUE(gl_.Ok()) << gl_.Error();
-  ResetViewerState();
+  ResetViewerState(kOpenGLEdition);
   FreeSpace();
-  theWindowIsMinimized = 0;
-  theSwapBuffers = nullptr;
+  platform::ResetProgramState();
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
   SetAllProjections(Projection(kZoom));
   theEarth = std::make_unique<SpinningEarth>();
@@ -25,9 +25,8 @@ void GLTest::TearDown() {
   if (theEarth) theEarth->DeleteDisplayLists();
   theEarth.reset();
   FreeSpace();
-  ResetViewerState();
-  theSwapBuffers = nullptr;
-  platform::theMainWindow = nullptr;
+  ResetViewerState(kOpenGLEdition);
+  platform::ResetProgramState();
 }
 
 Matrix44 GLTest::Projection(float zoom, float shift) {

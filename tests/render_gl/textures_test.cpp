@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "render_gl/bmp.h"
-#include "render_gl/data_files.h"
+#include "files/bmp.h"
+#include "files/data_files.h"
 #include "tests/render_gl/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make_textures/bmp_writer.h"

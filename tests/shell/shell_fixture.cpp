@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "files/data_files.h"
 #include "platform/backend_objects.h"
-#include "render_gl/data_files.h"
-#include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
-#include "shell/shell.h"
+#include "shell/complete.h"
+#include "shell/complete_gl.h"
 #include "space/space.h"
 #include "tools/make_textures/bmp_writer.h"
 #include "viewer/frame.h"
@@ -17,14 +17,15 @@ namespace orvex::testing {
 
 namespace {
 
+// Everything back to its start-up state in the complete OpenGL edition.
 void ResetProgramState() {
   ResetShellState();
-  ResetViewerState();
+  ResetCompleteState();
+  ResetViewerState(kOpenGLEdition);
   FreeSpace();
-  theSpaceEdition = SpaceEdition();
+  theViewerReset = nullptr;
   theEarth.reset();
   theStartDirectory[0] = '\0';
-  platform::theMainWindow = nullptr;
 }
 
 // A texture of 4 x 4 texels of one colour (24 bits) or grey level (8 bits).
@@ -63,7 +64,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() { ResetProgramState(); }
 
-int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFile) {
+int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFile, const Edition* edition) {
   stepsRun_ = 0;
   backend_->onPump = [this, steps](int pump) {
     pumpsAtEnd_ = pump;
@@ -82,7 +83,7 @@ int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFi
       platform::PostQuitMessage(0);
     }
   };
-  const int code = RunOrvex(CompleteGLEdition(), startFile);
+  const int code = RunOrvex(edition ? *edition : CompleteGLEdition(), startFile);
   backend_->onPump = nullptr;
   return code;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/recording_backend.h"
+#include "shell/shell.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,8 +27,10 @@ class ShellTest : public ::testing::Test {
   // Runs the program's entry.  Each step runs at a pump of the main loop
   // once the messages of the step before have all been handled (so at
   // least one frame runs between steps); after the last step the test
-  // quits as File > Exit would.  A step may end the run itself.
-  int Run(std::vector<std::function<void()>> steps, const char* startFile = nullptr);
+  // quits as File > Exit would.  A step may end the run itself.  The
+  // edition is the complete OpenGL one unless the test gives another.
+  int Run(std::vector<std::function<void()>> steps, const char* startFile = nullptr,
+          const Edition* edition = nullptr);
 
   // The main window's own procedure, called at once.
   static void Send(platform::Message message, platform::WParam wParam = 0, platform::LParam lParam = 0);

@@ -1,8 +1,6 @@
 // The shell through the recording backend: the entry, the window, the GL
 // context and its failures, the loop, every menu command, keys, wheel,
 // steering and the dialogs.
-#include "shell/shell.h"
-
 #include <GL/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +13,8 @@
 #include "platform/backend_objects.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
+#include "shell/complete.h"
+#include "shell/complete_gl.h"
 #include "shell/resources.h"
 #include "space/space.h"
 #include "tests/shell/shell_fixture.h"
@@ -403,6 +403,48 @@ TEST_F(ShellTest, KeysWheelAndMiddleButtonSetTheSpeed) {
   EXPECT_EQ(afterWheel, 0.02f);
   EXPECT_NEAR(afterBackWheel, -0.02f, 1e-7f);
   EXPECT_EQ(afterMiddle, 0.0f);
+}
+
+// What an edition chooses by data alone: the window's placement and class
+// style, whether the wheel and the middle button fly, and (from the core)
+// whether the frame-rate read-out takes the title.
+TEST_F(ShellTest, AnEditionChoosesItsPlacementWheelAndReadOutByData) {
+  Edition edition = CompleteGLEdition();
+  edition.core = kDirect3DEdition;  // the read-out drawn in the picture
+  edition.windowTitle = "Sample";
+  edition.classStyle = kCsOwnDC | kCsHRedraw | kCsVRedraw;
+  edition.placement = kClient400AtDefault;
+  edition.wheelAndMiddleButton = false;
+  WindowClass seen;
+  float afterWheel = 1, afterMiddle = 1;
+  Run({[&] {
+         seen = theMainWindow->windowClass;
+         IncreaseSpeed();
+         backend_->PostWheel(theMainWindow, 120);
+       },
+       [&] {
+         afterWheel = theSpeed;
+         backend_->PostMouseButton(theMainWindow, Message::MButtonDown, 300, 300);
+       },
+       [&] {
+         afterMiddle = theSpeed;
+         Choose(kCommandFrameRate);
+       },
+       [&] {}},
+      nullptr, &edition);
+  ASSERT_EQ(backend_->windows.size(), 1u);
+  const RecordedWindow& w = backend_->windows[0];
+  EXPECT_EQ(w.title, "Sample");
+  EXPECT_EQ(w.x, kUseDefault);
+  EXPECT_EQ(w.y, kUseDefault);
+  const Point outer = WindowSizeForClient(400, 400);
+  EXPECT_EQ(w.width, outer.x);
+  EXPECT_EQ(w.height, outer.y);
+  EXPECT_EQ(seen.style, unsigned{kCsOwnDC | kCsHRedraw | kCsVRedraw});
+  EXPECT_EQ(seen.cursor->name, "OrvexCursor");
+  EXPECT_EQ(afterWheel, 0.02f);
+  EXPECT_EQ(afterMiddle, 0.02f);
+  EXPECT_TRUE(backend_->titles.empty());  // neither read-out nor title put back
 }
 
 TEST_F(ShellTest, SteeringCapturesHidesCentresTurnsAndEnds) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/recording_backend.h"
 #include "tests/space_domain/domain_check.h"
 #include "tests/space_domain/groups.h"
 
@@ -93,7 +94,8 @@ TEST(BeamCorners, AReversedEdgeHasItsCornersRotatedByTwo) {
 }
 
 // The Direct3D edition's single precision agrees with the double precision
-// corners to float precision, in every geometry.
+// corners to float precision, in every geometry, and a domain built for it
+// holds exactly the single precision corners.
 TEST(BeamCorners, SinglePrecisionAgreesWithDoublePrecision) {
   struct Space {
     std::vector<Matrix44> elements;
@@ -111,12 +113,22 @@ TEST(BeamCorners, SinglePrecisionAgreesWithDoublePrecision) {
                                    float(v->position[3])};
       return GeometryNormalize(position, space.geometry);
     };
+    platform::ScopedRecordingBackend backend;
+    const DirichletDomain single(int(space.elements.size()), space.elements.data(), space.geometry,
+                                 BeamPrecision::Single);
+    ASSERT_NE(single.Polyhedron(), nullptr);
+    const std::vector<const DomainEdge*> singleEdges = Edges(*single.Polyhedron());
+    const std::vector<const DomainEdge*> doubleEdges = Edges(built.Polyhedron());
+    ASSERT_EQ(singleEdges.size(), doubleEdges.size());
     double worst = 0;
-    for (const DomainEdge* e : Edges(built.Polyhedron())) {
+    for (std::size_t k = 0; k < doubleEdges.size(); k++) {
+      const DomainEdge* e = doubleEdges[k];
       const std::array<BeamPoint, 4> corners = EdgeBeamCorners<float>(*e, space.geometry, normalizedOf);
       for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 3; j++)
+        for (int j = 0; j < 3; j++) {
           worst = std::max(worst, double(std::fabs(corners[i][j] - e->corner[i][j])));
+          EXPECT_EQ(singleEdges[k]->corner[i][j], corners[i][j]);
+        }
     }
     EXPECT_LT(worst, 2e-5);
   }

@@ -103,7 +103,6 @@ TEST(DirichletDomainMessages, CasesWithoutPolyhedronShowTheirBoxAndDoNothingLate
     Matrix44 m = FlatTranslation(5, 0, 0), before = m;
     built.domain->KeepInDomain(m);
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
-    built.domain->RenderBeams(1);
   }
 }
 

@@ -45,7 +45,7 @@ class FlightTest : public ViewerTest {
   // The viewer's position in the world.
   static Matrix44 EyeToWorld() {
     Matrix44 q = thePlacement;
-    if (thePlacementForm == PlacementForm::WorldToEye) MatrixInverse(q, thePlacement);
+    if (theEdition->placementForm == PlacementForm::WorldToEye) MatrixInverse(q, thePlacement);
     return q;
   }
 
@@ -72,9 +72,7 @@ TEST_F(FlightTest, ALongFlightStaysInTheDomainOfEveryClosedSpace) {
     for (PlacementForm form : {PlacementForm::WorldToEye, PlacementForm::EyeToWorld}) {
       const bool gl = form == PlacementForm::WorldToEye;
       SCOPED_TRACE(::testing::Message() << space.name << (gl ? ", world to eye" : ", eye to world"));
-      Reset();
-      SetViewerEdition(gl ? kOpenGLViewer : kDirect3DViewer);
-      theSpaceEdition.readers = gl ? kOpenGLReaders : kDirect3DReaders;
+      Reset(gl ? kOpenGLEdition : kDirect3DEdition);
       LoadSpaceFile(dir.Write("Space.gen", space.generatorFile).c_str());
       ASSERT_EQ(theGeometry, space.geometry);
       if (space.elements) {
@@ -116,8 +114,7 @@ TEST_F(FlightTest, ALongFlightWithoutADomainKeepsAnIsometry) {
   for (GeometryKind geometry : {Spherical, Flat, Hyperbolic})
     for (PlacementForm form : {PlacementForm::WorldToEye, PlacementForm::EyeToWorld}) {
       SCOPED_TRACE(::testing::Message() << "geometry " << geometry << " form " << static_cast<int>(form));
-      Reset();
-      SetViewerEdition(form == PlacementForm::WorldToEye ? kOpenGLViewer : kDirect3DViewer);
+      Reset(form == PlacementForm::WorldToEye ? kOpenGLEdition : kDirect3DEdition);
       theGeometry = geometry;
       std::mt19937 random(seed++);
       double worst = 0;
@@ -140,8 +137,7 @@ TEST_F(FlightTest, ALongFlightWithoutADomainKeepsAnIsometry) {
 // turns round and flies back.
 TEST_F(FlightTest, HyperbolicFlightStopsAtTheLimitAndComesBack) {
   for (PlacementForm form : {PlacementForm::WorldToEye, PlacementForm::EyeToWorld}) {
-    Reset();
-    SetViewerEdition(form == PlacementForm::WorldToEye ? kOpenGLViewer : kDirect3DViewer);
+    Reset(form == PlacementForm::WorldToEye ? kOpenGLEdition : kDirect3DEdition);
     theGeometry = Hyperbolic;
     theSpeed = 2.0f;
     for (int i = 0; i < 400; i++) {

@@ -56,7 +56,7 @@ TEST_F(FrameTest, NoReadOutWhenTheFlagIsOffOrTheEditionDrawsItItself) {
   backend->tick = 1100;
   AdvanceFrame();
   theFrameRateFlag = 1;
-  theFrameRateInTitle = false;
+  UseEdition(kDirect3DEdition);  // draws its read-out in the picture
   backend->tick = 1200;
   AdvanceFrame();
   EXPECT_TRUE(backend->titles.empty());

@@ -99,15 +99,8 @@ TEST_F(InstallTest, TheIdentityAloneIsOneTileAndStillADomainObject) {
   EXPECT_EQ(Title(), "Identity");
 }
 
-// The projections are rebuilt for the new geometry before the domain is
-// made, and an edition's domain factory is used.
-TEST_F(InstallTest, InstallRebuildsTheEyesInTheNewGeometryAndUsesTheEditionsDomain) {
-  static int made;
-  made = 0;
-  theSpaceEdition.makeDomain = [](int n, const Matrix44* m, GeometryKind g) {
-    made++;
-    return std::make_unique<DirichletDomain>(n, m, g);
-  };
+// The projections are rebuilt for the new geometry.
+TEST_F(InstallTest, InstallRebuildsTheEyesInTheNewGeometry) {
   BuildProjections();
   const Matrix44 flatEye = theProjections[1][0];
   SpaceData space;
@@ -115,7 +108,6 @@ TEST_F(InstallTest, InstallRebuildsTheEyesInTheNewGeometryAndUsesTheEditionsDoma
   space.parities = {0};
   space.geometry = Hyperbolic;
   InstallSpace(std::move(space), "C:\\Spaces\\Torus.gen");
-  EXPECT_EQ(made, 1);
   EXPECT_EQ(Title(), "Torus");
   EXPECT_EQ(theGeometry, Hyperbolic);
   EXPECT_NE(theProjections[1][0][0][2], flatEye[0][2]);
@@ -129,8 +121,7 @@ TEST_F(InstallTest, CrossingAFaceCarriesTheViewerBackAndFlipsParityOnlyForAMirro
   for (PlacementForm form : {PlacementForm::WorldToEye, PlacementForm::EyeToWorld}) {
     SCOPED_TRACE(form == PlacementForm::WorldToEye ? "world to eye" : "eye to world");
     const bool gl = form == PlacementForm::WorldToEye;
-    SetViewerEdition(gl ? kOpenGLViewer : kDirect3DViewer);
-    theSpaceEdition.readers = gl ? kOpenGLReaders : kDirect3DReaders;
+    Reset(gl ? kOpenGLEdition : kDirect3DEdition);
     LoadSpaceFile(dir.Write("Glide.gen", glide.generatorFile).c_str());
     ASSERT_TRUE(theDirichletDomain && theDirichletDomain->Polyhedron());
     theSpeed = 0;

@@ -70,7 +70,7 @@ TEST_F(NavigationTest, WorldToEyeMultipliesFromTheRightEyeToWorldFromTheLeft) {
                                                 Rotation(2, 0.05))),
             1e-6);
 
-  thePlacementForm = PlacementForm::EyeToWorld;
+  UseEdition(kDirect3DEdition);
   thePlacement = start;
   MovePlacement(0.1);
   EXPECT_LT(MaxDifference(thePlacement, Product(step, start)), 1e-6);
@@ -196,9 +196,11 @@ TEST_F(NavigationTest, RenormalizeRestoresIsometries) {
   }
 }
 
-// Only a truly degenerate placement ends the program.
-TEST(NavigationDeathTest, DegeneratePlacementEndsTheProgramWithStatusOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A degenerate placement cannot be repaired: the user is told, and the
+// viewer starts the space over, stopped, in either placement form.
+using DegeneratePlacementTest = ViewerTest;
+
+TEST_F(DegeneratePlacementTest, SaysSoAndPutsTheViewerBackAtTheStartStopped) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
@@ -211,17 +213,30 @@ TEST(NavigationDeathTest, DegeneratePlacementEndsTheProgramWithStatusOne) {
       {"flat w of 0", Flat, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 0}}}},
       {"light-like row", Hyperbolic, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 1}}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EXIT(
-        {
-          theGeometry = c.geometry;
-          thePlacement = c.placement;
-          RenormalizePlacement();
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "");
-  }
+  for (const CoreEdition* edition : {&kOpenGLEdition, &kDirect3DEdition})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Reset(*edition);
+      theGeometry = c.geometry;
+      thePlacement = c.placement;
+      theViewParity = 1;
+      theSpeed = 0.3f;
+      RenormalizePlacement();
+      EXPECT_TRUE(MatrixIsIdentity(thePlacement));
+      EXPECT_EQ(theViewParity, 0);
+      EXPECT_EQ(theSpeed, 0.0f);
+      ASSERT_EQ(backend->boxes.size(), 1u);
+      EXPECT_EQ(backend->boxes[0].caption, "Renormalization Failure");
+      EXPECT_EQ(backend->boxes[0].text, kRenormalizationText);
+      backend->boxes.clear();
+
+      // The next frames fly on from the start without another box.
+      theSpeed = 0.1f;
+      MovePlacement(0.1);
+      RenormalizePlacement();
+      EXPECT_LT(IsometryDefect(thePlacement, theGeometry), 1e-6);
+      EXPECT_TRUE(backend->boxes.empty());
+    }
 }
 
 TEST_F(NavigationTest, WithoutADomainTheReturnDoesNothing) {

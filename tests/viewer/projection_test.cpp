@@ -55,7 +55,7 @@ TEST_F(ProjectionTest, TheClientRectangleGivesTheHeightAndNoWindowASquare) {
 }
 
 TEST_F(ProjectionTest, Direct3DValues) {
-  theProjectionValues = kDirect3DProjection;
+  UseEdition(kDirect3DEdition);
   BuildProjections();
   for (int eye = 0; eye < 3; eye++) {
     const float h = eye == 0 ? 0.0f : eye == 1 ? -0.025f : 0.025f;

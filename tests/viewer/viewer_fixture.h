@@ -19,13 +19,18 @@ class ViewerTest : public ::testing::Test {
   }
   void TearDown() override {
     Reset();
+    theViewerReset = nullptr;
+    theDomainStep = {};
     platform::theMainWindow = nullptr;
   }
-  static void Reset() {
+  // Everything back to its start-up state in the given edition, the viewer
+  // linked to the space as the complete shells link it.
+  static void Reset(const CoreEdition& edition = kOpenGLEdition) {
     FreeSpace();
-    theSpaceEdition = SpaceEdition{};
-    ResetViewerState();
-    ConnectViewerToSpace();
+    ResetViewerState(edition);
+    theViewerReset = ResetViewerForNewSpace;
+    theDomainStep = {[] { return theDirichletDomain != nullptr; },
+                     [](Matrix44& position) { theDirichletDomain->KeepInDomain(position); }};
   }
 
   platform::ScopedRecordingBackend backend;

@@ -1,4 +1,4 @@
-#include "render_gl/fog.h"
+#include "viewer/fog.h"
 
 #include <cmath>
 

@@ -1,17 +1,19 @@
 // The BMP reader: the row flip and channel swap, row padding, and every
-// header it must refuse (with the "Texture Failure" box naming the path)
-// without reading past what the header describes.
+// header or file it must refuse (with the "Texture Failure" box naming the
+// path, or the decoder's reason and no box) without reading past what the
+// header describes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "files/bmp.h"
+#include "files/data_files.h"
 #include "platform/recording_backend.h"
-#include "render_gl/bmp.h"
-#include "render_gl/data_files.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make_textures/bmp_writer.h"
 
@@ -122,6 +124,42 @@ TEST_F(BmpReaderTest, MissingFileDirectoryAndShortFilesAreRejected) {
   // Cut inside the info header.
   Bytes whole = bmp::Encode(bmp::Make(4, 2, 24), Sequence(1, 24));
   ExpectRejected(Write(Bytes(whole.begin(), whole.begin() + 30), "cut.bmp"));
+}
+
+// Only regular files are opened: a FIFO without a writer would otherwise
+// block the open, and one with a writer that never ends the read.
+TEST_F(BmpReaderTest, FifoIsRejectedAtOnce) {
+  const std::string fifo = (dir_.Path() / "fifo.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ExpectRejected(fifo);
+}
+
+// The decoder says what went wrong and shows nothing; each edition words
+// its own failure.
+TEST_F(BmpReaderTest, DecoderTellsWhatWentWrongWithoutABox) {
+  const std::string fifo = (dir_.Path() / "decoded.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  bmp::Header sixteen = bmp::Make(4, 2, 16);
+  sixteen.fileSize = sixteen.dataOffset + 16;
+  const struct {
+    std::string path;
+    BmpResult result;
+  } cases[] = {
+      {Write(bmp::Encode(bmp::Make(4, 2, 8), Sequence(0, 7)), "good.bmp"), BmpResult::Ok},
+      {(dir_.Path() / "missing.bmp").string(), BmpResult::CannotOpen},
+      {dir_.Path().string(), BmpResult::CannotOpen},
+      {fifo, BmpResult::CannotOpen},
+      {Write({}, "empty.bmp"), BmpResult::Invalid},
+      {Write({'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "type.bmp"), BmpResult::Invalid},
+      {Write(bmp::Encode(sixteen, Bytes(16, 7)), "sixteen.bmp"), BmpResult::Unsupported},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TextureImage image;
+    EXPECT_EQ(DecodeBMPFile(image, c.path.c_str()), c.result);
+    EXPECT_EQ(image.pixels != nullptr, c.result == BmpResult::Ok);
+  }
+  EXPECT_TRUE(backend_->boxes.empty());
 }
 
 // One hostile or unsupported header per row; each gets the box and no pixels.

@@ -1,4 +1,4 @@
-#include "render_gl/gl_dirichlet_domain.h"
+#include "render_gl/beams.h"
 
 #include <GL/gl.h>
 
@@ -6,8 +6,8 @@
 
 namespace orvex {
 
-void GLDirichletDomain::RenderBeams(unsigned int textureName) {
-  const DomainPolyhedron* polyhedron = Polyhedron();
+void DrawBeams(const DirichletDomain& domain, unsigned int textureName) {
+  const DomainPolyhedron* polyhedron = domain.Polyhedron();
   if (!polyhedron) return;
   glBindTexture(GL_TEXTURE_2D, textureName);
   glBegin(GL_QUADS);
@@ -19,11 +19,6 @@ void GLDirichletDomain::RenderBeams(unsigned int textureName) {
     }
   }
   glEnd();
-}
-
-std::unique_ptr<DirichletDomain> MakeGLDirichletDomain(int numMatrices, const Matrix44* matrices,
-                                                       GeometryKind geometry) {
-  return std::make_unique<GLDirichletDomain>(numMatrices, matrices, geometry);
 }
 
 }  // namespace orvex

@@ -1,4 +1,4 @@
-#include "render_gl/data_files.h"
+#include "files/data_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // FogFactor by geometry and pass, with the distance handed to the Earth.
-#include "render_gl/fog.h"
+#include "viewer/fog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the program's data files are found.  Owns theStartDirectory, the
-// working directory at start-up, which the shell stores and the texture
-// loader returns to.  No GL here.
+// working directory at start-up, which the complete shells store and the
+// texture loaders return to.  No GL here.
 #pragma once
 
 #include <string>

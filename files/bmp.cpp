@@ -1,4 +1,8 @@
-#include "render_gl/bmp.h"
+#include "files/bmp.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,31 +47,51 @@ long long FileLength(std::FILE* file) {
   return length;
 }
 
-// The work of ReadBMPFile; true when image.pixels was filled.
-bool Read(TextureImage& image, const char* path) {
-  File file(std::fopen(path, "rb"));
-  if (!file) return false;
+// Opens path for reading if it is a regular file.  The descriptor is opened
+// without blocking, so that a FIFO with no writer does not hang the open,
+// and checked before anything is read from it.
+File OpenRegularFile(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return File(file);
+}
+
+constexpr BmpResult kInvalid = BmpResult::Invalid;
+constexpr BmpResult kUnsupported = BmpResult::Unsupported;
+constexpr BmpResult kNoMemory = BmpResult::NoMemory;
+
+// The work of DecodeBMPFile; Ok when image.pixels was filled.
+BmpResult Read(TextureImage& image, const char* path) {
+  File file = OpenRegularFile(path);
+  if (!file) return BmpResult::CannotOpen;
 
   unsigned char header[kFileHeaderSize];
-  if (!ReadExactly(file.get(), header, sizeof header)) return false;
-  if (header[0] != 'B' || header[1] != 'M') return false;
+  if (!ReadExactly(file.get(), header, sizeof header)) return kInvalid;
+  if (header[0] != 'B' || header[1] != 'M') return kInvalid;
   const std::uint64_t fileSize = ReadU32(header + 2);
   const std::uint64_t dataOffset = ReadU32(header + 10);
 
   // Every size below is bounded by what the file really holds before
   // anything is allocated for it.
   const long long length = FileLength(file.get());
-  if (length < 0 || fileSize > static_cast<std::uint64_t>(length)) return false;
-  if (dataOffset < kFileHeaderSize + kInfoHeaderSize || dataOffset > fileSize) return false;
+  if (length < 0 || fileSize > static_cast<std::uint64_t>(length)) return kInvalid;
+  if (dataOffset < kFileHeaderSize + kInfoHeaderSize || dataOffset > fileSize) return kInvalid;
 
   // The info header with any colour table.
   std::vector<unsigned char> info;
   try {
     info.resize(dataOffset - kFileHeaderSize);
   } catch (const std::bad_alloc&) {
-    return false;
+    return kNoMemory;
   }
-  if (!ReadExactly(file.get(), info.data(), info.size())) return false;
+  if (!ReadExactly(file.get(), info.data(), info.size())) return kInvalid;
 
   const std::uint32_t infoSize = ReadU32(&info[0]);
   const std::int32_t width = ReadI32(&info[4]);
@@ -75,30 +99,30 @@ bool Read(TextureImage& image, const char* path) {
   const std::uint16_t planes = ReadU16(&info[12]);
   const std::uint16_t depth = ReadU16(&info[14]);
   const std::uint32_t compression = ReadU32(&info[16]);
-  if (infoSize < kInfoHeaderSize || infoSize > info.size()) return false;
+  if (infoSize < kInfoHeaderSize || infoSize > info.size()) return kInvalid;
   // Top-down (negative height) and empty bitmaps are not handled.
   if (width <= 0 || height <= 0 || width > kMaxTextureDimension || height > kMaxTextureDimension)
-    return false;
-  if (planes != 1 || compression != kUncompressed) return false;
-  if (depth != 8 && depth != 24) return false;
+    return kUnsupported;
+  if (planes != 1 || compression != kUncompressed) return kUnsupported;
+  if (depth != 8 && depth != 24) return kUnsupported;
 
   // The pixel store as the header describes it: rows padded to 4 bytes.
   const std::uint64_t bytesPerPixel = depth / 8;
   const std::uint64_t rowBytes = std::uint64_t(width) * bytesPerPixel;
   const std::uint64_t stride = (rowBytes + 3) / 4 * 4;
   const std::uint64_t storeSize = stride * std::uint64_t(height);
-  if (fileSize - dataOffset != storeSize) return false;
+  if (fileSize - dataOffset != storeSize) return kInvalid;
 
   std::vector<unsigned char> store;
   try {
     store.resize(storeSize);
   } catch (const std::bad_alloc&) {
-    return false;
+    return kNoMemory;
   }
-  if (!ReadExactly(file.get(), store.data(), store.size())) return false;
+  if (!ReadExactly(file.get(), store.data(), store.size())) return kInvalid;
 
   auto* pixels = new (std::nothrow) unsigned char[rowBytes * std::uint64_t(height)];
-  if (!pixels) return false;
+  if (!pixels) return kNoMemory;
   // One pass: bottom-up rows become top-down, blue-green-red becomes
   // red-green-blue.
   for (std::int32_t i = 0; i < height; i++) {
@@ -118,17 +142,21 @@ bool Read(TextureImage& image, const char* path) {
   image.height = height;
   image.depth = depth;
   image.pixels = pixels;
-  return true;
+  return BmpResult::Ok;
 }
 
 }  // namespace
 
 TextureImage::~TextureImage() { FreeTextureImage(*this); }
 
-void ReadBMPFile(TextureImage& image, const char* path) {
+BmpResult DecodeBMPFile(TextureImage& image, const char* path) {
   FreeTextureImage(image);
   image.width = image.height = image.depth = 0;
-  if (path && Read(image, path)) return;
+  return path ? Read(image, path) : BmpResult::CannotOpen;
+}
+
+void ReadBMPFile(TextureImage& image, const char* path) {
+  if (DecodeBMPFile(image, path) == BmpResult::Ok) return;
   const std::string text = std::string("Couldn't load texture from file ") + (path ? path : "") +
                            ".  Most likely the file is missing or invalid.";
   platform::MessageBox(text, "Texture Failure");

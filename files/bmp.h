@@ -1,8 +1,11 @@
 // The program's own BMP reader: uncompressed bottom-up bitmaps of 8 or 24
 // bits per pixel, turned into top-down rows, tightly packed, red-green-blue
 // (24 bits) or one luminance byte per pixel (8 bits; the colour table is not
-// used).  Everything it cannot handle is reported in a "Texture Failure" box
-// naming the path.  No GL here.
+// used).  DecodeBMPFile says what went wrong and shows nothing, so that each
+// edition words its own failure; ReadBMPFile is the OpenGL editions' reader,
+// which reports every failure in a "Texture Failure" box naming the path.
+// Only regular files are opened (a FIFO or a device would block or never
+// end).  No GL here.
 #pragma once
 
 namespace orvex {
@@ -24,8 +27,19 @@ struct TextureImage {
 // Largest width or height the reader accepts.
 inline constexpr int kMaxTextureDimension = 16384;
 
-// Fills image from the file at path; on any failure leaves image.pixels null
-// and shows the failure box.  Never throws.
+// What DecodeBMPFile found.
+enum class BmpResult {
+  Ok,
+  CannotOpen,   // missing, unreadable, or not a regular file
+  Invalid,      // not a BMP file, or its headers do not fit its length
+  Unsupported,  // a BMP file of a kind the reader does not handle
+  NoMemory,
+};
+
+// Fills image from the file at path; on any failure leaves image.pixels null,
+// its sizes 0, and says why.  Shows nothing; never throws.
+BmpResult DecodeBMPFile(TextureImage& image, const char* path);
+// DecodeBMPFile, with every failure shown in the "Texture Failure" box.
 void ReadBMPFile(TextureImage& image, const char* path);
 // Frees the pixels, if any, and sets the pointer to null.
 void FreeTextureImage(TextureImage& image);

@@ -1,5 +1,6 @@
-// The fog rule shared by the renderers: how bright a tile looks from the
-// viewer, by the geometry of the space and the hemisphere pass.
+// The fog rule of the viewing geometry, which every renderer uses: how
+// bright a tile looks from the viewer, by the geometry of the space and the
+// hemisphere pass.
 #pragma once
 
 namespace orvex {

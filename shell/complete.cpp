@@ -1,0 +1,142 @@
+#include "shell/complete.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "files/data_files.h"
+#include "shell/resources.h"
+#include "shell/shell.h"
+#include "space/space.h"
+#include "viewer/options.h"
+#include "viewer/viewer.h"
+
+namespace orvex {
+
+using namespace platform;
+
+char theSpaceFilePath[platform::kMaxPath] = "";
+
+namespace {
+
+bool SpaceHasDomain() { return theDirichletDomain != nullptr; }
+void KeepInCurrentDomain(Matrix44& position) { theDirichletDomain->KeepInDomain(position); }
+
+void Toggle(int& flag) { flag = flag ? 0 : 1; }
+
+void OpenSpaceFile() {
+  OpenFileName request;
+  request.owner = theMainWindow;
+  request.filters = {{"Generator files (*.gen)", "*.gen"}, {"Matrix files (*.mat)", "*.mat"}};
+  request.filterIndex = 1;
+  request.file = theSpaceFilePath;
+  request.fileSize = sizeof theSpaceFilePath;
+  // Until a file has been chosen the buffer holds no path and the dialog
+  // opens where the sample spaces are; afterwards at the last file chosen.
+  request.initialDir = FindSampleSpacesFolder();
+  request.defaultExtension = "gen";
+  request.flags = 0;  // the working directory follows the chosen file
+  if (GetOpenFileName(request)) LoadSpaceFile(theSpaceFilePath);
+}
+
+}  // namespace
+
+void ConnectViewerToSpace() {
+  theViewerReset = ResetViewerForNewSpace;
+  theDomainStep = {SpaceHasDomain, KeepInCurrentDomain};
+}
+
+void DisconnectViewerFromSpace() {
+  FreeSpace();
+  theViewerReset = nullptr;
+  theDomainStep = {};
+}
+
+void SetCompleteCheckMarks(MenuHandle popup) {
+  const std::array<std::pair<unsigned, int>, 6> marks{{{kCommandEarth, theEarthFlag},
+                                                       {kCommandBeams, theBeamsFlag},
+                                                       {kCommandFog, theFogFlag},
+                                                       {kCommandStereo, theStereoFlag},
+                                                       {kCommandBackHemisphere, theBackHemisphereFlag},
+                                                       {kCommandFrameRate, theFrameRateFlag}}};
+  for (const auto& [id, flag] : marks)
+    CheckMenuItem(popup, id, kMfByCommand | (flag ? kMfChecked : kMfUnchecked));
+}
+
+void HandleCompleteCommand(unsigned command, WindowHandle window) {
+  switch (command) {
+    case kCommandOpen:
+      OpenSpaceFile();
+      break;
+    case kCommandEarth:
+      Toggle(theEarthFlag);
+      break;
+    case kCommandBeams:
+      Toggle(theBeamsFlag);
+      break;
+    case kCommandFog:
+      Toggle(theFogFlag);
+      break;
+    case kCommandStereo:
+      Toggle(theStereoFlag);
+      break;
+    case kCommandPerspective:
+      DialogBox(EnvironmentDialog(), window, ViewingDistancesDialogProc);
+      break;
+    case kCommandBackHemisphere:
+      Toggle(theBackHemisphereFlag);
+      break;
+    case kCommandFrameRate:
+      Toggle(theFrameRateFlag);
+      if (theEdition->frameRateInTitle && theShellEdition)
+        SetWindowText(window, theShellEdition->windowTitle);
+      break;
+    default:
+      break;
+  }
+}
+
+std::intptr_t ViewingDistancesDialogProc(WindowHandle dialog, Message message, WParam wParam, LParam) {
+  switch (message) {
+    case Message::InitDialog:
+      for (const ViewingDistanceField& field : theViewingDistanceFields)
+        SetDlgItemText(dialog, field.id, FormatViewingDistance(field));
+      return 1;
+    case Message::Command:
+      switch (LoWord(wParam)) {
+        case kIdOk: {
+          std::array<std::string, 4> texts;
+          for (std::size_t i = 0; i < texts.size(); ++i) {
+            char text[32];  // at most 31 characters are read
+            GetDlgItemText(dialog, theViewingDistanceFields[i].id, text, sizeof text);
+            texts[i] = text;
+          }
+          EndDialog(dialog, kIdOk);
+          ConfirmViewingDistances(texts);  // stores, then rebuilds the projections
+          return 1;
+        }
+        case kIdCancel:
+          EndDialog(dialog, kIdCancel);
+          return 1;
+        default:
+          return 0;
+      }
+    default:
+      return 0;
+  }
+}
+
+void OpenStartFile(const char* path) {
+  std::error_code error;
+  const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (!error && absolute.size() < sizeof theSpaceFilePath)
+    std::memcpy(theSpaceFilePath, absolute.c_str(), absolute.size() + 1);
+  LoadSpaceFile(path);
+}
+
+std::string FindSampleSpacesFolder() { return FindDataFolder("spaces"); }
+
+void ResetCompleteState() { theSpaceFilePath[0] = '\0'; }
+
+}  // namespace orvex

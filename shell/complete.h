@@ -1,0 +1,45 @@
+// What the two complete editions share beyond the shell core: the menu
+// commands and their check marks, the file-open dialog, the
+// viewing-distances dialog, the start file, and the link between the viewer
+// and the current space (the viewer's reset on a new space and its domain
+// step).  Owns theSpaceFilePath.  Nothing of a graphics library here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace orvex {
+
+// The open dialog's file name buffer, kept between uses.
+extern char theSpaceFilePath[platform::kMaxPath];
+
+// Hands the space model the viewer's reset (InstallSpace) and the viewer
+// the current domain's KeepInDomain.
+void ConnectViewerToSpace();
+// Frees the current space and undoes ConnectViewerToSpace (shut-down).
+void DisconnectViewerFromSpace();
+
+// Every popup that opens shows the option flags' state on its items; the
+// items of other popups are left alone.
+void SetCompleteCheckMarks(platform::MenuHandle popup);
+// Open..., the toggles, Perspective... and Frame Rate; any other command
+// (Fog Color... in the OpenGL edition) does nothing.
+void HandleCompleteCommand(unsigned command, platform::WindowHandle window);
+std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform::Message message,
+                                         platform::WParam wParam, platform::LParam lParam);
+
+// A file given on the command line: offered by the open dialog as if it had
+// been chosen there, and loaded.
+void OpenStartFile(const char* path);
+
+// Where the sample spaces are: the "spaces" data folder, looked for like
+// every data file.  Empty when none exists.  The open dialog starts there
+// until a file has been chosen.
+std::string FindSampleSpacesFolder();
+
+// Back to the state before start-up (for tests): an empty file name buffer.
+void ResetCompleteState();
+
+}  // namespace orvex
