@@ -16,11 +16,50 @@ std::string OptionColumn(const Option& option) {
   return column;
 }
 
-const Option* FindOption(const Program& program, std::string_view name) {
-  for (const Option& option : program.options)
+const Option* FindOption(const std::vector<Option>& options, std::string_view name) {
+  for (const Option& option : options)
     if (option.name == name) return &option;
   return nullptr;
 }
+
+// Qt's options that a window program may be given (QApplication takes them
+// out of the command line).
+const std::vector<Option> kQtOptions{{"-platform", "NAME", ""},
+                                     {"-platformtheme", "NAME", ""},
+                                     {"-plugin", "NAME", ""},
+                                     {"-display", "DISPLAY", ""},
+                                     {"-geometry", "GEOMETRY", ""},
+                                     {"-qwindowgeometry", "GEOMETRY", ""},
+                                     {"-style", "STYLE", ""},
+                                     {"-stylesheet", "FILE", ""},
+                                     {"-qwindowtitle", "TITLE", ""},
+                                     {"-qwindowicon", "FILE", ""},
+                                     {"-reverse", "", ""},
+                                     {"-nograb", "", ""},
+                                     {"-dograb", "", ""},
+                                     {"-sync", "", ""}};
+
+constexpr char kCompleteDetails[] =
+    "FILE is a space file, opened at start-up: a generator file (name ending in \"gen\":\n"
+    "a cutoff radius, then 4x4 generator matrices) or a matrix file (\"mat\": the\n"
+    "group elements).  A file that cannot be read is reported in a box, and the\n"
+    "program starts without it.  The sample spaces are in share/orvex/spaces beside\n"
+    "the program's bin folder; File > Open... starts there.\n"
+    "\n"
+    "The textures (Textures/EarthColor.bmp, EarthGrey.bmp, Beam.bmp, Spaceship.bmp)\n"
+    "are looked for in the working directory, beside the program, in ../share/orvex\n"
+    "from the program's folder, in the build tree's data folder beside it, and in\n" ORVEX_DATA_INSTALL_PATH
+    ".\n"
+    "\n"
+    "Qt's own options (-platform NAME, -display DISPLAY, -style STYLE, ...) are\n"
+    "passed on to Qt.";
+
+constexpr char kSimpleDetails[] =
+    "The program reads no files: the Space menu picks a spherical, flat or hyperbolic\n"
+    "space.\n"
+    "\n"
+    "Qt's own options (-platform NAME, -display DISPLAY, -style STYLE, ...) are\n"
+    "passed on to Qt.";
 
 int UsageError(const Program& program, std::FILE* err, const std::string& problem) {
   std::fprintf(err, "%.*s: %s\n%s\nTry '%.*s --help' for more information.\n",
@@ -94,7 +133,12 @@ std::optional<int> ParseCommandLine(const Program& program, int argc, const char
       }
       return 0;
     }
-    const Option* option = FindOption(program, name);
+    if (const Option* passed = FindOption(program.passedOn, name)) {
+      if (!passed->value.empty() && equals == std::string_view::npos && ++i >= argc)
+        return UsageError(program, err, "option '" + std::string(name) + "' needs a value");
+      continue;
+    }
+    const Option* option = FindOption(program.options, name);
     if (!option) return UsageError(program, err, "unknown option '" + std::string(argument) + "'");
     std::string value;
     if (option->value.empty()) {
@@ -113,6 +157,26 @@ std::optional<int> ParseCommandLine(const Program& program, int argc, const char
   if (count < program.minOperands) return UsageError(program, err, "missing operand");
   if (count > program.maxOperands)
     return UsageError(program, err, "unexpected operand '" + arguments.operands[program.maxOperands] + "'");
+  return std::nullopt;
+}
+
+std::optional<int> ParseWindowProgramCommandLine(const WindowProgram& program, int argc,
+                                                 const char* const* argv, std::optional<std::string>& file,
+                                                 std::FILE* out, std::FILE* err) {
+  const Program description{program.name,
+                            program.opensFiles ? "[OPTION]... [FILE]" : "[OPTION]...",
+                            program.opensFiles
+                                ? "Flies through a curved three-dimensional space, the one in FILE if given."
+                                : "Flies through a simply connected spherical, flat or hyperbolic space.",
+                            {},
+                            program.opensFiles ? kCompleteDetails : kSimpleDetails,
+                            0,
+                            program.opensFiles ? 1 : 0,
+                            kQtOptions};
+  Arguments arguments;
+  if (const auto exit = ParseCommandLine(description, argc, argv, arguments, out, err)) return exit;
+  file.reset();
+  if (!arguments.operands.empty()) file = arguments.operands.front();
   return std::nullopt;
 }
 

@@ -30,6 +30,9 @@ struct Program {
   std::string_view details;  // after the options: the operands, the data folders
   int minOperands = 0;
   int maxOperands = 0;
+  // Options that belong to a library the program hands its command line
+  // to (Qt's): accepted, with their values, and left for it.
+  std::vector<Option> passedOn = {};
 };
 
 // The options and operands that were given, in order.
@@ -58,5 +61,17 @@ std::string HelpText(const Program& program);
 // or nothing when it is to run with `arguments`.
 std::optional<int> ParseCommandLine(const Program& program, int argc, const char* const* argv,
                                     Arguments& arguments, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// The command line of a window program: [FILE] when it opens space files,
+// Qt's own options (-platform NAME, -display DISPLAY, ...) passed on.
+// Gives the exit status when the program is to end now; otherwise `file`
+// holds the FILE given, if any.
+struct WindowProgram {
+  std::string_view name;  // "orvex-complete-gl"
+  bool opensFiles;        // the complete editions
+};
+std::optional<int> ParseWindowProgramCommandLine(const WindowProgram& program, int argc,
+                                                 const char* const* argv, std::optional<std::string>& file,
+                                                 std::FILE* out = stdout, std::FILE* err = stderr);
 
 }  // namespace orvex::cli

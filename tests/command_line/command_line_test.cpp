@@ -113,4 +113,43 @@ TEST(CommandLine, OptionsAndOperandsInAnyOrder) {
   EXPECT_EQ(Parse({"-"}).arguments.operands, std::vector<std::string>{"-"});
 }
 
+// The window programs: [FILE] for the complete editions, nothing for the
+// simple ones, Qt's options left for Qt.
+TEST(CommandLine, WindowPrograms) {
+  struct Case {
+    std::vector<const char*> args;
+    bool opensFiles;
+    std::optional<int> exit;
+    std::optional<std::string> file;
+  };
+  const Case cases[] = {
+      {{}, true, std::nullopt, std::nullopt},
+      {{"x.gen"}, true, std::nullopt, "x.gen"},
+      {{"-platform", "offscreen", "x.mat", "-reverse"}, true, std::nullopt, "x.mat"},
+      {{"-style=fusion"}, false, std::nullopt, std::nullopt},
+      {{"--", "-x.gen"}, true, std::nullopt, "-x.gen"},
+      {{"a.gen", "b.gen"}, true, 2, std::nullopt},
+      {{"x.gen"}, false, 2, std::nullopt},
+      {{"-display"}, true, 2, std::nullopt},
+      {{"--fullscreen"}, true, 2, std::nullopt},
+      {{"--version"}, false, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "orvex-program");
+    std::optional<std::string> file = "stale";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    SCOPED_TRACE(::testing::Message()
+                 << c.args.size() << " arguments, first " << (c.args.empty() ? "" : c.args[0]));
+    const auto exit = orvex::cli::ParseWindowProgramCommandLine(
+        {"orvex-program", c.opensFiles}, static_cast<int>(args.size()), args.data(), file, out, err);
+    EXPECT_EQ(exit, c.exit) << Drain(err);
+    Drain(out);
+    if (!exit) {
+      EXPECT_EQ(file, c.file);
+    }
+  }
+}
+
 }  // namespace
