@@ -314,8 +314,9 @@ class QtBackend : public Backend {
     QStringList filters;
     for (const auto& filter : request.filters) {
       QString description = QString::fromStdString(filter.description);
-      const QString pattern = QString::fromStdString(filter.pattern);
-      // Qt takes the patterns from the brackets of the description.
+      // Several patterns are separated by ";", as Win32 has them; Qt takes
+      // them, separated by spaces, from the brackets of the description.
+      const QString pattern = QString::fromStdString(filter.pattern).replace(';', ' ');
       if (!description.contains("(" + pattern + ")")) description += " (" + pattern + ")";
       filters << description;
     }
