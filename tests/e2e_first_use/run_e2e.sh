@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End to end, what a new user meets when first trying orvex-complete-gl:
 # a short error box shows its whole title; the open dialog's first size
-# shows its columns; menus driven fast from the keyboard while the frames
-# are heavy lose no key.
+# shows its columns and its first filter both kinds of space file; menus
+# driven fast from the keyboard while the frames are heavy lose no key; a
+# unit of 0 in Viewing Distances is refused with the dialog kept open; a
+# file of no known kind on the command line is named in a box.
 #   run_e2e.sh PROGRAM SOURCE_DIR OUTPUT_DIR
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
 program=$1 source_dir=$2 out=$3
@@ -61,17 +63,38 @@ wait_for 10 window_named "Orvex \\(OpenGL\\)" || { fail "no main window after th
 wid=$(named "Orvex \\(OpenGL\\)")
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 
-# ---- The open dialog at its first size ----
-menu f o
-wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" || fail "File > Open shows no dialog"
-open_wid=$(xdotool search --onlyvisible --name '^Open' | head -n 1)
-if [ -n "$open_wid" ]; then
+# ---- The open dialog: its first size, and both kinds shown first ----
+open_dialog() {  # shows File > Open and sets open_wid
+  open_wid=
+  menu f o
+  wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" || { fail "File > Open shows no dialog"; return 1; }
+  open_wid=$(xdotool search --onlyvisible --name '^Open' | head -n 1)
   sleep 0.5
+  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
+}
+if open_dialog; then
   shot open_dialog
   eval "$(xdotool getwindowgeometry --shell "$open_wid")"
   check "the open dialog opens at a comfortable size (${WIDTH}x${HEIGHT})" test "$WIDTH" -ge 720 -a "$HEIGHT" -ge 440
-  # The Poincare dodecahedral space, 120 tiles, for the rest.
-  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
+  # The name field completes from what the dialog lists: in the spherical
+  # samples "Qua" completes to QuaternionSpace.mat only if the first filter
+  # shows matrix files.
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$source_dir/data/spaces/spherical/Qua"
+  sleep 1
+  shot open_dialog_completion
+  xdotool key Down Return
+  sleep 0.3
+  xdotool key Return
+  check "the first filter shows matrix files: \"Qua\" completes to QuaternionSpace.mat, which opens" \
+    wait_for 20 window_named QuaternionSpace
+  window_named "File Error" && { xdotool windowactivate --sync "$(named "File Error")"; xdotool key Return; }
+  wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Open' >/dev/null" || xdotool key Escape
+fi
+# The Poincare dodecahedral space, 120 tiles, for the rest.
+wid=$(xdotool search --name "^(QuaternionSpace|Orvex \\(OpenGL\\))$" | head -n 1)
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+if open_dialog; then
   xdotool key ctrl+a
   xdotool type --delay 5 "$source_dir/data/spaces/spherical/PoincareDodecahedralSpace.mat"
   xdotool key Return
@@ -112,4 +135,39 @@ for ((i = 0; i < runs; i++)); do
 done
 check "Alt+O then P 12 ms later opens Viewing Distances every time ($opened of $runs)" test "$opened" -eq "$runs"
 
-finish "$out/program.log"
+# ---- A unit of 0: refused, the dialog stays; the mono view follows a resize ----
+menu o s   # stereo off
+menu o b   # one hemisphere
+xdotool key space
+menu o p
+wait_for 5 window_named "Viewing Distances" || fail "Options > Perspective... opens no dialog"
+dialog=$(named "Viewing Distances")
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+# The focus starts on OK: Cancel, then the four fields in order.
+for i in 1 2 3 4 5; do xdotool key Tab; done  # to "Length of one intrinsic unit"
+xdotool key ctrl+a
+xdotool type "0"
+xdotool key Return
+check "a unit of 0 is refused in a box" wait_for 5 window_named "Distance Error"
+shot unit_refused
+xdotool windowactivate --sync "$(named "Distance Error")" >/dev/null 2>&1
+xdotool key Return
+wait_for 5 no_window_named "Distance Error"
+check "the dialog stays open after the refusal" window_named "Viewing Distances"
+xdotool key Escape
+wait_for 5 no_window_named "Viewing Distances"
+
+menu f x
+wait_for 10 no_window_named PoincareDodecahedralSpace
+
+# ---- A file of no known kind on the command line ----
+cp "$source_dir/data/spaces/flat/CubeTorus.gen" "$out/files/CubeTorus.txt"
+"$program" CubeTorus.txt >"$out/program_txt.log" 2>&1 &
+pids+=($!)
+check "a .txt file on the command line gets a File Error box" wait_for 30 window_named "File Error"
+shot unknown_kind
+xdotool windowactivate --sync "$(named "File Error")" >/dev/null 2>&1
+xdotool key Return
+check "the program runs on with its empty window" wait_for 10 window_named "Orvex \\(OpenGL\\)"
+
+finish "$out/program.log" "$out/program_txt.log"
