@@ -9,9 +9,8 @@
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
 program=$1 source_dir=$2 out=$3
 source "$(dirname "$0")/../support/x_session.sh"
+program_class=orvex-complete-gl
 
-window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
-no_window_named() { ! window_named "$1"; }
 named() { xdotool search --name "^$1\$" | head -n 1; }
 # Outer width of a window with its frame; the frame's title bar height.
 outer_width() {
@@ -22,21 +21,6 @@ outer_width() {
 title_bar_height() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{ print $3 }'; }
 # The width openbox's title font (sans 8 bold) gives a text.
 title_text_width() { /usr/bin/convert -density 100 -font DejaVu-Sans-Bold -pointsize 8 label:"$1" -format '%w' info:; }
-popup_open() {
-  local w
-  for w in $(xdotool search --onlyvisible --class orvex-complete-gl 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
-  done
-  return 1
-}
-no_popup() { ! popup_open; }
-menu() {
-  wait_for 5 no_popup
-  xdotool key --clearmodifiers "alt+$1"
-  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
-  xdotool key "$2"
-  wait_for 5 no_popup
-}
 
 start_x_session
 mkdir -p "$out/files"

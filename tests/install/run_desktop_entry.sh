@@ -24,8 +24,6 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 }
 start_x_session
 
-window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
-no_window_named() { ! window_named "$1"; }
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
 
 entry=$(grep -l '^TryExec=orvex-complete-gl$' "$prefix"/share/applications/*.desktop | head -n 1)
