@@ -7,10 +7,11 @@
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
 program=$1 source_dir=$2 out=$3
 source "$(dirname "$0")/../support/x_session.sh"
-program_class=orvex-complete-gl
 
 title_is() { [ "$(title)" = "$1" ]; }
 title_matches() { title | grep -q -E "$1"; }
+window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+no_window_named() { ! window_named "$1"; }
 # Fraction of the region's pixels for which the fx expression holds.
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
 # Fraction of the region's pixels that differ between two screenshots.
@@ -18,6 +19,24 @@ changed() {
   local n
   n=$(/usr/bin/compare -metric AE -fuzz 8% "$out/$1.png[$3]" "$out/$2.png[$3]" null: 2>&1)
   awk -v n="${n%% *}" -v a="$gl_w" 'BEGIN { printf "%.4f", n / (a * a) }'
+}
+# An open menu is the program's one override-redirect window.
+popup_open() {
+  local w
+  for w in $(xdotool search --onlyvisible --class orvex-complete-gl 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
+  done
+  return 1
+}
+no_popup() { ! popup_open; }
+# A menu item through the access keys, as a person uses them: Alt and the
+# popup's letter, then the item's letter once the popup shows.
+menu() {
+  wait_for 5 no_popup
+  xdotool key --clearmodifiers "alt+$1"
+  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
+  xdotool key "$2"
+  wait_for 5 no_popup
 }
 # Time for a few frames.
 settle() { sleep "${1:-0.5}"; }

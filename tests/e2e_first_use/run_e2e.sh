@@ -10,6 +10,7 @@
 program=$1 source_dir=$2 out=$3
 source "$(dirname "$0")/../support/x_session.sh"
 program_class=orvex-complete-gl
+source "$(dirname "$0")/../support/e2e_flying.sh"
 
 named() { xdotool search --name "^$1\$" | head -n 1; }
 # Outer width of a window with its frame; the frame's title bar height.

@@ -11,6 +11,8 @@
 build=$1 work=$2
 out=$work/output
 source "$(dirname "$0")/../support/x_session.sh"
+program_class=orvex-complete-gl
+source "$(dirname "$0")/../support/e2e_flying.sh"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 command -v gio >/dev/null 2>&1 || { echo "SKIP: gio is missing (apt-get install libglib2.0-bin)"; exit 77; }
 
@@ -24,7 +26,6 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 }
 start_x_session
 
-fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
 
 entry=$(grep -l '^TryExec=orvex-complete-gl$' "$prefix"/share/applications/*.desktop | head -n 1)
 [ -n "$entry" ] || { echo "FAIL: no installed desktop entry for orvex-complete-gl"; exit 1; }

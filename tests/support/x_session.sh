@@ -81,26 +81,3 @@ start_x_session() {
   wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" ||
     { echo "FAIL: openbox did not start"; exit 1; }
 }
-
-# Windows by their whole title (an extended regular expression).
-window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
-no_window_named() { ! window_named "$1"; }
-# An open menu is the program's one override-redirect window; the sourcing
-# script sets `program_class`, the program's window class.
-popup_open() {
-  local w
-  for w in $(xdotool search --onlyvisible --class "$program_class" 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
-  done
-  return 1
-}
-no_popup() { ! popup_open; }
-# A menu item through the access keys, as a person uses them: Alt and the
-# popup's letter, then the item's letter once the popup shows.
-menu() {
-  wait_for 5 no_popup
-  xdotool key --clearmodifiers "alt+$1"
-  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
-  xdotool key "$2"
-  wait_for 5 no_popup
-}
