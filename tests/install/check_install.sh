@@ -113,9 +113,16 @@ check "x.gen is application/x-orvex-generators" test "$(file_type "$work/files/x
 check "x.mat is application/x-orvex-matrices" test "$(file_type "$work/files/x.mat")" = application/x-orvex-matrices
 rom_type=$(file_type "$work/files/rom.gen")
 check "a cartridge image named .gen stays $rom_type" test "$rom_type" != application/x-orvex-generators
+# The complete editions are the handlers; the desktop picks the default
+# among them.
+complete_entries=$(grep -l '^TryExec=orvex-complete-' "$prefix"/share/applications/*.desktop | xargs -n 1 basename)
 for type in application/x-orvex-generators application/x-orvex-matrices; do
-  handler=$(desktop_env gio mime "$type" 2>/dev/null | sed -n 's/^Default application for .*: //p')
-  check "$type opens with $handler" test "$handler" = org.orvex.OrvexCompleteGL.desktop
+  desktop_env gio mime "$type" >"$work/handlers" 2>/dev/null
+  handler=$(sed -n 's/^Default application for .*: //p' "$work/handlers")
+  check "$type opens with a complete edition ($handler)" grep -q -x -F "$handler" <<<"$complete_entries"
+  for entry in $complete_entries; do
+    check "$entry is registered for $type" grep -q -P "^\t$entry\$" "$work/handlers"
+  done
 done
 
 # ---- Command-line manners, with no display: the answer comes before any window ----
