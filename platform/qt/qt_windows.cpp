@@ -83,11 +83,12 @@ QObject& TheWaitCursorEnd() {  // made once the application is there
 
 bool theWaitCursorShown = false;
 
-// A key that comes while a menu is open, or opening (typed right behind
-// its Alt+letter, before the menu holds the keyboard), is that menu's.  Qt
-// hands such keys to the menu when a widget's window receives them, but
-// not when the GL area's own window does: that is done here.  True when the
-// menu took the key.
+// A key that comes while a menu is open, or opening, is that menu's.  Qt
+// hands such keys to the menu when a widget's window receives them, but not
+// when the GL area's own window does, and that window holds the focus from
+// start-up until the window manager activates the frame: there a P typed
+// 12 ms behind Alt+O, delivered before the menu held the keyboard, was lost.
+// True when the menu took the key.
 bool GiveToOpenMenu(const QKeyEvent& event) {
   QWidget* popup = QApplication::activePopupWidget();
   if (!popup) return false;

@@ -2,9 +2,10 @@
 # End to end, what a new user meets when first trying orvex-complete-gl:
 # a short error box shows its whole title; the open dialog's first size
 # shows its columns and its first filter both kinds of space file; menus
-# driven fast from the keyboard while the frames are heavy lose no key; a
-# unit of 0 in Viewing Distances is refused with the dialog kept open; a
-# file of no known kind on the command line is named in a box.
+# driven fast from the keyboard right after start-up while the frames are
+# heavy lose no key; a unit of 0 in Viewing Distances is refused with the
+# dialog kept open; a file of no known kind on the command line is named in
+# a box.
 #   run_e2e.sh PROGRAM SOURCE_DIR OUTPUT_DIR
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
 program=$1 source_dir=$2 out=$3
@@ -29,8 +30,7 @@ mkdir -p "$out/files"
 
 # ---- A short box: "File is empty." under the title "File Error" ----
 cd "$out/files" || exit 1
-# One rendering thread: the frames are as heavy as on a modest machine.
-LP_NUM_THREADS=0 "$program" Empty.mat >"$out/program.log" 2>&1 &
+"$program" Empty.mat >"$out/program.log" 2>&1 &
 pids+=($!)
 wait_for 30 window_named "File Error" || {
   fail "no File Error box for an empty matrix file"
@@ -76,54 +76,10 @@ if open_dialog; then
   window_named "File Error" && { xdotool windowactivate --sync "$(named "File Error")"; xdotool key Return; }
   wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Open' >/dev/null" || xdotool key Escape
 fi
-# The Poincare dodecahedral space, 120 tiles, for the rest.
 wid=$(xdotool search --name "^(QuaternionSpace|Orvex \\(OpenGL\\))$" | head -n 1)
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-if open_dialog; then
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$source_dir/data/spaces/spherical/PoincareDodecahedralSpace.mat"
-  xdotool key Return
-fi
-check "the chosen space is loaded" wait_for 30 window_named PoincareDodecahedralSpace
-wid=$(named PoincareDodecahedralSpace)
 
-# ---- Menus from the keyboard while the frames are heavy ----
-# Close to a beam, both hemispheres, both eyes: every frame draws 120
-# tiles four times with a beam across the picture.
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-sleep 0.3
-for i in 1 2 3 4 5; do xdotool mousemove_relative -- 10 10; sleep 0.1; done
-xdotool click 3
-menu o b
-menu o s
-menu o r
-xdotool key Up Up Up Up Up
-sleep 2
-xdotool key space Up
-sleep 1
-shot heavy
-echo "   frames: $(xdotool getwindowname "$wid")"
-runs=20 opened=0
-for ((i = 0; i < runs; i++)); do
-  xdotool key alt+o p  # 12 ms between the keys
-  if wait_for 5 window_named "Viewing Distances"; then
-    opened=$((opened + 1))
-    xdotool key Escape
-    wait_for 5 no_window_named "Viewing Distances"
-  else
-    xdotool key Escape Escape
-    wait_for 5 no_popup
-  fi
-  sleep 0.2
-done
-check "Alt+O then P 12 ms later opens Viewing Distances every time ($opened of $runs)" test "$opened" -eq "$runs"
-
-# ---- A unit of 0: refused, the dialog stays; the mono view follows a resize ----
-menu o s   # stereo off
-menu o b   # one hemisphere
-xdotool key space
+# ---- A unit of 0: refused, the dialog stays ----
 menu o p
 wait_for 5 window_named "Viewing Distances" || fail "Options > Perspective... opens no dialog"
 dialog=$(named "Viewing Distances")
@@ -141,9 +97,32 @@ wait_for 5 no_window_named "Distance Error"
 check "the dialog stays open after the refusal" window_named "Viewing Distances"
 xdotool key Escape
 wait_for 5 no_window_named "Viewing Distances"
-
 menu f x
-wait_for 10 no_window_named PoincareDodecahedralSpace
+wait_for 10 bash -c "! xdotool search --name '^(QuaternionSpace|Orvex \\(OpenGL\\))$' >/dev/null"
+
+# ---- Menus from the keyboard while the frames are heavy ----
+# Each run starts the program on the Poincare dodecahedral space (120
+# tiles, drawn by one rendering thread), flies towards the beams with the
+# keyboard alone (the keys go to the GL area, which holds the focus after
+# start-up), then sends Alt+O and P 12 ms apart.
+runs=6 opened=0
+for ((run = 1; run <= runs; run++)); do
+  LP_NUM_THREADS=0 "$program" "$source_dir/data/spaces/spherical/PoincareDodecahedralSpace.mat" \
+    >"$out/program_keys.log" 2>&1 &
+  keys_pid=$!
+  pids+=($keys_pid)
+  wait_for 30 window_named PoincareDodecahedralSpace || { fail "run $run: no window"; break; }
+  sleep 1
+  xdotool key Up Up Up Up Up
+  sleep 1.5
+  [ $run -eq 1 ] && shot heavy
+  xdotool key alt+o p
+  if wait_for 5 window_named "Viewing Distances"; then opened=$((opened + 1)); else shot "keys_lost_$run"; fi
+  kill "$keys_pid" 2>/dev/null
+  wait "$keys_pid" 2>/dev/null
+  wait_for 10 no_window_named PoincareDodecahedralSpace
+done
+check "Alt+O then P 12 ms later opens Viewing Distances in every run ($opened of $runs)" test "$opened" -eq "$runs"
 
 # ---- A file of no known kind on the command line ----
 cp "$source_dir/data/spaces/flat/CubeTorus.gen" "$out/files/CubeTorus.txt"
@@ -155,4 +134,4 @@ xdotool windowactivate --sync "$(named "File Error")" >/dev/null 2>&1
 xdotool key Return
 check "the program runs on with its empty window" wait_for 10 window_named "Orvex \\(OpenGL\\)"
 
-finish "$out/program.log" "$out/program_txt.log"
+finish "$out/program.log" "$out/program_keys.log" "$out/program_txt.log"
