@@ -156,6 +156,49 @@ TEST_F(ReaderTest, ShippedSamplesReadWrittenToFewerDigits) {
   ExpectNoBox();
 }
 
+// Two Dehn fillings whose elements lie far enough out that products in
+// single precision drift apart: in double precision they come to their
+// true counts, and their exact elements written as a matrix file (every
+// digit kept) read back as they were.
+TEST_F(ReaderTest, DehnFillingsEnumerateToTheirTrueCounts) {
+  const std::pair<const char*, int> fillings[] = {{"m003_-10_1", 3945}, {"m003_-9_1", 2681}};
+  for (const auto& [name, count] : fillings) {
+    SCOPED_TRACE(name);
+    const auto space = ReadGeneratorFile(
+        (std::string(ORVEX_SOURCE_DIR "/tests/space_readers/data/") + name + ".gen").c_str());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->geometry, Hyperbolic);
+    ASSERT_EQ(space->Count(), count);
+    ASSERT_EQ(space->exactElements.size(), space->elements.size());
+    std::string text;
+    char number[40];
+    for (std::size_t i = 0; i < space->elements.size(); i++) {
+      // The matrix file holds the elements as the file's frame gives them:
+      // the OpenGL edition's z reversal undone.
+      Matrix44d m = space->exactElements[i];
+      for (int j = 0; j < 4; j++)
+        if (j != 2) m[2][j] = -m[2][j], m[j][2] = -m[j][2];
+      for (int k = 0; k < 16; k++) {
+        std::snprintf(number, sizeof number, "%.17g%c", m.m[k / 4][k % 4], k % 4 == 3 ? '\n' : ' ');
+        text += number;
+      }
+      EXPECT_EQ(MatrixIsIdentity(space->elements[i]), i == 0);
+      for (int k = 0; k < 16; k++)
+        ASSERT_EQ(space->elements[i].data()[k], static_cast<float>(space->exactElements[i].m[k / 4][k % 4]));
+    }
+    const auto listed = ReadMat(text);
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->Count(), count);
+    for (int i = 0; i < count; i++)
+      for (int k = 0; k < 16; k++) {
+        ASSERT_EQ(listed->exactElements[i].m[k / 4][k % 4], space->exactElements[i].m[k / 4][k % 4]);
+        ASSERT_EQ(listed->elements[i].data()[k], space->elements[i].data()[k]);
+      }
+    EXPECT_EQ(listed->parities, space->parities);
+  }
+  ExpectNoBox();
+}
+
 TEST_F(ReaderTest, CutoffAloneGivesTheFlatIdentity) {
   const GeometryKind saved = theGeometry;
   theGeometry = Hyperbolic;  // the reader neither reads nor changes the current geometry
