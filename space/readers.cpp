@@ -38,6 +38,9 @@ constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
 constexpr const char* kEmpty = "File is empty.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
 constexpr const char* kSingular = "File contains a generator that has no inverse.";
+constexpr const char* kTooMuchWork =
+    "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a smaller cutoff "
+    "radius or fewer generators.";
 
 [[noreturn]] void Raise(const char* message) { throw new CException(message); }
 
@@ -334,37 +337,27 @@ void ProductRow(double (&result)[4], const Matrix44d& a, int row, const Matrix44
     result[j] = a[row][0] * b[0][j] + a[row][1] * b[1][j] + a[row][2] * b[2][j] + a[row][3] * b[3][j];
 }
 
-// dst := inverse(src) by Gauss-Jordan elimination with partial pivoting;
-// false (dst unchanged) for a zero or non-finite pivot.
-bool InverseMatrix(Matrix44d& dst, const Matrix44d& src) {
-  double store[4][8];
-  double* row[4];
-  for (int i = 0; i < 4; i++) {
-    for (int j = 0; j < 4; j++) {
-      store[i][j] = src[i][j];
-      store[i][j + 4] = (i == j) ? 1.0 : 0.0;
+// The inverse of a flat generator [[A, 0], [t, 1]]: [[A^-1, 0], [-t A^-1, 1]],
+// A^-1 from its cofactors.  False for a singular (or non-finite) A.  An
+// entry of column 3 that is not 0 counts as 0: the isometry test refuses
+// the generator unless it is within rounding of 0.
+bool FlatInverse(Matrix44d& inverse, const Matrix44d& g) {
+  double cofactor[3][3];
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      cofactor[i][j] = g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1];
     }
-    row[i] = store[i];
+  const double determinant = g[0][0] * cofactor[0][0] + g[0][1] * cofactor[0][1] + g[0][2] * cofactor[0][2];
+  if (determinant == 0.0 || !std::isfinite(determinant)) return false;
+  Matrix44d t;
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) t[i][j] = cofactor[j][i] / determinant;
+    t[i][3] = 0.0;
   }
-  for (int c = 0; c < 4; c++) {
-    for (int r = c + 1; r < 4; r++)
-      if (std::fabs(row[r][c]) > std::fabs(row[c][c])) std::swap(row[r], row[c]);
-    const double pivot = row[c][c];
-    if (pivot == 0.0 || !std::isfinite(pivot)) return false;
-    const double f = 1.0 / pivot;
-    for (int j = c; j < 8; j++) row[c][j] *= f;
-    for (int r = c + 1; r < 4; r++) {
-      const double g = row[r][c];
-      for (int j = c; j < 8; j++) row[r][j] -= g * row[c][j];
-    }
-  }
-  for (int c = 3; c >= 0; c--)
-    for (int r = c - 1; r >= 0; r--) {
-      const double g = row[r][c];
-      for (int j = 4; j < 8; j++) row[r][j] -= g * row[c][j];
-    }
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) dst[i][j] = row[i][j + 4];
+  for (int j = 0; j < 3; j++) t[3][j] = -(g[3][0] * t[0][j] + g[3][1] * t[1][j] + g[3][2] * t[2][j]);
+  t[3][3] = 1.0;
+  inverse = t;
   return true;
 }
 
@@ -760,7 +753,7 @@ bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind
 }
 
 bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry) {
-  if (geometry == Flat) return InverseMatrix(inverse, generator);
+  if (geometry == Flat) return FlatInverse(inverse, generator);
   TransposedInverse(inverse, generator, geometry);
   return true;
 }
@@ -779,10 +772,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   for (std::size_t i = 0; i < elements.size(); i++) {
     // The work so far, counted once a node: a candidate costs as much as
     // kStepsPerCandidate comparisons with an element.
-    if (candidates * kStepsPerCandidate + grid.Comparisons() > maxSteps)
-      Raise(
-          "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a smaller "
-          "cutoff radius or fewer generators.");
+    if (candidates * kStepsPerCandidate + grid.Comparisons() > maxSteps) Raise(kTooMuchWork);
     candidates += static_cast<std::int64_t>(generators.size());
     const Matrix44d node = elements[i];
     for (const Matrix44d& g : generators) {

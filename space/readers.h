@@ -83,8 +83,9 @@ double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
 double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry);
 bool MatrixIsFinite(const Matrix44& m);
 // The inverse the reader forms for a generator: the transpose (spherical),
-// the inverse by Gauss-Jordan elimination (flat), J*transpose*J with J = diag(1, 1, 1, -1)
-// (hyperbolic).  False for a singular flat generator.
+// MatrixInverse (flat; in double precision the inverse of the linear part
+// and the translation, column 3 taken as (0, 0, 0, 1)), J*transpose*J with
+// J = diag(1, 1, 1, -1) (hyperbolic).  False for a singular flat generator.
 bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry);
 bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry);
 // Whether m preserves the geometry's form: x.x' (spherical), x.x' - w w'
