@@ -556,11 +556,14 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   std::vector<Matrix44d> generators(2 * n);
   GeometryKind geometry = Flat;  // a file of no generators: the identity alone, flat
   for (std::int64_t i = 0; i < n; i++) {
+    // The single-precision entries decide, as they do for a matrix file,
+    // whether an entry is too large and which geometry m[3][3] tells.
+    const Matrix44 single = numbers.SingleMatrix(i);
+    if (!MatrixIsFinite(single)) Raise(kTooLarge);
     Matrix44d& g = generators[2 * i];
     g = numbers.ExactMatrix(i);
-    if (!FitsSinglePrecision(g)) Raise(kTooLarge);
     if (edition.conjugateZ) ConjugateZ(g);
-    const GeometryKind kind = GeometryOfEntry(static_cast<float>(g[3][3]));
+    const GeometryKind kind = GeometryOfEntry(single[3][3]);
     if (i == 0)
       geometry = kind;
     else if (kind != geometry)
@@ -760,10 +763,7 @@ bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKi
 
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
                                          GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
-  Matrix44d identity;
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) identity[i][j] = i == j ? 1.0 : 0.0;
-  std::vector<Matrix44d> elements{identity};
+  std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
   grid.Add(0);
   const BeyondCutoff beyond(cutoff, geometry);

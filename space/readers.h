@@ -79,8 +79,8 @@ int MatricesAreClose(const Matrix44d& a, const Matrix44d& b);
 // hyperbolic.
 GeometryKind GeometryOfEntry(float m33);
 // How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
-double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
 double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry);
+double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
 bool MatrixIsFinite(const Matrix44& m);
 // The inverse the reader forms for a generator: the transpose (spherical),
 // MatrixInverse (flat; in double precision the inverse of the linear part
