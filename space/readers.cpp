@@ -323,12 +323,15 @@ void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
     space.parities[i] = MatrixDeterminant(space.elements[i]) > 0.0 ? 0 : 1;
 }
 
-// Whether every entry is finite in single precision too.
+// Whether every entry is finite in single precision too: below the
+// midpoint between the largest float and the next power of two, which
+// rounds (to even) to infinity.  NaN fails the comparison.
 bool FitsSinglePrecision(const Matrix44d& m) {
+  constexpr double kBound = 0x1.ffffffp+127;
+  bool fits = true;
   for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (!std::isfinite(static_cast<float>(m[i][j]))) return false;
-  return true;
+    for (int j = 0; j < 4; j++) fits &= std::fabs(m[i][j]) < kBound;
+  return fits;
 }
 
 // row `row` of a*b.
@@ -576,8 +579,9 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   SpaceData space;
   space.geometry = geometry;
   space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, limits.maxSteps);
-  space.elements.reserve(space.exactElements.size());
-  for (const Matrix44d& m : space.exactElements) space.elements.push_back(RoundedMatrix(m));
+  space.elements.resize(space.exactElements.size());
+  for (std::size_t i = 0; i < space.elements.size(); i++)
+    space.elements[i] = RoundedMatrix(space.exactElements[i]);
   FinishSpace(space, edition);
   return space;
 }
@@ -799,9 +803,10 @@ std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators,
   std::vector<Matrix44d> exact;
   exact.reserve(generators.size());
   for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
-  std::vector<Matrix44> elements;
-  for (const Matrix44d& m : EnumerateElements(exact, cutoff, geometry, maxElements, maxSteps))
-    elements.push_back(RoundedMatrix(m));
+  const std::vector<Matrix44d> exactElements =
+      EnumerateElements(exact, cutoff, geometry, maxElements, maxSteps);
+  std::vector<Matrix44> elements(exactElements.size());
+  for (std::size_t i = 0; i < elements.size(); i++) elements[i] = RoundedMatrix(exactElements[i]);
   return elements;
 }
 
