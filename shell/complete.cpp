@@ -8,6 +8,7 @@
 #include "files/data_files.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
+#include "space/readers.h"
 #include "space/space.h"
 #include "viewer/options.h"
 #include "viewer/viewer.h"
@@ -28,7 +29,11 @@ void Toggle(int& flag) { flag = flag ? 0 : 1; }
 void OpenSpaceFile() {
   OpenFileName request;
   request.owner = theMainWindow;
-  request.filters = {{"Generator files (*.gen)", "*.gen"}, {"Matrix files (*.mat)", "*.mat"}};
+  // Both kinds first: the sample spaces hold matrix files beside generator
+  // files, and the first filter is the one shown.
+  request.filters = {{"Space files (*.gen *.mat)", "*.gen;*.mat"},
+                     {"Generator files (*.gen)", "*.gen"},
+                     {"Matrix files (*.mat)", "*.mat"}};
   request.filterIndex = 1;
   request.file = theSpaceFilePath;
   request.fileSize = sizeof theSpaceFilePath;
@@ -112,6 +117,11 @@ std::intptr_t ViewingDistancesDialogProc(WindowHandle dialog, Message message, W
             GetDlgItemText(dialog, theViewingDistanceFields[i].id, text, sizeof text);
             texts[i] = text;
           }
+          // A distance that makes no picture is refused; the dialog stays.
+          if (const auto refused = RefusedViewingDistance(texts)) {
+            MessageBox(*refused, "Distance Error");
+            return 1;
+          }
           EndDialog(dialog, kIdOk);
           ConfirmViewingDistances(texts);  // stores, then rebuilds the projections
           return 1;
@@ -132,6 +142,14 @@ void OpenStartFile(const char* path) {
   const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
   if (!error && absolute.size() < sizeof theSpaceFilePath)
     std::memcpy(theSpaceFilePath, absolute.c_str(), absolute.size() + 1);
+  // A name that calls for no reader would read nothing and say nothing.
+  if (SpaceFileKindFromPath(path) == SpaceFileKind::Unknown) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    MessageBox("Can't open \"" + name +
+                   "\": a space file's name ends in \"gen\" (a generator file) or \"mat\" (a matrix file).",
+               "File Error");
+    return;
+  }
   LoadSpaceFile(path);
 }
 

@@ -32,7 +32,8 @@ std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform
                                          platform::WParam wParam, platform::LParam lParam);
 
 // A file given on the command line: offered by the open dialog as if it had
-// been chosen there, and loaded.
+// been chosen there, and loaded; a name that ends neither in "gen" nor in
+// "mat" is refused in a "File Error" box that says so.
 void OpenStartFile(const char* path);
 
 // Where the sample spaces are: the "spaces" data folder, looked for like

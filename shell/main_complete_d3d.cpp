@@ -1,13 +1,10 @@
 // orvex-complete-d3d: the complete edition on our Direct3D layer, in a Qt
 // window.
-//   orvex-complete-d3d [FILE]   FILE (*.gen or *.mat) is opened at start-up.
-#include "platform/qt/qt_backend.h"
+//   orvex-complete-d3d [OPTION]... [FILE]   FILE (*.gen or *.mat) is opened at start-up;
+//   --help and --version answer before any window opens.
 #include "shell/complete_d3d.h"
+#include "shell/program_main.h"
 
 int main(int argc, char** argv) {
-  auto backend = orvex::platform::MakeQtBackend(argc, argv);
-  orvex::platform::SetBackend(backend.get());
-  const int code = orvex::RunOrvex(orvex::CompleteD3DEdition(), argc > 1 ? argv[1] : nullptr);
-  orvex::platform::SetBackend(nullptr);
-  return code;
+  return orvex::OrvexMain(argc, argv, {"orvex-complete-d3d", true}, orvex::CompleteD3DEdition());
 }

@@ -1,5 +1,6 @@
 #include "shell/resources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -251,21 +252,24 @@ bool IsLand(LonLat p) {
   return false;
 }
 
+}  // namespace
+
 // The globe seen from above longitude 75 W, latitude 15 N, in orthographic
-// projection: a black rim one pixel wide, land teal, sea blue.
-IconImage DrawGlobe(int size) {
+// projection: a black rim one pixel wide (a 32nd of the size in the large
+// pictures of the desktop's icon theme), land teal, sea blue.
+IconImage DrawOrvexCompleteIcon(int size) {
   constexpr double kDegrees = 180.0 / std::numbers::pi;
   constexpr double kLon0 = -75.0, kLat0 = 15.0 / kDegrees;
   IconImage image{size, size,
                   std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), kIconTransparent)};
-  const double centre = size / 2.0, radius = size / 2.0;
+  const double centre = size / 2.0, radius = size / 2.0, rim = std::max(1, size / 32);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const double px = (x + 0.5 - centre) / radius, py = (centre - (y + 0.5)) / radius;
       const double rho = std::sqrt(px * px + py * py);
       if (rho > 1.0) continue;
       std::uint32_t& pixel = image.pixels[static_cast<std::size_t>(y * size + x)];
-      if (rho * radius > radius - 1.0) {
+      if (rho * radius > radius - rim) {
         pixel = kIconBlack;
         continue;
       }
@@ -278,10 +282,9 @@ IconImage DrawGlobe(int size) {
   return image;
 }
 
-}  // namespace
-
 const Icon& OrvexCompleteIcon() {
-  static const Icon icon{"OrvexCompleteIcon", {DrawGlobe(32), DrawGlobe(16), DrawGlobe(20)}};
+  static const Icon icon{"OrvexCompleteIcon",
+                         {DrawOrvexCompleteIcon(32), DrawOrvexCompleteIcon(16), DrawOrvexCompleteIcon(20)}};
   return icon;
 }
 

@@ -57,6 +57,8 @@ const platform::DialogTemplate& InstructionsDialog();
 const platform::DialogTemplate& AboutDialog();
 const platform::CursorImage& OrvexCursor();
 const platform::Icon& OrvexCompleteIcon();
+// Its picture at any size, for the desktop's icon theme.
+platform::IconImage DrawOrvexCompleteIcon(int size);
 
 // The icon's 16-colour palette, 0xAARRGGBB.
 inline constexpr std::uint32_t kIconTransparent = 0x00000000u;

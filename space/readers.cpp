@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "platform/platform.h"
 #include "space/exception.h"
@@ -36,6 +38,9 @@ constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
 constexpr const char* kEmpty = "File is empty.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
 constexpr const char* kSingular = "File contains a generator that has no inverse.";
+constexpr const char* kTooMuchWork =
+    "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a smaller cutoff "
+    "radius or fewer generators.";
 
 [[noreturn]] void Raise(const char* message) { throw new CException(message); }
 
@@ -76,9 +81,12 @@ FilePtr OpenRegularFile(const char* path) {
   return FilePtr(file);
 }
 
-// Reads whitespace-separated decimal numbers from a file.  A token must be a
-// whole number; its value is what strtod/strtof give for it (the values the
-// C library's scanf conversions give).  However long a token is, it is kept
+// Reads decimal numbers from a file one after another, as scanf's %f and
+// %lf read them: white space is skipped, and a number is the longest text
+// that reads as one (optional sign, digits with an optional point, an
+// optional exponent), so "0.5-2.5" is two numbers and "2.5f" a number
+// followed by a token that is none.  Its value is what strtod/strtof give
+// for it (the values scanf gives).  However long a token is, it is kept
 // in bounded memory: past kMaxDigits significant digits only whether the
 // rest is zero matters to the rounding, so a nonzero rest becomes one
 // trailing 1.
@@ -90,16 +98,33 @@ class NumberReader {
 
   Result ReadDouble(double& value) {
     const Result result = Scan();
-    if (result == kNumber) value = std::strtod(text_.c_str(), nullptr);
+    if (result == kNumber) value = Convert<double>(std::strtod);
     return result;
   }
-  Result ReadFloat(float& value) {
+  // The number in both precisions, each the nearest to the decimal value
+  // (the single-precision one is not the double one rounded a second time).
+  Result ReadBoth(double& exact, float& single) {
     const Result result = Scan();
-    if (result == kNumber) value = std::strtof(text_.c_str(), nullptr);
+    if (result == kNumber) {
+      exact = Convert<double>(std::strtod);
+      single = Convert<float>(std::strtof);
+    }
     return result;
   }
 
  private:
+  // The canonical text's value: from_chars, which rounds as strtod and
+  // strtof do, faster; they themselves where the value overflows or
+  // underflows, which from_chars leaves unset.
+  template <typename Real>
+  Real Convert(Real (*libraryConversion)(const char*, char**)) const {
+    Real value = 0;
+    const char* end = text_.data() + text_.size();
+    const std::from_chars_result result = std::from_chars(text_.data(), end, value);
+    if (result.ec == std::errc() && result.ptr == end) return value;
+    return libraryConversion(text_.c_str(), nullptr);
+  }
+
   static constexpr std::size_t kMaxDigits = 800;
   static constexpr std::int64_t kExponentBound = 1000000000;
 
@@ -108,6 +133,7 @@ class NumberReader {
   }
   static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+  // The next byte, or EOF.  After a byte, position_-- gives it back.
   int Get() {
     if (position_ == length_) {
       length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
@@ -173,7 +199,11 @@ class NumberReader {
         if (written < kExponentBound) written = written * 10 + (c - '0');
       if (negativeExponent) written = -written;
     }
-    if (c != EOF && !IsSpace(c)) return kNotNumber;
+    // As scanf does, a number ends where its text can go on no further: a
+    // sign or a second point starts the next token ("0.5-2.5" is two
+    // numbers), anything else that is not white space a token that is no
+    // number ("2.5f", "5abc").
+    if (c != EOF) position_--;
 
     text_.clear();
     if (negative) text_ += '-';
@@ -202,30 +232,49 @@ class NumberReader {
   std::string text_;           // the canonical token handed to strtod/strtof
 };
 
-// Reads the numbers that follow, to the end of the file, in single
-// precision, keeping the first `keep` of them: a reader needs no second
-// pass over its file.  A token that is not a number raises the non-numeric
-// message.  Returns how many numbers there were.
-std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, std::vector<float>& kept) {
-  std::int64_t count = 0;
-  for (float value = 0.0f;; count++) {
-    const NumberReader::Result result = reader.ReadFloat(value);
-    if (result == NumberReader::kEnd) return count;
-    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
-    if (count < keep) kept.push_back(value);
-  }
-}
+// The numbers of a file as a reader keeps them: as the file gives them, in
+// double precision, and each also read in single precision.
+struct KeptNumbers {
+  std::vector<double> exact;
+  std::vector<float> single;
 
-// Matrix `index` of numbers kept by ReadRemainingNumbers, row by row.
-Matrix44 KeptMatrix(const std::vector<float>& numbers, std::int64_t index) {
-  Matrix44 m;
-  std::memcpy(m.data(), &numbers[16 * index], sizeof(Matrix44));
-  return m;
+  Matrix44d ExactMatrix(std::int64_t index) const {
+    Matrix44d m;
+    std::memcpy(&m.m[0][0], &exact[16 * index], sizeof m.m);
+    return m;
+  }
+  Matrix44 SingleMatrix(std::int64_t index) const {
+    Matrix44 m;
+    std::memcpy(m.data(), &single[16 * index], sizeof(Matrix44));
+    return m;
+  }
+};
+
+// Reads the numbers that follow, to the end of the file, keeping them: a
+// reader needs no second pass over its file.  Reading stops at the first
+// number past `keep`, which the caller refuses, so that a huge file is not
+// read to its end.  A token that is not a number raises the non-numeric
+// message.  Returns how many numbers there were, or keep + 1.
+std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept) {
+  std::int64_t count = 0;
+  double exact = 0.0;
+  float single = 0.0f;
+  for (; count <= keep; count++) {
+    const NumberReader::Result result = reader.ReadBoth(exact, single);
+    if (result == NumberReader::kEnd) break;
+    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
+    if (count < keep) {
+      kept.exact.push_back(exact);
+      kept.single.push_back(single);
+    }
+  }
+  return count;
 }
 
 // Conjugation by diag(1, 1, -1, 1): row 2 and column 2 change sign, entry
 // [2][2] keeps it.
-void ConjugateZ(Matrix44& m) {
+template <typename Matrix>
+void ConjugateZ(Matrix& m) {
   for (int j = 0; j < 4; j++) {
     if (j == 2) continue;
     m[2][j] = -m[2][j];
@@ -233,31 +282,86 @@ void ConjugateZ(Matrix44& m) {
   }
 }
 
-// The Direct3D edition's order: nearest the origin first.
-void SortNearestFirst(std::vector<Matrix44>& elements, GeometryKind geometry) {
-  auto flatKey = [](const Matrix44& m) { return m[3][0] * m[3][0] + m[3][1] * m[3][1] + m[3][2] * m[3][2]; };
-  switch (geometry) {
+// The Direct3D edition's order: nearest the origin first, by keys of the
+// single-precision elements; the exact elements follow the same order.
+void SortNearestFirst(SpaceData& space) {
+  const std::vector<Matrix44>& elements = space.elements;
+  auto flatKey = [&](int i) {
+    const Matrix44& m = elements[i];
+    return m[3][0] * m[3][0] + m[3][1] * m[3][1] + m[3][2] * m[3][2];
+  };
+  std::vector<int> order(elements.size());
+  for (std::size_t i = 0; i < order.size(); i++) order[i] = static_cast<int>(i);
+  switch (space.geometry) {
     case Spherical:
-      std::stable_sort(elements.begin(), elements.end(),
-                       [](const Matrix44& a, const Matrix44& b) { return a[3][3] > b[3][3]; });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return elements[a][3][3] > elements[b][3][3]; });
       break;
     case Flat:
-      std::stable_sort(elements.begin(), elements.end(),
-                       [&](const Matrix44& a, const Matrix44& b) { return flatKey(a) < flatKey(b); });
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return flatKey(a) < flatKey(b); });
       break;
     default:
-      std::stable_sort(elements.begin(), elements.end(),
-                       [](const Matrix44& a, const Matrix44& b) { return a[3][3] < b[3][3]; });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return elements[a][3][3] < elements[b][3][3]; });
       break;
   }
+  std::vector<Matrix44> sorted(order.size());
+  std::vector<Matrix44d> sortedExact(order.size());
+  for (std::size_t i = 0; i < order.size(); i++) {
+    sorted[i] = space.elements[order[i]];
+    sortedExact[i] = space.exactElements[order[i]];
+  }
+  space.elements.swap(sorted);
+  space.exactElements.swap(sortedExact);
 }
 
 // The parities follow the elements' final order.
 void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
-  if (edition.sortNearestFirst) SortNearestFirst(space.elements, space.geometry);
+  if (edition.sortNearestFirst) SortNearestFirst(space);
   space.parities.resize(space.elements.size());
   for (std::size_t i = 0; i < space.elements.size(); i++)
     space.parities[i] = MatrixDeterminant(space.elements[i]) > 0.0 ? 0 : 1;
+}
+
+// Whether every entry is finite in single precision too: below the
+// midpoint between the largest float and the next power of two, which
+// rounds (to even) to infinity.  NaN fails the comparison.
+bool FitsSinglePrecision(const Matrix44d& m) {
+  constexpr double kBound = 0x1.ffffffp+127;
+  bool fits = true;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) fits &= std::fabs(m[i][j]) < kBound;
+  return fits;
+}
+
+// row `row` of a*b.
+void ProductRow(double (&result)[4], const Matrix44d& a, int row, const Matrix44d& b) {
+  for (int j = 0; j < 4; j++)
+    result[j] = a[row][0] * b[0][j] + a[row][1] * b[1][j] + a[row][2] * b[2][j] + a[row][3] * b[3][j];
+}
+
+// The inverse of a flat generator [[A, 0], [t, 1]]: [[A^-1, 0], [-t A^-1, 1]],
+// A^-1 from its cofactors.  False for a singular (or non-finite) A.  An
+// entry of column 3 that is not 0 counts as 0: the isometry test refuses
+// the generator unless it is within rounding of 0.
+bool FlatInverse(Matrix44d& inverse, const Matrix44d& g) {
+  double cofactor[3][3];
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      cofactor[i][j] = g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1];
+    }
+  const double determinant = g[0][0] * cofactor[0][0] + g[0][1] * cofactor[0][1] + g[0][2] * cofactor[0][2];
+  if (determinant == 0.0 || !std::isfinite(determinant)) return false;
+  Matrix44d t;
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) t[i][j] = cofactor[j][i] / determinant;
+    t[i][3] = 0.0;
+  }
+  for (int j = 0; j < 3; j++) t[3][j] = -(g[3][0] * t[0][j] + g[3][1] * t[1][j] + g[3][2] * t[2][j]);
+  t[3][3] = 1.0;
+  inverse = t;
+  return true;
 }
 
 // Finds, for a candidate, whether an element stored so far is within 0.001
@@ -272,9 +376,9 @@ void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
 // add candidates to the exact test.
 class ElementGrid {
  public:
-  explicit ElementGrid(const std::vector<Matrix44>& elements) : elements_(elements), slots_(1024) {}
+  explicit ElementGrid(const std::vector<Matrix44d>& elements) : elements_(elements), slots_(1024) {}
 
-  bool HasCloseElement(const Matrix44& m) const {
+  bool HasCloseElement(const Matrix44d& m) const {
     std::int64_t low[kKeys], high[kKeys], cell[kKeys];
     for (int k = 0; k < kKeys; k++) {
       const double v = Entry(m, k);
@@ -282,14 +386,19 @@ class ElementGrid {
       high[k] = CellOf(v + kMargin);
     }
     for (;;) {
-      for (int index = Head(Hash(cell)); index >= 0; index = next_[index])
+      for (int index = Head(Hash(cell)); index >= 0; index = next_[index]) {
+        comparisons_++;
         if (MatricesAreClose(elements_[index], m)) return true;
+      }
       int k = 0;
       while (k < kKeys && cell[k] == high[k]) cell[k] = low[k], k++;
       if (k == kKeys) return false;
       cell[k]++;
     }
   }
+
+  // How many elements HasCloseElement has compared candidates with.
+  std::int64_t Comparisons() const { return comparisons_; }
 
   // Files elements[index], the element just appended.
   void Add(int index) {
@@ -317,7 +426,7 @@ class ElementGrid {
     int head = -1;
   };
 
-  static double Entry(const Matrix44& m, int k) {
+  static double Entry(const Matrix44d& m, int k) {
     static constexpr int kRow[kKeys] = {3, 3, 3, 0, 0, 1};
     static constexpr int kColumn[kKeys] = {0, 1, 2, 1, 2, 2};
     return m[kRow[k]][kColumn[k]];
@@ -362,10 +471,11 @@ class ElementGrid {
       if (slot.head >= 0) Find(slot.hash) = slot;
   }
 
-  const std::vector<Matrix44>& elements_;
+  const std::vector<Matrix44d>& elements_;
   std::vector<Slot> slots_;  // a power of two, at most half used
   std::size_t used_ = 0;
   std::vector<int> next_;  // next element in the same cell, or -1
+  mutable std::int64_t comparisons_ = 0;
 };
 
 // Whether a candidate lies beyond the cutoff radius: DistanceFromOrigin(m)
@@ -382,7 +492,7 @@ class BeyondCutoff {
       beyond_ = std::cosh(cutoff + 1e-6) * (1.0 + 1e-12);
     }
   }
-  bool Test(const Matrix44& m) const {
+  bool Test(const Matrix44d& m) const {
     const double w = m[3][3];
     if (w <= within_) return false;
     if (w >= beyond_) return true;
@@ -396,6 +506,25 @@ class BeyondCutoff {
   double within_ = -std::numeric_limits<double>::infinity();
   double beyond_ = std::numeric_limits<double>::infinity();
 };
+
+const char* SpaceName(GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      return "spherical space";
+    case Flat:
+      return "flat space";
+    default:
+      return "hyperbolic space";
+  }
+}
+
+// Raises the message for a generator ("generator") or a listed matrix
+// ("matrix") that is not an isometry of the space's geometry.
+void RequireIsometry(const Matrix44d& m, GeometryKind geometry, const char* what) {
+  if (!IsIsometry(m, geometry))
+    RaiseComposed(std::string("File contains a ") + what + " that is not an isometry of " +
+                  SpaceName(geometry) + ".");
+}
 
 std::optional<SpaceData> ReadSpaceReporting(SpaceData (*read)(const char*, const ReaderEdition&,
                                                               const ReaderLimits&),
@@ -417,35 +546,42 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   double cutoff = 0.0;
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
-  std::vector<float> numbers;
-  const std::int64_t count = ReadRemainingNumbers(
-      reader, 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0)), numbers);
+  KeptNumbers numbers;
+  const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0));
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
   file.reset();
 
+  if (count > keep)
+    RaiseComposed("File lists more than " + std::to_string(limits.maxGenerators) + " generators.");
   if (count % 16 != 0) Raise(kGeneratorFormat);
   const std::int64_t n = count / 16;
-  if (n > limits.maxGenerators)
-    RaiseComposed("File lists more than " + std::to_string(limits.maxGenerators) + " generators.");
 
-  std::vector<Matrix44> generators(2 * n);
+  std::vector<Matrix44d> generators(2 * n);
   GeometryKind geometry = Flat;  // a file of no generators: the identity alone, flat
   for (std::int64_t i = 0; i < n; i++) {
-    Matrix44& g = generators[2 * i];
-    g = KeptMatrix(numbers, i);
-    if (!MatrixIsFinite(g)) Raise(kTooLarge);
+    // The single-precision entries decide, as they do for a matrix file,
+    // whether an entry is too large and which geometry m[3][3] tells.
+    const Matrix44 single = numbers.SingleMatrix(i);
+    if (!MatrixIsFinite(single)) Raise(kTooLarge);
+    Matrix44d& g = generators[2 * i];
+    g = numbers.ExactMatrix(i);
     if (edition.conjugateZ) ConjugateZ(g);
-    const GeometryKind kind = GeometryOfEntry(g[3][3]);
+    const GeometryKind kind = GeometryOfEntry(single[3][3]);
     if (i == 0)
       geometry = kind;
     else if (kind != geometry)
       Raise(kInconsistent);
-    Matrix44& inverse = generators[2 * i + 1];
-    if (!GeneratorInverse(inverse, g, geometry) || !MatrixIsFinite(inverse)) Raise(kSingular);
+    Matrix44d& inverse = generators[2 * i + 1];
+    if (!GeneratorInverse(inverse, g, geometry) || !FitsSinglePrecision(inverse)) Raise(kSingular);
+    RequireIsometry(g, geometry, "generator");
   }
 
   SpaceData space;
   space.geometry = geometry;
-  space.elements = EnumerateElements(generators, cutoff, geometry, limits.maxElements);
+  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, limits.maxSteps);
+  space.elements.resize(space.exactElements.size());
+  for (std::size_t i = 0; i < space.elements.size(); i++)
+    space.elements[i] = RoundedMatrix(space.exactElements[i]);
   FinishSpace(space, edition);
   return space;
 }
@@ -454,24 +590,33 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
-  std::vector<float> numbers;
-  const std::int64_t count =
-      ReadRemainingNumbers(reader, 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0)), numbers);
+  KeptNumbers numbers;
+  const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
   file.reset();
 
+  if (count > keep)
+    RaiseComposed("File lists more than " + std::to_string(limits.maxElements) + " matrices.");
   if (count % 16 != 0) Raise(kNot4x4);
   if (count == 0) Raise(kEmpty);
   const std::int64_t k = count / 16;
-  if (k > limits.maxElements)
-    RaiseComposed("File lists more than " + std::to_string(limits.maxElements) + " matrices.");
 
+  // Each entry in single precision is the file's number read as such, which
+  // is the exact entry rounded (but for a decimal within a hair of halfway
+  // between two single-precision values).
   SpaceData space;
   space.elements.resize(k);
+  space.exactElements.resize(k);
   for (std::int64_t i = 0; i < k; i++) {
     Matrix44& m = space.elements[i];
-    m = KeptMatrix(numbers, i);
+    Matrix44d& exact = space.exactElements[i];
+    m = numbers.SingleMatrix(i);
+    exact = numbers.ExactMatrix(i);
     if (!MatrixIsFinite(m)) Raise(kTooLarge);
-    if (edition.conjugateZ) ConjugateZ(m);
+    if (edition.conjugateZ) {
+      ConjugateZ(m);
+      ConjugateZ(exact);
+    }
   }
   numbers = {};
 
@@ -479,6 +624,7 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   // is flat (normally the identity) and there is a second.
   const Matrix44& sample = (space.elements[0][3][3] == 1.0f && k > 1) ? space.elements[1] : space.elements[0];
   space.geometry = GeometryOfEntry(sample[3][3]);
+  for (const Matrix44d& m : space.exactElements) RequireIsometry(m, space.geometry, "matrix");
   FinishSpace(space, edition);
   return space;
 }
@@ -517,20 +663,18 @@ std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& ed
   return std::nullopt;
 }
 
-int MatricesAreClose(const Matrix44& a, const Matrix44& b) {
+namespace {
+
+template <typename Matrix>
+int EntriesAreClose(const Matrix& a, const Matrix& b) {
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)
       if (std::fabs(static_cast<double>(a[i][j]) - static_cast<double>(b[i][j])) > 0.001) return 0;
   return 1;
 }
 
-GeometryKind GeometryOfEntry(float m33) {
-  if (m33 < 1.0f) return Spherical;
-  if (m33 == 1.0f) return Flat;
-  return Hyperbolic;
-}
-
-double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) {
+template <typename Matrix>
+double OriginDistance(const Matrix& m, GeometryKind geometry) {
   switch (geometry) {
     case Spherical:
       return std::acos(static_cast<double>(m[3][3]));
@@ -543,40 +687,99 @@ double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) {
   }
 }
 
-bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry) {
-  switch (geometry) {
-    case Spherical:
-      MatrixTranspose(inverse, generator);
-      return true;
-    case Flat:
-      return MatrixInverse(inverse, generator);
-    default:
-      MatrixTranspose(inverse, generator);
-      for (int j = 0; j < 3; j++) {
-        inverse[j][3] = -inverse[j][3];
-        inverse[3][j] = -inverse[3][j];
-      }
-      return true;
-  }
+// The transpose, with the hyperbolic sign changes; the flat inverse is the
+// caller's.
+template <typename Matrix>
+void TransposedInverse(Matrix& inverse, const Matrix& generator, GeometryKind geometry) {
+  Matrix t;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) t[i][j] = generator[j][i];
+  if (geometry == Hyperbolic)
+    for (int j = 0; j < 3; j++) {
+      t[j][3] = -t[j][3];
+      t[3][j] = -t[3][j];
+    }
+  inverse = t;
 }
 
-std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements) {
-  std::vector<Matrix44> elements{IdentityMatrix()};
+}  // namespace
+
+int MatricesAreClose(const Matrix44& a, const Matrix44& b) { return EntriesAreClose(a, b); }
+int MatricesAreClose(const Matrix44d& a, const Matrix44d& b) { return EntriesAreClose(a, b); }
+
+GeometryKind GeometryOfEntry(float m33) {
+  if (m33 < 1.0f) return Spherical;
+  if (m33 == 1.0f) return Flat;
+  return Hyperbolic;
+}
+
+double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) { return OriginDistance(m, geometry); }
+double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry) { return OriginDistance(m, geometry); }
+
+bool IsIsometry(const Matrix44d& m, GeometryKind geometry) {
+  // Row i is the image of the i-th unit vector; the rows must be
+  // orthonormal for the form, each product within kIsometryTolerance of
+  // the product of the two rows' lengths.  A flat isometry keeps w = 1: its
+  // linear part (rows and columns 0 to 2) is orthogonal and column 3 is
+  // (0, 0, 0, 1).
+  const int n = geometry == Flat ? 3 : 4;
+  const double sign3 = geometry == Hyperbolic ? -1.0 : 1.0;
+  double length[4];
+  for (int i = 0; i < n; i++) {
+    double sum = 0.0;
+    for (int k = 0; k < n; k++) sum += m[i][k] * m[i][k];
+    length[i] = std::sqrt(sum);
+  }
+  for (int i = 0; i < n; i++)
+    for (int j = i; j < n; j++) {
+      double product = 0.0;
+      for (int k = 0; k < n; k++) product += (k == 3 ? sign3 : 1.0) * m[i][k] * m[j][k];
+      const double form = i != j ? 0.0 : (i == 3 ? sign3 : 1.0);
+      // Written so that a NaN fails.
+      if (!(std::fabs(product - form) <= kIsometryTolerance * length[i] * length[j])) return false;
+    }
+  if (geometry == Flat) {
+    for (int i = 0; i < 3; i++)
+      if (!(std::fabs(m[i][3]) <= kIsometryTolerance)) return false;
+    if (!(std::fabs(m[3][3] - 1.0) <= kIsometryTolerance)) return false;
+  }
+  return true;
+}
+
+bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry) {
+  if (geometry == Flat) return MatrixInverse(inverse, generator);
+  TransposedInverse(inverse, generator, geometry);
+  return true;
+}
+
+bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry) {
+  if (geometry == Flat) return FlatInverse(inverse, generator);
+  TransposedInverse(inverse, generator, geometry);
+  return true;
+}
+
+std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                         GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+  std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
   grid.Add(0);
   const BeyondCutoff beyond(cutoff, geometry);
+  std::int64_t candidates = 0;
   // Walk the list from its head, elements appended during the walk included.
   for (std::size_t i = 0; i < elements.size(); i++) {
-    const Matrix44 node = elements[i];
-    for (const Matrix44& g : generators) {
+    // The work so far, counted once a node: a candidate costs as much as
+    // kStepsPerCandidate comparisons with an element.
+    if (candidates * kStepsPerCandidate + grid.Comparisons() > maxSteps) Raise(kTooMuchWork);
+    candidates += static_cast<std::int64_t>(generators.size());
+    const Matrix44d node = elements[i];
+    for (const Matrix44d& g : generators) {
       // Row 3, the image of the origin, decides the distance; the other
       // rows are needed only by a candidate within the cutoff.
-      Matrix44 candidate;
-      MatrixProductRow(candidate[3], g, 3, node);
+      Matrix44d candidate;
+      ProductRow(candidate[3], g, 3, node);
       if (beyond.Test(candidate)) continue;
-      for (int row = 0; row < 3; row++) MatrixProductRow(candidate[row], g, row, node);
-      if (!MatrixIsFinite(candidate)) continue;
+      for (int row = 0; row < 3; row++) ProductRow(candidate[row], g, row, node);
+      if (!FitsSinglePrecision(candidate)) continue;
       if (grid.HasCloseElement(candidate)) continue;
       if (static_cast<int>(elements.size()) >= maxElements)
         RaiseComposed("The group has more than " + std::to_string(maxElements) +
@@ -585,6 +788,18 @@ std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators,
       grid.Add(static_cast<int>(elements.size()) - 1);
     }
   }
+  return elements;
+}
+
+std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
+                                        GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+  std::vector<Matrix44d> exact;
+  exact.reserve(generators.size());
+  for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
+  const std::vector<Matrix44d> exactElements =
+      EnumerateElements(exact, cutoff, geometry, maxElements, maxSteps);
+  std::vector<Matrix44> elements(exactElements.size());
+  for (std::size_t i = 0; i < elements.size(); i++) elements[i] = RoundedMatrix(exactElements[i]);
   return elements;
 }
 

@@ -67,10 +67,21 @@ void BuildProjections() {
     MatrixProduct(built[2][pass], right, built[2][pass]);
   }
 
-  for (auto& eye : built)
-    for (auto& m : eye)
-      if (!MatrixIsFinite(m)) return;
-  std::memcpy(theProjections, built, sizeof built);
+  // Each matrix that can be built is: a unit of 0 leaves the two eyes'
+  // matrices as they were, not the mono view, which must follow the window.
+  for (int eye = 0; eye < 3; eye++)
+    for (int pass = 0; pass < 3; pass++)
+      if (MatrixIsFinite(built[eye][pass])) theProjections[eye][pass] = built[eye][pass];
+}
+
+std::optional<std::string> RefusedViewingDistance(const std::array<std::string, 4>& texts) {
+  for (std::size_t i = 0; i < texts.size(); i++) {
+    const ViewingDistanceField& field = theViewingDistanceFields[i];
+    if (field.value == &theEyeSeparation) continue;  // 0 is one picture for both eyes, below 0 swaps them
+    if (!(ParseViewingDistance(texts[i], *field.value) > 0.0f))
+      return std::string(field.label) + " must be more than 0 cm.";
+  }
+  return std::nullopt;
 }
 
 std::string FormatViewingDistance(const ViewingDistanceField& field) {

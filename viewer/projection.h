@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,9 @@ extern Matrix44 theProjections[3][3];
 
 // Recomputes theProjections from the distances, the client rectangle of
 // platform::theMainWindow (a square when there is none) and theGeometry.
-// When the result would not be finite (a window of no width or height, a
-// width or unit of 0) the previous matrices stay.
+// Each matrix whose result would not be finite keeps its previous value: all
+// nine for a window of no width or height or a width of 0, the two eyes'
+// for a unit of 0.
 void BuildProjections();
 
 // The four fields of the "Viewing Distances" dialog, in order.
@@ -43,6 +45,10 @@ std::string FormatViewingDistance(const ViewingDistanceField& field);
 // A field's text on OK: its first 31 characters scanned as one float;
 // anything that does not yield a finite number keeps the previous value.
 float ParseViewingDistance(std::string_view text, float previous);
+// The dialog's check on OK: a width of the window, a distance to it or an
+// intrinsic unit of 0 or less (or one that keeps such a value) is refused
+// with this message; nothing for distances that can be stored.
+std::optional<std::string> RefusedViewingDistance(const std::array<std::string, 4>& texts);
 // OK: every field read in order, then BuildProjections.
 void ConfirmViewingDistances(const std::array<std::string, 4>& texts);
 

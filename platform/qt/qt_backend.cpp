@@ -7,13 +7,18 @@
 #include <QBitmap>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QSurfaceFormat>
+#include <QTreeView>
 #include <cstdlib>
 #include <vector>
 
@@ -85,6 +90,34 @@ QIcon MakeIcon(const Icon& icon) {
   return result;
 }
 
+// The width a title bar needs to show a title whole.  The window manager's
+// font is not known here: the application's font in bold and a quarter
+// wider, with room for the window menu's icon and three buttons.
+int TitleBarWidth(const QString& title) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const int bar =
+      std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), QFontMetrics(font).height());
+  return QFontMetrics(font).horizontalAdvance(title) * 5 / 4 + 4 * bar;
+}
+
+// Qt's file dialog first opens so small that its columns cut the names,
+// types and dates short: a size that shows them whole (within the screen),
+// the names taking what the other columns leave.
+void GiveRoom(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  QSize size(std::max(760, 64 * metrics.averageCharWidth()), std::max(480, 26 * metrics.height()));
+  if (const QScreen* screen = dialog.screen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  dialog.resize(size);
+  if (auto* view = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+}
+
 MainWindow* MainOf(WindowHandle window) {
   return window && !window->dialog ? static_cast<MainWindow*>(window->native) : nullptr;
 }
@@ -120,8 +153,17 @@ class QtBackend : public Backend {
   }
 
   void MessageBox(std::string_view text, std::string_view caption) override {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption.data(), static_cast<int>(caption.size())),
-                    QString::fromUtf8(text.data(), static_cast<int>(text.size())), QMessageBox::Ok);
+    const QString title = QString::fromUtf8(caption.data(), static_cast<int>(caption.size()));
+    QMessageBox box(QMessageBox::NoIcon, title, QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+                    QMessageBox::Ok);
+    // Qt sizes a box by its text alone, and the window manager then cuts a
+    // longer title short ("Fil…ror" above "File is empty."): a row across
+    // the whole box holds it at least as wide as its title bar needs.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid) {
+      grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
   }
 
@@ -272,8 +314,9 @@ class QtBackend : public Backend {
     QStringList filters;
     for (const auto& filter : request.filters) {
       QString description = QString::fromStdString(filter.description);
-      const QString pattern = QString::fromStdString(filter.pattern);
-      // Qt takes the patterns from the brackets of the description.
+      // Several patterns are separated by ";", as Win32 has them; Qt takes
+      // them, separated by spaces, from the brackets of the description.
+      const QString pattern = QString::fromStdString(filter.pattern).replace(';', ' ');
       if (!description.contains("(" + pattern + ")")) description += " (" + pattern + ")";
       filters << description;
     }
@@ -286,6 +329,7 @@ class QtBackend : public Backend {
       dialog.setDirectory(QString::fromUtf8(initialFolder.data(), static_cast<int>(initialFolder.size())));
     if (!initialName.empty())
       dialog.selectFile(QString::fromUtf8(initialName.data(), static_cast<int>(initialName.size())));
+    GiveRoom(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

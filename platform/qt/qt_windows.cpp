@@ -1,5 +1,6 @@
 #include "platform/qt/qt_windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -82,6 +83,22 @@ QObject& TheWaitCursorEnd() {  // made once the application is there
 
 bool theWaitCursorShown = false;
 
+// A key that comes while a menu is open, or opening, is that menu's.  Qt
+// hands such keys to the menu when a widget's window receives them, but not
+// when the GL area's own window does, and that window holds the focus from
+// start-up until the window manager activates the frame: there a P typed
+// 12 ms behind Alt+O, delivered before the menu held the keyboard, was lost.
+// True when the menu took the key.
+bool GiveToOpenMenu(const QKeyEvent& event) {
+  QWidget* popup = QApplication::activePopupWidget();
+  if (!popup) return false;
+  QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.nativeScanCode(),
+                 event.nativeVirtualKey(), event.nativeModifiers(), event.text(), event.isAutoRepeat(),
+                 static_cast<quint16>(event.count()));
+  QCoreApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &copy);
+  return true;
+}
+
 // A key for the program, from whichever part of the main window has the
 // keyboard.  Alt and the other modifiers alone belong to the menu bar.
 void PostKeyDown(WindowObject& owner, const QKeyEvent& event) {
@@ -140,7 +157,9 @@ void GLWindow::resizeEvent(QResizeEvent* event) {
                   MakeLong(static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()))));
 }
 
-void GLWindow::keyPressEvent(QKeyEvent* event) { PostKeyDown(owner_, *event); }
+void GLWindow::keyPressEvent(QKeyEvent* event) {
+  if (!GiveToOpenMenu(*event)) PostKeyDown(owner_, *event);
+}
 
 void GLWindow::mouseMoveEvent(QMouseEvent* event) {
   if (TakeCursorUpdate()) UpdateCursor(false);

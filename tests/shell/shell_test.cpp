@@ -565,6 +565,49 @@ TEST_F(ShellTest, ViewingDistancesReadsAtMostThirtyOneCharacters) {
   EXPECT_EQ(theViewerDistance, 7.0f);
 }
 
+// A width, a distance or a unit of 0 or less makes no picture: OK says so
+// and the dialog stays open with what was typed; a good value then goes in.
+TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
+  struct Case {
+    int field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kWindowWidthField, "-5", "Width of window must be more than 0 cm."},
+      {kViewerDistanceField, "0", "Distance from viewer to window must be more than 0 cm."},
+      {kIntrinsicUnitField, "0cm", "Length of one intrinsic unit must be more than 0 cm."},
+      {kIntrinsicUnitField, "-0", "Length of one intrinsic unit must be more than 0 cm."},
+  };
+  for (const Case& c : cases) {
+    backend_->dialogScripts.push_back([&c, this](ScriptedDialog& d) {
+      d.Type(kEyeSeparationField, "0");  // one picture for both eyes: allowed
+      d.Type(c.field, c.text);
+      d.PressEnter();
+      EXPECT_FALSE(d.Ended()) << c.text;
+      ASSERT_EQ(backend_->boxes.size(), 1u);
+      EXPECT_EQ(backend_->boxes[0], (RecordedBox{"Distance Error", c.message}));
+      EXPECT_EQ(d.Text(c.field), c.text) << "what was typed stays for mending";
+      d.Type(c.field, "300");
+      d.PressEnter();
+      EXPECT_TRUE(d.Ended());
+    });
+  }
+  std::vector<std::array<float, 4>> stored;
+  Run({[&] {
+    for (std::size_t i = 0; i < std::size(cases); i++) {
+      backend_->boxes.clear();
+      ResetProjections();
+      Choose(kCommandPerspective);
+      stored.push_back({theWindowWidth, theViewerDistance, theEyeSeparation, theIntrinsicUnit});
+    }
+  }});
+  ASSERT_EQ(stored.size(), std::size(cases));
+  EXPECT_EQ(stored[0], (std::array<float, 4>{300, 100, 0, 400}));
+  EXPECT_EQ(stored[1], (std::array<float, 4>{200, 300, 0, 400}));
+  EXPECT_EQ(stored[2], (std::array<float, 4>{200, 100, 0, 300}));
+}
+
 TEST_F(ShellTest, ViewingDistancesCancelStoresNothing) {
   const std::function<void(ScriptedDialog&)> ways[] = {
       [](ScriptedDialog& d) { d.Press(kIdCancel); },
@@ -669,11 +712,14 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   ASSERT_EQ(backend_->openFileDialogs.size(), 3u);
   const RecordedOpenFile& first = backend_->openFileDialogs[0];
   EXPECT_EQ(first.owner, window);
-  ASSERT_EQ(first.filters.size(), 2u);
-  EXPECT_EQ(first.filters[0].description, "Generator files (*.gen)");
-  EXPECT_EQ(first.filters[0].pattern, "*.gen");
-  EXPECT_EQ(first.filters[1].description, "Matrix files (*.mat)");
-  EXPECT_EQ(first.filters[1].pattern, "*.mat");
+  // Both kinds first, selected; then each kind alone.
+  ASSERT_EQ(first.filters.size(), 3u);
+  EXPECT_EQ(first.filters[0].description, "Space files (*.gen *.mat)");
+  EXPECT_EQ(first.filters[0].pattern, "*.gen;*.mat");
+  EXPECT_EQ(first.filters[1].description, "Generator files (*.gen)");
+  EXPECT_EQ(first.filters[1].pattern, "*.gen");
+  EXPECT_EQ(first.filters[2].description, "Matrix files (*.mat)");
+  EXPECT_EQ(first.filters[2].pattern, "*.mat");
   EXPECT_EQ(first.filterIndex, 1);
   EXPECT_EQ(first.defaultExtension, "gen");
   EXPECT_EQ(first.fileSize, 260u);
@@ -727,6 +773,20 @@ TEST_F(ShellTest, UnreadableFileOnTheCommandLineIsReportedAndChangesNothing) {
   EXPECT_EQ(count, 0);
   ASSERT_EQ(backend_->boxes.size(), 1u);
   EXPECT_EQ(backend_->boxes[0].caption, "File Error");
+}
+
+// A name that calls for no reader is said to be one; nothing is read.
+TEST_F(ShellTest, CommandLineFileOfNoKnownKindIsRefusedInAFileErrorBox) {
+  const std::string text = startDirectory_.Write("space.txt", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n");
+  int count = -1;
+  Run({[&] { count = theNumMatrices; }}, text.c_str());
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(backend_->boxes.size(), 1u);
+  EXPECT_EQ(
+      backend_->boxes[0],
+      (RecordedBox{"File Error",
+                   "Can't open \"space.txt\": a space file's name ends in \"gen\" (a generator file) or "
+                   "\"mat\" (a matrix file)."}));
 }
 
 // ---- Cursor and icon images ----------------------------------------------------------------

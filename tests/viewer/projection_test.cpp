@@ -95,7 +95,8 @@ TEST_F(ProjectionTest, AHyperbolicSpaceBoostsTheEyes) {
   EXPECT_EQ(MaxDifference(theProjections[0][0], mono), 0.0);  // the mono view has no shift
 }
 
-// A minimised window, or distances that divide by zero, keep the matrices.
+// A minimised window, or distances that divide by zero, keep the matrices
+// that cannot be built.
 TEST_F(ProjectionTest, NonFiniteResultsKeepThePreviousMatrices) {
   BuildProjections();
   Matrix44 before[3][3];
@@ -116,6 +117,17 @@ TEST_F(ProjectionTest, NonFiniteResultsKeepThePreviousMatrices) {
   theIntrinsicUnit = 0;
   BuildProjections();
   EXPECT_TRUE(unchanged());
+  // A unit of 0 leaves the eyes' matrices alone, but the mono view still
+  // follows the window's shape: no stretched picture after a resize.
+  backend->clientRect = {0, 0, 800, 400};
+  BuildProjections();
+  for (int pass = 0; pass < 3; pass++) {
+    SCOPED_TRACE(pass);
+    EXPECT_FLOAT_EQ(theProjections[0][pass][1][1], pass == 2 ? -2.0f : 2.0f);
+    EXPECT_EQ(std::memcmp(before[1], theProjections[1], sizeof before[1]), 0);
+    EXPECT_EQ(std::memcmp(before[2], theProjections[2], sizeof before[2]), 0);
+  }
+  backend->clientRect = {0, 0, 691, 691};
   // Negative distances are accepted: a mirrored picture.
   theIntrinsicUnit = 400;
   theViewerDistance = -100;

@@ -5,7 +5,7 @@
 //   EarthGrey.bmp   the same map in grey, 8 bits (index = grey level)
 //   Beam.bmp        a bright bar with darker edges and a stripe, 64x16
 //   Spaceship.bmp   a view through a round window in a riveted hull, 512x512
-// Usage: make_textures WORLD_MAP_IMAGE OUTPUT_FOLDER
+// Usage: make_textures WORLD_MAP_IMAGE OUTPUT_FOLDER (--help for more)
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/command_line.h"
 #include "tools/make_textures/bmp_writer.h"
 
 namespace {
@@ -141,15 +142,24 @@ QImage Spaceship(int size) {
   return image;
 }
 
+const orvex::cli::Program kProgram{
+    "make_textures",
+    "WORLD_MAP_IMAGE OUTPUT_FOLDER",
+    "Draws the four textures of the complete OpenGL edition as BMP files into OUTPUT_FOLDER.",
+    {},
+    "WORLD_MAP_IMAGE is an equirectangular colour map of the Earth, north up, in any\n"
+    "format Qt reads (Debian's xplanet-images has /usr/share/xplanet/images/earth.jpg).\n"
+    "Writes EarthColor.bmp, EarthGrey.bmp, Beam.bmp and Spaceship.bmp.",
+    2,
+    2};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_textures WORLD_MAP_IMAGE OUTPUT_FOLDER\n");
-    return 2;
-  }
-  const std::string mapPath = argv[1];
-  const std::filesystem::path folder = argv[2];
+  orvex::cli::Arguments arguments;
+  if (const auto exit = orvex::cli::ParseCommandLine(kProgram, argc, argv, arguments)) return *exit;
+  const std::string mapPath = arguments.operands[0];
+  const std::filesystem::path folder = arguments.operands[1];
   QImage map;
   if (!std::filesystem::exists(mapPath) || !map.load(QString::fromStdString(mapPath))) {
     std::fprintf(stderr,

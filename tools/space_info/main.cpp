@@ -5,9 +5,9 @@
 // to standard error through the console backend.
 // Exit status: 0 read, 1 file error, 2 usage.
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
+#include "command_line/command_line.h"
 #include "space/dirichlet.h"
 #include "space/readers.h"
 
@@ -64,34 +64,31 @@ void PrintSpace(std::FILE* out, const orvex::SpaceData& space, bool listElements
   }
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: orvex-space-info FILE [--elements]\n"
-               "  FILE is a generator file (name ending in \"gen\") or a matrix file (\"mat\").\n");
-  return 2;
-}
+const orvex::cli::Program kProgram{
+    "orvex-space-info",
+    "FILE [--elements]",
+    "Reads a space file as the programs do and prints what it holds, one \"key: value\" a line.",
+    {{"--elements", "", "also list every group element, 16 numbers a line"}},
+    "FILE is a generator file (name ending in \"gen\": a cutoff radius, then 4x4 generator\n"
+    "matrices) or a matrix file (\"mat\": the group elements).  The sample spaces are\n"
+    "installed in share/orvex/spaces beside the programs' bin folder.\n"
+    "Exit status: 0 read, 1 file error, 2 usage.",
+    1,
+    1};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* path = nullptr;
-  bool listElements = false;
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--elements") == 0)
-      listElements = true;
-    else if (!path)
-      path = argv[i];
-    else
-      return Usage();
-  }
-  if (!path) return Usage();
-
+  orvex::cli::Arguments arguments;
+  if (const auto exit = orvex::cli::ParseCommandLine(kProgram, argc, argv, arguments)) return *exit;
+  const char* path = arguments.operands.front().c_str();
   if (orvex::SpaceFileKindFromPath(path) == orvex::SpaceFileKind::Unknown) {
-    std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n", path);
-    return Usage();
+    std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n%s\n", path,
+                 orvex::cli::UsageLine(kProgram).c_str());
+    return 2;
   }
   const std::optional<orvex::SpaceData> space = orvex::ReadSpaceFile(path, orvex::kOpenGLReaders);
   if (!space) return 1;
-  PrintSpace(stdout, *space, listElements);
+  PrintSpace(stdout, *space, arguments.Has("--elements"));
   return 0;
 }

@@ -1,0 +1,20 @@
+#include "shell/program_main.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/qt/qt_backend.h"
+
+namespace orvex {
+
+int OrvexMain(int argc, char** argv, const cli::WindowProgram& program, const Edition& edition) {
+  std::optional<std::string> file;
+  if (const auto exit = cli::ParseWindowProgramCommandLine(program, argc, argv, file)) return *exit;
+  auto backend = platform::MakeQtBackend(argc, argv);
+  platform::SetBackend(backend.get());
+  const int code = RunOrvex(edition, file ? file->c_str() : nullptr);
+  platform::SetBackend(nullptr);
+  return code;
+}
+
+}  // namespace orvex
