@@ -48,8 +48,10 @@ struct DomainPolyhedron {
   DomainFace faceListBegin, faceListEnd;
 };
 
-// What construction made of the element list.
-enum class DomainOutcome { Polyhedron, SimplyConnected, Projective, TooBig };
+// What construction made of the element list.  NotPolyhedron: the cuts did
+// not leave a closed convex polyhedron; TooManyFaces: construction stopped
+// before its work ran past a bound.  Neither leaves a polyhedron.
+enum class DomainOutcome { Polyhedron, SimplyConnected, Projective, TooBig, NotPolyhedron, TooManyFaces };
 
 // Counts of a built domain, for tools and tests (all 0 with no polyhedron).
 struct DomainSummary {
@@ -60,9 +62,12 @@ struct DomainSummary {
 
 class DirichletDomain {
  public:
-  // Builds the domain of the given elements, showing its own message boxes
-  // for the three cases that yield no polyhedron.
+  // Builds the domain of the given elements, showing its own message box
+  // for every case that yields no polyhedron.
   DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry);
+  // The same from the elements in double precision: the cuts and the mates
+  // are formed from them, and each face keeps its element rounded.
+  DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry);
   virtual ~DirichletDomain();
   DirichletDomain(const DirichletDomain&) = delete;
   DirichletDomain& operator=(const DirichletDomain&) = delete;

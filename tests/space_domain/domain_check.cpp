@@ -1,8 +1,5 @@
 #include "tests/space_domain/domain_check.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <map>
 #include <set>
@@ -284,18 +281,6 @@ std::vector<const DomainVertex*> FaceVertices(const DomainFace* f) {
     e = NextAround(e, f);
   } while (e != start && list.size() < 10000);
   return list;
-}
-
-BuiltDomain BuildDomain(const std::vector<Matrix44>& elements, GeometryKind geometry, Mates mates,
-                        Checks checks) {
-  platform::ScopedRecordingBackend backend;
-  BuiltDomain built;
-  built.domain =
-      std::make_unique<DirichletDomain>(static_cast<int>(elements.size()), elements.data(), geometry);
-  built.boxes = backend->boxes;
-  built.summary = built.domain->Summary();
-  EXPECT_THAT(CheckDomain(*built.domain, geometry, mates, checks), ::testing::IsEmpty());
-  return built;
 }
 
 }  // namespace orvex::testing

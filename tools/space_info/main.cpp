@@ -32,6 +32,10 @@ const char* DomainOutcomeName(orvex::DomainOutcome outcome) {
       return "simply connected";
     case orvex::DomainOutcome::Projective:
       return "projective";
+    case orvex::DomainOutcome::NotPolyhedron:
+      return "not a polyhedron";
+    case orvex::DomainOutcome::TooManyFaces:
+      return "too many faces";
     case orvex::DomainOutcome::TooBig:
       break;
   }

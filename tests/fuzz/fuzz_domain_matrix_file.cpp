@@ -1,0 +1,19 @@
+// Any bytes as a matrix file, through the reader into the Dirichlet domain:
+// whatever elements the reader accepts, the domain is built or refused with
+// a box, its records hold together, and carrying the viewer back into it
+// neither crashes nor hangs.
+#include <cstdint>
+
+#include "tests/fuzz/fuzz_domain.h"
+#include "tests/fuzz/fuzz_input_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const char* path = orvex::fuzzing::WriteInputFile(data, size, ".mat");
+  std::optional<orvex::SpaceData> space;
+  {
+    orvex::platform::ScopedRecordingBackend backend;
+    space = orvex::ReadMatrixFile(path, orvex::kOpenGLReaders, {.maxElements = 2000});
+  }
+  if (space) orvex::fuzzing::CheckDomainOf(*space, data, size);
+  return 0;
+}
