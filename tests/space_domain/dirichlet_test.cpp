@@ -11,6 +11,9 @@
 #include <limits>
 #include <random>
 
+#include "platform/recording_backend.h"
+#include "space/readers.h"
+#include "space/space.h"
 #include "tests/space_domain/domain_check.h"
 #include "tests/space_domain/groups.h"
 
@@ -31,6 +34,12 @@ constexpr char kTooBig[] =
     "distances are too long, or it is a lens space whose Dirichlet domain is a lens shaped solid with a "
     "single "
     "great circle for its edge.";
+constexpr char kNotPolyhedron[] =
+    "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
+    "polyhedron.";
+constexpr char kTooManyFaces[] =
+    "The Dirichlet domain could not be built for this space.  It has too many faces to build in a "
+    "reasonable time.";
 
 Matrix44 Scaled(float s) {
   Matrix44 m = IdentityMatrix();
@@ -103,7 +112,6 @@ TEST(DirichletDomainMessages, CasesWithoutPolyhedronShowTheirBoxAndDoNothingLate
     Matrix44 m = FlatTranslation(5, 0, 0), before = m;
     built.domain->KeepInDomain(m);
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
-    built.domain->RenderBeams(1);
   }
 }
 
@@ -344,6 +352,17 @@ TEST(DirichletDomainHostile, OddElementListsNeitherCrashNorLoopNorBreakTheRecord
       {"near duplicates 1e-4", Perturbed(torus, 1e-4, 3), Flat},
       {"near duplicates of a dodecahedral space", Perturbed(BinaryIcosahedralGroup(), 2e-5, 4), Spherical},
       {"near antipode", Concat(QuaternionGroup(), {WithEntry(IdentityMatrix(), 3, 3, -0.99998f)}), Spherical},
+      // Slabs about as thick as the rounding to the plane, straight and
+      // tilted: a cut can find the whole polyhedron on its plane.
+      {"slab 1e-5 thick", Concat(torus, {FlatTranslation(0, 0, 1e-5), FlatTranslation(0, 0, -1e-5)}), Flat},
+      {"slab 2e-5 thick, cut again inside",
+       Concat(torus, {FlatTranslation(0, 0, 2e-5), FlatTranslation(0, 0, -2e-5), FlatTranslation(0, 0, 1e-6),
+                      FlatTranslation(0, 1e-6, 3e-6)}),
+       Flat},
+      {"tilted slab",
+       Concat(torus, {FlatTranslation(0, 1e-6, 1.5e-5), FlatTranslation(0, -1e-6, -1.5e-5),
+                      FlatTranslation(1e-6, 0, 4e-6), FlatTranslation(-3e-6, 0, -6e-6)}),
+       Flat},
       {"random matrices, flat", random, Flat},
       {"random matrices, spherical", random, Spherical},
       {"random matrices, hyperbolic", random, Hyperbolic},
@@ -352,7 +371,7 @@ TEST(DirichletDomainHostile, OddElementListsNeitherCrashNorLoopNorBreakTheRecord
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     BuiltDomain built = BuildDomain(c.elements, c.geometry, Mates::Optional, Checks::Topology);
-    EXPECT_LE(built.boxes.size(), 1u);
+    EXPECT_EQ(built.boxes.size(), built.domain->Polyhedron() ? 0u : 1u);
     Matrix44 m = FlatTranslation(0.9, 0.9, 0.9);
     for (int frame = 0; frame < 3; frame++) built.domain->KeepInDomain(m);
   }
@@ -376,6 +395,68 @@ TEST(DirichletDomainHostile, RandomTranslationListsKeepTheRecordsSound) {
     }
     BuildDomain(elements, Flat, Mates::Optional, Checks::Topology);
   }
+}
+
+// ---- hostile files ----
+
+std::string HostileFile(const char* name) {
+  return std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/hostile/" + name;
+}
+
+SpaceData ReadHostile(const char* name) {
+  platform::ScopedRecordingBackend backend;
+  std::optional<SpaceData> space = ReadSpaceFile(HostileFile(name).c_str());
+  EXPECT_TRUE(space.has_value()) << name;
+  EXPECT_THAT(backend->boxes, IsEmpty());
+  return space ? std::move(*space) : SpaceData{};
+}
+
+// Files that once corrupted the domain (a cut collapsing it and freeing
+// edges still linked), or made it take minutes: each now ends in a box, no
+// polyhedron and sound records.
+TEST(DirichletDomainHostileFiles, EachEndsInItsBoxWithoutAPolyhedron) {
+  const struct {
+    const char* file;
+    DomainOutcome outcome;
+    const char* text;
+  } cases[] = {
+      {"domain_uaf_min.mat", DomainOutcome::NotPolyhedron, kNotPolyhedron},
+      {"screw_and_offset_rotation.gen", DomainOutcome::NotPolyhedron, kNotPolyhedron},
+      {"many_faces_2000.mat", DomainOutcome::TooManyFaces, kTooManyFaces},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SpaceData space = ReadHostile(c.file);
+    BuiltDomain built = BuildDomain(space.elements, space.geometry, Mates::Optional, Checks::Topology);
+    EXPECT_EQ(built.summary.outcome, c.outcome);
+    EXPECT_EQ(built.domain->Polyhedron(), nullptr);
+    EXPECT_THAT(built.boxes, ElementsAre(RecordedBox{"Dirichlet Domain", c.text}));
+    Matrix44 m = FlatTranslation(0.4, 0.3, 0.2), before = m;
+    built.domain->KeepInDomain(m);
+    EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+  }
+}
+
+// A few hundred faces, none with a mate, are built well inside the bound.
+TEST(DirichletDomainHostileFiles, ManyFacesWithinTheBoundAreBuilt) {
+  const SpaceData space = ReadHostile("many_faces_2000.mat");
+  const std::vector<Matrix44> first(space.elements.begin(), space.elements.begin() + 301);
+  BuiltDomain built = BuildDomain(first, Flat, Mates::Optional, Checks::Topology);
+  EXPECT_EQ(built.summary.outcome, DomainOutcome::Polyhedron);
+  EXPECT_EQ(built.summary.faces, built.summary.unmatedFaces);
+  EXPECT_GT(built.summary.faces, 250);
+}
+
+// A space whose domain cannot be built still installs: its tiles are the
+// current space, and the domain object is there without a polyhedron.
+TEST(DirichletDomainHostileFiles, TheSpaceInstallsWithoutADomain) {
+  platform::ScopedRecordingBackend backend;
+  LoadSpaceFile(HostileFile("domain_uaf_min.mat").c_str());
+  EXPECT_EQ(theNumMatrices, 5);
+  ASSERT_TRUE(theDirichletDomain);
+  EXPECT_EQ(theDirichletDomain->Polyhedron(), nullptr);
+  EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain", kNotPolyhedron}));
+  FreeSpace();
 }
 
 }  // namespace

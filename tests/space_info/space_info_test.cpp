@@ -85,6 +85,33 @@ TEST_F(SpaceInfoTest, DomainWithoutPolyhedron) {
   }
 }
 
+// Files whose domain once corrupted memory or took minutes: a line of their
+// own, and the box that says why there is no domain.
+TEST_F(SpaceInfoTest, HostileDomains) {
+  const std::string notPolyhedron =
+      "Dirichlet Domain: The Dirichlet domain could not be built for this space.  Its faces do not close up "
+      "into a convex polyhedron.\n";
+  const struct {
+    const char* file;
+    const char* domainLine;
+    std::string box;
+  } cases[] = {
+      {"domain_uaf_min.mat", "domain: not a polyhedron\n", notPolyhedron},
+      {"screw_and_offset_rotation.gen", "domain: not a polyhedron\n", notPolyhedron},
+      {"many_faces_2000.mat", "domain: too many faces\n",
+       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  It has too many faces to "
+       "build in a reasonable time.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun run = Tool(std::string("'" ORVEX_SOURCE_DIR "/tests/space_domain/hostile/") + c.file + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(c.domainLine), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("vertices:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.box);
+  }
+}
+
 // A shipped sample, as a user would first try the tool.
 TEST_F(SpaceInfoTest, PoincareDodecahedralSpace) {
   const ToolRun run = Tool("'" ORVEX_SOURCE_DIR "/data/spaces/spherical/PoincareDodecahedralSpace.mat'");
