@@ -93,9 +93,14 @@ class NumberReader {
     if (result == kNumber) value = std::strtod(text_.c_str(), nullptr);
     return result;
   }
-  Result ReadFloat(float& value) {
+  // The number in both precisions, each the nearest to the decimal value
+  // (the single-precision one is not the double one rounded a second time).
+  Result ReadBoth(double& exact, float& single) {
     const Result result = Scan();
-    if (result == kNumber) value = std::strtof(text_.c_str(), nullptr);
+    if (result == kNumber) {
+      exact = std::strtod(text_.c_str(), nullptr);
+      single = std::strtof(text_.c_str(), nullptr);
+    }
     return result;
   }
 
@@ -202,30 +207,47 @@ class NumberReader {
   std::string text_;           // the canonical token handed to strtod/strtof
 };
 
-// Reads the numbers that follow, to the end of the file, in single
-// precision, keeping the first `keep` of them: a reader needs no second
-// pass over its file.  A token that is not a number raises the non-numeric
-// message.  Returns how many numbers there were.
-std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, std::vector<float>& kept) {
+// The numbers of a file as a reader keeps them: as the file gives them, in
+// double precision, and each also read in single precision.
+struct KeptNumbers {
+  std::vector<double> exact;
+  std::vector<float> single;
+
+  Matrix44d ExactMatrix(std::int64_t index) const {
+    Matrix44d m;
+    std::memcpy(&m.m[0][0], &exact[16 * index], sizeof m.m);
+    return m;
+  }
+  Matrix44 SingleMatrix(std::int64_t index) const {
+    Matrix44 m;
+    std::memcpy(m.data(), &single[16 * index], sizeof(Matrix44));
+    return m;
+  }
+};
+
+// Reads the numbers that follow, to the end of the file, keeping the first
+// `keep` of them: a reader needs no second pass over its file.  A token
+// that is not a number raises the non-numeric message.  Returns how many
+// numbers there were.
+std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept) {
   std::int64_t count = 0;
-  for (float value = 0.0f;; count++) {
-    const NumberReader::Result result = reader.ReadFloat(value);
+  double exact = 0.0;
+  float single = 0.0f;
+  for (;; count++) {
+    const NumberReader::Result result = reader.ReadBoth(exact, single);
     if (result == NumberReader::kEnd) return count;
     if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
-    if (count < keep) kept.push_back(value);
+    if (count < keep) {
+      kept.exact.push_back(exact);
+      kept.single.push_back(single);
+    }
   }
-}
-
-// Matrix `index` of numbers kept by ReadRemainingNumbers, row by row.
-Matrix44 KeptMatrix(const std::vector<float>& numbers, std::int64_t index) {
-  Matrix44 m;
-  std::memcpy(m.data(), &numbers[16 * index], sizeof(Matrix44));
-  return m;
 }
 
 // Conjugation by diag(1, 1, -1, 1): row 2 and column 2 change sign, entry
 // [2][2] keeps it.
-void ConjugateZ(Matrix44& m) {
+template <typename Matrix>
+void ConjugateZ(Matrix& m) {
   for (int j = 0; j < 4; j++) {
     if (j == 2) continue;
     m[2][j] = -m[2][j];
@@ -233,31 +255,93 @@ void ConjugateZ(Matrix44& m) {
   }
 }
 
-// The Direct3D edition's order: nearest the origin first.
-void SortNearestFirst(std::vector<Matrix44>& elements, GeometryKind geometry) {
-  auto flatKey = [](const Matrix44& m) { return m[3][0] * m[3][0] + m[3][1] * m[3][1] + m[3][2] * m[3][2]; };
-  switch (geometry) {
+// The Direct3D edition's order: nearest the origin first, by keys of the
+// single-precision elements; the exact elements follow the same order.
+void SortNearestFirst(SpaceData& space) {
+  const std::vector<Matrix44>& elements = space.elements;
+  auto flatKey = [&](int i) {
+    const Matrix44& m = elements[i];
+    return m[3][0] * m[3][0] + m[3][1] * m[3][1] + m[3][2] * m[3][2];
+  };
+  std::vector<int> order(elements.size());
+  for (std::size_t i = 0; i < order.size(); i++) order[i] = static_cast<int>(i);
+  switch (space.geometry) {
     case Spherical:
-      std::stable_sort(elements.begin(), elements.end(),
-                       [](const Matrix44& a, const Matrix44& b) { return a[3][3] > b[3][3]; });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return elements[a][3][3] > elements[b][3][3]; });
       break;
     case Flat:
-      std::stable_sort(elements.begin(), elements.end(),
-                       [&](const Matrix44& a, const Matrix44& b) { return flatKey(a) < flatKey(b); });
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return flatKey(a) < flatKey(b); });
       break;
     default:
-      std::stable_sort(elements.begin(), elements.end(),
-                       [](const Matrix44& a, const Matrix44& b) { return a[3][3] < b[3][3]; });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return elements[a][3][3] < elements[b][3][3]; });
       break;
   }
+  std::vector<Matrix44> sorted(order.size());
+  std::vector<Matrix44d> sortedExact(order.size());
+  for (std::size_t i = 0; i < order.size(); i++) {
+    sorted[i] = space.elements[order[i]];
+    sortedExact[i] = space.exactElements[order[i]];
+  }
+  space.elements.swap(sorted);
+  space.exactElements.swap(sortedExact);
 }
 
 // The parities follow the elements' final order.
 void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
-  if (edition.sortNearestFirst) SortNearestFirst(space.elements, space.geometry);
+  if (edition.sortNearestFirst) SortNearestFirst(space);
   space.parities.resize(space.elements.size());
   for (std::size_t i = 0; i < space.elements.size(); i++)
     space.parities[i] = MatrixDeterminant(space.elements[i]) > 0.0 ? 0 : 1;
+}
+
+// Whether every entry is finite in single precision too.
+bool FitsSinglePrecision(const Matrix44d& m) {
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++)
+      if (!std::isfinite(static_cast<float>(m[i][j]))) return false;
+  return true;
+}
+
+// row `row` of a*b.
+void ProductRow(double (&result)[4], const Matrix44d& a, int row, const Matrix44d& b) {
+  for (int j = 0; j < 4; j++)
+    result[j] = a[row][0] * b[0][j] + a[row][1] * b[1][j] + a[row][2] * b[2][j] + a[row][3] * b[3][j];
+}
+
+// dst := inverse(src) by Gauss-Jordan elimination with partial pivoting;
+// false (dst unchanged) for a zero or non-finite pivot.
+bool InverseMatrix(Matrix44d& dst, const Matrix44d& src) {
+  double store[4][8];
+  double* row[4];
+  for (int i = 0; i < 4; i++) {
+    for (int j = 0; j < 4; j++) {
+      store[i][j] = src[i][j];
+      store[i][j + 4] = (i == j) ? 1.0 : 0.0;
+    }
+    row[i] = store[i];
+  }
+  for (int c = 0; c < 4; c++) {
+    for (int r = c + 1; r < 4; r++)
+      if (std::fabs(row[r][c]) > std::fabs(row[c][c])) std::swap(row[r], row[c]);
+    const double pivot = row[c][c];
+    if (pivot == 0.0 || !std::isfinite(pivot)) return false;
+    const double f = 1.0 / pivot;
+    for (int j = c; j < 8; j++) row[c][j] *= f;
+    for (int r = c + 1; r < 4; r++) {
+      const double g = row[r][c];
+      for (int j = c; j < 8; j++) row[r][j] -= g * row[c][j];
+    }
+  }
+  for (int c = 3; c >= 0; c--)
+    for (int r = c - 1; r >= 0; r--) {
+      const double g = row[r][c];
+      for (int j = 4; j < 8; j++) row[r][j] -= g * row[c][j];
+    }
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) dst[i][j] = row[i][j + 4];
+  return true;
 }
 
 // Finds, for a candidate, whether an element stored so far is within 0.001
@@ -272,9 +356,9 @@ void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
 // add candidates to the exact test.
 class ElementGrid {
  public:
-  explicit ElementGrid(const std::vector<Matrix44>& elements) : elements_(elements), slots_(1024) {}
+  explicit ElementGrid(const std::vector<Matrix44d>& elements) : elements_(elements), slots_(1024) {}
 
-  bool HasCloseElement(const Matrix44& m) const {
+  bool HasCloseElement(const Matrix44d& m) const {
     std::int64_t low[kKeys], high[kKeys], cell[kKeys];
     for (int k = 0; k < kKeys; k++) {
       const double v = Entry(m, k);
@@ -317,7 +401,7 @@ class ElementGrid {
     int head = -1;
   };
 
-  static double Entry(const Matrix44& m, int k) {
+  static double Entry(const Matrix44d& m, int k) {
     static constexpr int kRow[kKeys] = {3, 3, 3, 0, 0, 1};
     static constexpr int kColumn[kKeys] = {0, 1, 2, 1, 2, 2};
     return m[kRow[k]][kColumn[k]];
@@ -362,7 +446,7 @@ class ElementGrid {
       if (slot.head >= 0) Find(slot.hash) = slot;
   }
 
-  const std::vector<Matrix44>& elements_;
+  const std::vector<Matrix44d>& elements_;
   std::vector<Slot> slots_;  // a power of two, at most half used
   std::size_t used_ = 0;
   std::vector<int> next_;  // next element in the same cell, or -1
@@ -382,7 +466,7 @@ class BeyondCutoff {
       beyond_ = std::cosh(cutoff + 1e-6) * (1.0 + 1e-12);
     }
   }
-  bool Test(const Matrix44& m) const {
+  bool Test(const Matrix44d& m) const {
     const double w = m[3][3];
     if (w <= within_) return false;
     if (w >= beyond_) return true;
@@ -417,7 +501,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   double cutoff = 0.0;
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
-  std::vector<float> numbers;
+  KeptNumbers numbers;
   const std::int64_t count = ReadRemainingNumbers(
       reader, 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0)), numbers);
   file.reset();
@@ -427,25 +511,27 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   if (n > limits.maxGenerators)
     RaiseComposed("File lists more than " + std::to_string(limits.maxGenerators) + " generators.");
 
-  std::vector<Matrix44> generators(2 * n);
+  std::vector<Matrix44d> generators(2 * n);
   GeometryKind geometry = Flat;  // a file of no generators: the identity alone, flat
   for (std::int64_t i = 0; i < n; i++) {
-    Matrix44& g = generators[2 * i];
-    g = KeptMatrix(numbers, i);
-    if (!MatrixIsFinite(g)) Raise(kTooLarge);
+    Matrix44d& g = generators[2 * i];
+    g = numbers.ExactMatrix(i);
+    if (!FitsSinglePrecision(g)) Raise(kTooLarge);
     if (edition.conjugateZ) ConjugateZ(g);
-    const GeometryKind kind = GeometryOfEntry(g[3][3]);
+    const GeometryKind kind = GeometryOfEntry(static_cast<float>(g[3][3]));
     if (i == 0)
       geometry = kind;
     else if (kind != geometry)
       Raise(kInconsistent);
-    Matrix44& inverse = generators[2 * i + 1];
-    if (!GeneratorInverse(inverse, g, geometry) || !MatrixIsFinite(inverse)) Raise(kSingular);
+    Matrix44d& inverse = generators[2 * i + 1];
+    if (!GeneratorInverse(inverse, g, geometry) || !FitsSinglePrecision(inverse)) Raise(kSingular);
   }
 
   SpaceData space;
   space.geometry = geometry;
-  space.elements = EnumerateElements(generators, cutoff, geometry, limits.maxElements);
+  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements);
+  space.elements.reserve(space.exactElements.size());
+  for (const Matrix44d& m : space.exactElements) space.elements.push_back(RoundedMatrix(m));
   FinishSpace(space, edition);
   return space;
 }
@@ -454,7 +540,7 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
-  std::vector<float> numbers;
+  KeptNumbers numbers;
   const std::int64_t count =
       ReadRemainingNumbers(reader, 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0)), numbers);
   file.reset();
@@ -465,13 +551,22 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   if (k > limits.maxElements)
     RaiseComposed("File lists more than " + std::to_string(limits.maxElements) + " matrices.");
 
+  // Each entry in single precision is the file's number read as such, which
+  // is the exact entry rounded (but for a decimal within a hair of halfway
+  // between two single-precision values).
   SpaceData space;
   space.elements.resize(k);
+  space.exactElements.resize(k);
   for (std::int64_t i = 0; i < k; i++) {
     Matrix44& m = space.elements[i];
-    m = KeptMatrix(numbers, i);
+    Matrix44d& exact = space.exactElements[i];
+    m = numbers.SingleMatrix(i);
+    exact = numbers.ExactMatrix(i);
     if (!MatrixIsFinite(m)) Raise(kTooLarge);
-    if (edition.conjugateZ) ConjugateZ(m);
+    if (edition.conjugateZ) {
+      ConjugateZ(m);
+      ConjugateZ(exact);
+    }
   }
   numbers = {};
 
@@ -517,20 +612,18 @@ std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& ed
   return std::nullopt;
 }
 
-int MatricesAreClose(const Matrix44& a, const Matrix44& b) {
+namespace {
+
+template <typename Matrix>
+int EntriesAreClose(const Matrix& a, const Matrix& b) {
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)
       if (std::fabs(static_cast<double>(a[i][j]) - static_cast<double>(b[i][j])) > 0.001) return 0;
   return 1;
 }
 
-GeometryKind GeometryOfEntry(float m33) {
-  if (m33 < 1.0f) return Spherical;
-  if (m33 == 1.0f) return Flat;
-  return Hyperbolic;
-}
-
-double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) {
+template <typename Matrix>
+double OriginDistance(const Matrix& m, GeometryKind geometry) {
   switch (geometry) {
     case Spherical:
       return std::acos(static_cast<double>(m[3][3]));
@@ -543,6 +636,35 @@ double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) {
   }
 }
 
+// The transpose, with the hyperbolic sign changes; the flat inverse is the
+// caller's.
+template <typename Matrix>
+void TransposedInverse(Matrix& inverse, const Matrix& generator, GeometryKind geometry) {
+  Matrix t;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) t[i][j] = generator[j][i];
+  if (geometry == Hyperbolic)
+    for (int j = 0; j < 3; j++) {
+      t[j][3] = -t[j][3];
+      t[3][j] = -t[3][j];
+    }
+  inverse = t;
+}
+
+}  // namespace
+
+int MatricesAreClose(const Matrix44& a, const Matrix44& b) { return EntriesAreClose(a, b); }
+int MatricesAreClose(const Matrix44d& a, const Matrix44d& b) { return EntriesAreClose(a, b); }
+
+GeometryKind GeometryOfEntry(float m33) {
+  if (m33 < 1.0f) return Spherical;
+  if (m33 == 1.0f) return Flat;
+  return Hyperbolic;
+}
+
+double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry) { return OriginDistance(m, geometry); }
+double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry) { return OriginDistance(m, geometry); }
+
 bool MatrixIsFinite(const Matrix44& m) {
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)
@@ -551,39 +673,37 @@ bool MatrixIsFinite(const Matrix44& m) {
 }
 
 bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry) {
-  switch (geometry) {
-    case Spherical:
-      MatrixTranspose(inverse, generator);
-      return true;
-    case Flat:
-      return MatrixInverse(inverse, generator);
-    default:
-      MatrixTranspose(inverse, generator);
-      for (int j = 0; j < 3; j++) {
-        inverse[j][3] = -inverse[j][3];
-        inverse[3][j] = -inverse[3][j];
-      }
-      return true;
-  }
+  if (geometry == Flat) return MatrixInverse(inverse, generator);
+  TransposedInverse(inverse, generator, geometry);
+  return true;
 }
 
-std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements) {
-  std::vector<Matrix44> elements{IdentityMatrix()};
+bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry) {
+  if (geometry == Flat) return InverseMatrix(inverse, generator);
+  TransposedInverse(inverse, generator, geometry);
+  return true;
+}
+
+std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                         GeometryKind geometry, int maxElements) {
+  Matrix44d identity;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) identity[i][j] = i == j ? 1.0 : 0.0;
+  std::vector<Matrix44d> elements{identity};
   ElementGrid grid(elements);
   grid.Add(0);
   const BeyondCutoff beyond(cutoff, geometry);
   // Walk the list from its head, elements appended during the walk included.
   for (std::size_t i = 0; i < elements.size(); i++) {
-    const Matrix44 node = elements[i];
-    for (const Matrix44& g : generators) {
+    const Matrix44d node = elements[i];
+    for (const Matrix44d& g : generators) {
       // Row 3, the image of the origin, decides the distance; the other
       // rows are needed only by a candidate within the cutoff.
-      Matrix44 candidate;
-      MatrixProductRow(candidate[3], g, 3, node);
+      Matrix44d candidate;
+      ProductRow(candidate[3], g, 3, node);
       if (beyond.Test(candidate)) continue;
-      for (int row = 0; row < 3; row++) MatrixProductRow(candidate[row], g, row, node);
-      if (!MatrixIsFinite(candidate)) continue;
+      for (int row = 0; row < 3; row++) ProductRow(candidate[row], g, row, node);
+      if (!FitsSinglePrecision(candidate)) continue;
       if (grid.HasCloseElement(candidate)) continue;
       if (static_cast<int>(elements.size()) >= maxElements)
         RaiseComposed("The group has more than " + std::to_string(maxElements) +
@@ -592,6 +712,17 @@ std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators,
       grid.Add(static_cast<int>(elements.size()) - 1);
     }
   }
+  return elements;
+}
+
+std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
+                                        GeometryKind geometry, int maxElements) {
+  std::vector<Matrix44d> exact;
+  exact.reserve(generators.size());
+  for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
+  std::vector<Matrix44> elements;
+  for (const Matrix44d& m : EnumerateElements(exact, cutoff, geometry, maxElements))
+    elements.push_back(RoundedMatrix(m));
   return elements;
 }
 

@@ -39,10 +39,11 @@ struct ReaderLimits {
 struct SpaceData {
   std::vector<Matrix44> elements;  // the identity first for a generator file
   // The same elements in double precision, in the same order, as the file
-  // and the enumeration give them; elements is this rounded.  Empty when a
-  // reader has no more than single precision to give.
+  // and the enumeration give them; elements is this rounded (a matrix
+  // file's entries are read in single precision as well, which gives the
+  // rounded value but for decimals a hair from halfway between two floats).
   std::vector<Matrix44d> exactElements;
-  std::vector<int> parities;       // 1 where the element reverses orientation
+  std::vector<int> parities;  // 1 where the element reverses orientation
   GeometryKind geometry = Flat;
   int Count() const { return static_cast<int>(elements.size()); }
 };
@@ -61,6 +62,7 @@ std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& ed
 
 // 1 if every pair of corresponding entries differs by at most 0.001, else 0.
 int MatricesAreClose(const Matrix44& a, const Matrix44& b);
+int MatricesAreClose(const Matrix44d& a, const Matrix44d& b);
 
 // The pieces of the generator reader, shared with tests and benchmarks.
 
@@ -70,16 +72,23 @@ int MatricesAreClose(const Matrix44& a, const Matrix44& b);
 GeometryKind GeometryOfEntry(float m33);
 // How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
 double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
+double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry);
 bool MatrixIsFinite(const Matrix44& m);
 // The inverse the reader forms for a generator: the transpose (spherical),
-// MatrixInverse (flat), J*transpose*J with J = diag(1, 1, 1, -1)
+// the inverse by Gauss-Jordan elimination (flat), J*transpose*J with J = diag(1, 1, 1, -1)
 // (hyperbolic).  False for a singular flat generator.
 bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry);
+bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry);
 // The group elements that move the origin by at most cutoff, breadth first
 // from the identity through generators[0], generators[1], ... (generator i
-// at 2i, its inverse at 2i+1).  A candidate with a non-finite entry is no
-// element; one within 0.001 of an element found earlier is dropped.  Raises
-// a CException* past maxElements.
+// at 2i, its inverse at 2i+1), every product, distance and comparison in
+// double precision.  A candidate with an entry that is not finite in
+// single precision is no element; one within 0.001 of an element found
+// earlier is dropped.  Raises a CException* past maxElements.
+std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                         GeometryKind geometry, int maxElements = kMaxElements);
+// The same for single-precision generators: widened, enumerated, and the
+// elements rounded.
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
                                         GeometryKind geometry, int maxElements = kMaxElements);
 
