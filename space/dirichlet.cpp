@@ -3,6 +3,7 @@
 // the beam corners computed, and the viewer carried back across faces.
 #include "space/dirichlet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -20,6 +21,13 @@ namespace {
 // elements is this close to the identity.
 constexpr double kOnPlane = 1e-5;
 constexpr double kMateTolerance = 1e-5;
+
+// Double precision: a vertex closer than kOnPlaneRounding times the
+// elements' own rounding (how far they are from exact isometries) to the
+// cutting plane lies on it; the bound stays between kOnPlaneLeast, far
+// above the rounding of the cuts themselves, and kOnPlane.
+constexpr double kOnPlaneRounding = 100;
+constexpr double kOnPlaneLeast = 1e-10;
 
 // The work construction may do, counted in records visited: about a second
 // on a desktop machine.  Domains of real spaces need a small fraction of it
@@ -642,12 +650,75 @@ bool IsInverse(const Matrix44& a, const Matrix44& b) {
   return true;
 }
 
-void FindMates(Builder& b) {
-  FOR_EACH_FACE(f, b.p) {
-    FOR_EACH_FACE(h, b.p) {
-      if (IsInverse(f->g, h->g)) f->mate = h;
+// Double precision: every entry of a*b is within kMateTolerance of the
+// identity's, relative to the size of the terms that make it up (at least
+// 1): entries of 10 or more carry rounding of their own.
+bool IsInverse(const Matrix44d& a, const Matrix44d& b) {
+  for (int i : {3, 0, 1, 2})
+    for (int j = 0; j < 4; j++) {
+      double sum = 0.0, size = 0.0;
+      for (int k = 0; k < 4; k++) {
+        sum += a[i][k] * b[k][j];
+        size += std::fabs(a[i][k] * b[k][j]);
+      }
+      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= kMateTolerance * std::fmax(1.0, size))) return false;
     }
+  return true;
+}
+
+// Each face's mate is the last face in list order whose element is the
+// inverse of its own.
+void FindMates(Builder& b, const Matrix44d* exact) {
+  if (b.precision == Precision::Single) {
+    FOR_EACH_FACE(f, b.p) {
+      FOR_EACH_FACE(h, b.p) {
+        if (IsInverse(f->g, h->g)) f->mate = h;
+      }
+    }
+    return;
   }
+  std::vector<DomainFace*> faces;
+  std::vector<const Matrix44d*> elements;
+  FOR_EACH_FACE(f, b.p) {
+    faces.push_back(f);
+    elements.push_back(&exact[b.elementOf.at(f)]);
+  }
+  for (std::size_t i = 0; i < faces.size(); i++)
+    for (std::size_t j = 0; j < faces.size(); j++)
+      if (IsInverse(*elements[i], *elements[j])) faces[i]->mate = faces[j];
+}
+
+// How far g is from an isometry of the geometry, relative to the size of
+// its entries: the rounding its numbers carry.  An exact rotation or
+// translation has 0; six-digit entries about 1e-7; the form a spherical or
+// hyperbolic element preserves is g J g^T = J, a flat one is a rotation
+// and a translation.
+double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
+  if (geometry != Spherical && geometry != Flat && geometry != Hyperbolic) return 1.0;
+  const int n = geometry == Flat ? 3 : 4;
+  const double J[4] = {1, 1, 1, geometry == Hyperbolic ? -1.0 : 1.0};
+  double defect = 0.0;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      double sum = 0.0, size = 0.0;
+      for (int k = 0; k < n; k++) {
+        sum += g[i][k] * J[k] * g[j][k];
+        size += std::fabs(g[i][k] * g[j][k]);
+      }
+      defect = std::fmax(defect, std::fabs(sum - (i == j ? J[i] : 0.0)) / std::fmax(1.0, size));
+    }
+  if (geometry == Flat) {
+    for (int i = 0; i < 3; i++) defect = std::fmax(defect, std::fabs(g[i][3]));
+    defect = std::fmax(defect, std::fabs(g[3][3] - 1.0));
+  }
+  return std::isnan(defect) ? 1.0 : defect;
+}
+
+// The on-plane bound for elements given in double precision.
+double OnPlaneTolerance(int count, const Matrix44d* elements, GeometryKind geometry) {
+  double defect = 0.0;
+  for (int i = 0; i < count; i++) defect = std::fmax(defect, IsometryDefect(elements[i], geometry));
+  return std::clamp(kOnPlaneRounding * defect, kOnPlaneLeast, kOnPlane);
 }
 
 struct Built {
@@ -674,8 +745,9 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   b.edges = 12;
   b.faces = 6;
   b.chartRadius = ChartRadius(*polyhedron);
-  bool tooMuchWork = false;
   const int cuts = exact || rounded ? numMatrices : 0;
+  if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
+  bool tooMuchWork = false;
   for (int i = 0; i < cuts && !b.broken; i++) {
     if (b.work > kWorkBudget) {
       tooMuchWork = true;
@@ -705,7 +777,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
     return {DomainOutcome::TooManyFaces};
   }
 
-  FindMates(b);
+  FindMates(b, exact);
   ComputeBeamCorners(*polyhedron, geometry);
   return {DomainOutcome::Polyhedron, polyhedron.release()};
 }

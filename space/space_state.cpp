@@ -27,9 +27,14 @@ void InstallSpace(SpaceData&& space, const char* path) {
 
   if (theSpaceEdition.viewerReset) theSpaceEdition.viewerReset();
 
+  // The domain is built from the elements as exactly as the reader gave
+  // them; an edition's factory takes the single-precision ones.
   theDirichletDomain.reset();
   if (theSpaceEdition.makeDomain)
     theDirichletDomain = theSpaceEdition.makeDomain(theNumMatrices, theMatrices.data(), theGeometry);
+  if (!theDirichletDomain && space.exactElements.size() == theMatrices.size())
+    theDirichletDomain =
+        std::make_unique<DirichletDomain>(theNumMatrices, space.exactElements.data(), theGeometry);
   if (!theDirichletDomain)
     theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry);
 

@@ -8,8 +8,10 @@
 
 namespace orvex::testing {
 
-BuiltDomain BuildDomain(const std::vector<Matrix44>& elements, GeometryKind geometry, Mates mates,
-                        Checks checks) {
+namespace {
+
+template <typename Element>
+BuiltDomain Build(const std::vector<Element>& elements, GeometryKind geometry, Mates mates, Checks checks) {
   platform::ScopedRecordingBackend backend;
   BuiltDomain built;
   built.domain =
@@ -18,6 +20,18 @@ BuiltDomain BuildDomain(const std::vector<Matrix44>& elements, GeometryKind geom
   built.summary = built.domain->Summary();
   EXPECT_THAT(CheckDomain(*built.domain, geometry, mates, checks), ::testing::IsEmpty());
   return built;
+}
+
+}  // namespace
+
+BuiltDomain BuildDomain(const std::vector<Matrix44>& elements, GeometryKind geometry, Mates mates,
+                        Checks checks) {
+  return Build(elements, geometry, mates, checks);
+}
+
+BuiltDomain BuildDomain(const std::vector<Matrix44d>& elements, GeometryKind geometry, Mates mates,
+                        Checks checks) {
+  return Build(elements, geometry, mates, checks);
 }
 
 }  // namespace orvex::testing

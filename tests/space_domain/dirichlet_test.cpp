@@ -437,6 +437,33 @@ TEST(DirichletDomainHostileFiles, EachEndsInItsBoxWithoutAPolyhedron) {
   }
 }
 
+// From the exact elements the cuts are resolved far more finely, as the
+// elements' own rounding allows: the same files give what their groups
+// really have, and a thin slab among inexact elements is still refused.
+TEST(DirichletDomainHostileFiles, FromTheExactElements) {
+  const struct {
+    const char* file;
+    DomainOutcome outcome;
+    int unmatedFaces;
+  } cases[] = {
+      // Rotations about axes 1e-6 from the origin: an open wedge, and a
+      // closed one whose faces are all mated.
+      {"domain_uaf_min.mat", DomainOutcome::TooBig, 0},
+      {"cubic_offset_1e-06.gen", DomainOutcome::Polyhedron, 0},
+      {"thin_slab_inexact.mat", DomainOutcome::NotPolyhedron, 0},
+      {"many_faces_2000.mat", DomainOutcome::TooManyFaces, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SpaceData space = ReadHostile(c.file);
+    ASSERT_EQ(space.exactElements.size(), space.elements.size());
+    BuiltDomain built = BuildDomain(space.exactElements, space.geometry, Mates::Optional, Checks::Topology);
+    EXPECT_EQ(built.summary.outcome, c.outcome);
+    EXPECT_EQ(built.summary.unmatedFaces, c.unmatedFaces);
+    EXPECT_EQ(built.boxes.size(), c.outcome == DomainOutcome::Polyhedron ? 0u : 1u);
+  }
+}
+
 // A few hundred faces, none with a mate, are built well inside the bound.
 TEST(DirichletDomainHostileFiles, ManyFacesWithinTheBoundAreBuilt) {
   const SpaceData space = ReadHostile("many_faces_2000.mat");
@@ -451,8 +478,8 @@ TEST(DirichletDomainHostileFiles, ManyFacesWithinTheBoundAreBuilt) {
 // current space, and the domain object is there without a polyhedron.
 TEST(DirichletDomainHostileFiles, TheSpaceInstallsWithoutADomain) {
   platform::ScopedRecordingBackend backend;
-  LoadSpaceFile(HostileFile("domain_uaf_min.mat").c_str());
-  EXPECT_EQ(theNumMatrices, 5);
+  LoadSpaceFile(HostileFile("thin_slab_inexact.mat").c_str());
+  EXPECT_EQ(theNumMatrices, 6);
   ASSERT_TRUE(theDirichletDomain);
   EXPECT_EQ(theDirichletDomain->Polyhedron(), nullptr);
   EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain", kNotPolyhedron}));

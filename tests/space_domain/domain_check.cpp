@@ -199,9 +199,19 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
       problems.Add("face ", i, ": mate is not a live face");
       continue;
     }
-    Matrix44 product;
-    MatrixProduct(product, f->g, f->mate->g);
-    if (!MatrixIsNearIdentity(product, 1e-5)) problems.Add("face ", i, ": mate's element is not the inverse");
+    // Within 1e-5 of the identity, relative to the size of the terms (the
+    // elements of real hyperbolic spaces have entries of 10 or more).
+    bool inverse = true;
+    for (int r = 0; r < 4; r++)
+      for (int c = 0; c < 4; c++) {
+        double sum = 0, size = 0;
+        for (int k = 0; k < 4; k++) {
+          sum += double(f->g[r][k]) * f->mate->g[k][c];
+          size += std::fabs(double(f->g[r][k]) * f->mate->g[k][c]);
+        }
+        inverse = inverse && std::fabs(sum - (r == c)) <= 1e-5 * std::fmax(1.0, size);
+      }
+    if (!inverse) problems.Add("face ", i, ": mate's element is not the inverse");
   }
 
   found = problems.Take();

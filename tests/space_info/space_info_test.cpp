@@ -96,8 +96,7 @@ TEST_F(SpaceInfoTest, HostileDomains) {
     const char* domainLine;
     std::string box;
   } cases[] = {
-      {"domain_uaf_min.mat", "domain: not a polyhedron\n", notPolyhedron},
-      {"screw_and_offset_rotation.gen", "domain: not a polyhedron\n", notPolyhedron},
+      {"thin_slab_inexact.mat", "domain: not a polyhedron\n", notPolyhedron},
       {"many_faces_2000.mat", "domain: too many faces\n",
        "Dirichlet Domain: The Dirichlet domain could not be built for this space.  It has too many faces to "
        "build in a reasonable time.\n"},

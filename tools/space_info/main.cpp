@@ -51,7 +51,12 @@ void PrintSpace(std::FILE* out, const orvex::SpaceData& space, bool listElements
   std::fprintf(out, "elements: %d\n", space.Count());
   std::fprintf(out, "reversing: %d\n", reversing);
 
-  const orvex::DirichletDomain domain(space.Count(), space.elements.data(), space.geometry);
+  // The domain is built from the elements as exactly as the reader gives
+  // them.
+  const orvex::DirichletDomain domain =
+      space.exactElements.size() != space.elements.size()
+          ? orvex::DirichletDomain(space.Count(), space.elements.data(), space.geometry)
+          : orvex::DirichletDomain(space.Count(), space.exactElements.data(), space.geometry);
   const orvex::DomainSummary summary = domain.Summary();
   std::fprintf(out, "domain: %s\n", DomainOutcomeName(summary.outcome));
   if (summary.outcome == orvex::DomainOutcome::Polyhedron) {
