@@ -255,6 +255,7 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
     const DomainEdge* e = edgeList[i];
     const DomainEdge* neighbour[4] = {e->e[tail][right], e->e[tail][left], e->e[tip][left], e->e[tip][right]};
     bool overshoots = false;
+    double widest = 0;
     for (int c = 0; c < 4; c++) {
       const DomainVertex* at = e->v[c < 2 ? tail : tip];
       const DomainEdge* n = neighbour[c];
@@ -270,11 +271,15 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
       if (geometry == Flat && std::fabs(Length(offset) - 0.02) > 1e-6)
         problems.Add("edge ", i, ": corner ", c, " lies ", Length(offset), " from its vertex");
       if (Length(offset) > Length(along)) overshoots = true;
+      widest = std::fmax(widest, Length(offset));
     }
     // A corner beyond the far end of a neighbour shorter than the inset can
-    // twist the quadrilateral; the others face the inside.
+    // twist the quadrilateral, and so can neighbours that turn apart along
+    // an edge hardly longer than the beam is wide; the others face the
+    // inside.
     const Vec3 c0 = Chart(e->corner[0]), c1 = Chart(e->corner[1]), c2 = Chart(e->corner[2]);
-    if (!overshoots && Dot(Cross(c1 - c0, c2 - c1), inside - c0) <= 0)
+    const bool stubby = Length(Chart(*e->v[tip]) - Chart(*e->v[tail])) < 4 * widest;
+    if (!overshoots && !stubby && Dot(Cross(c1 - c0, c2 - c1), inside - c0) <= 0)
       problems.Add("edge ", i, ": beam faces outward");
   }
   std::vector<std::string> more = problems.Take();

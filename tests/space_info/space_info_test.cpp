@@ -111,6 +111,33 @@ TEST_F(SpaceInfoTest, HostileDomains) {
   }
 }
 
+// Closed hyperbolic manifolds: the Weeks manifold of the shipped census,
+// and a Dehn filling whose elements have entries in the hundreds, from its
+// generators and from its element list.
+TEST_F(SpaceInfoTest, CensusManifolds) {
+  const struct {
+    const char* file;
+    const char* out;
+  } cases[] = {
+      {"data/spaces/hyperbolic/census/m003_-3_1.gen",
+       "geometry: hyperbolic\nelements: 31\nreversing: 0\n"
+       "domain: polyhedron\nvertices: 26\nedges: 42\nfaces: 18\nunmated faces: 0\n"},
+      {"tests/space_domain/census-hard/m003_-9_1.gen",
+       "geometry: hyperbolic\nelements: 2681\nreversing: 0\n"
+       "domain: polyhedron\nvertices: 140\nedges: 210\nfaces: 72\nunmated faces: 0\n"},
+      {"tests/space_domain/census-hard/m003_-9_1.mat",
+       "geometry: hyperbolic\nelements: 2681\nreversing: 0\n"
+       "domain: polyhedron\nvertices: 140\nedges: 210\nfaces: 72\nunmated faces: 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun run = Tool(std::string("'" ORVEX_SOURCE_DIR "/") + c.file + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 // A shipped sample, as a user would first try the tool.
 TEST_F(SpaceInfoTest, PoincareDodecahedralSpace) {
   const ToolRun run = Tool("'" ORVEX_SOURCE_DIR "/data/spaces/spherical/PoincareDodecahedralSpace.mat'");

@@ -401,6 +401,8 @@ std::set<std::string> SpaceFilesUnder(const std::string& directory) {
 TEST(SampleSpaceLibrary, EveryShippedFileIsInTheCatalogue) {
   std::set<std::string> catalogued;
   for (const Expected& e : kCatalogue) catalogued.insert(e.path);
+  for (const std::string& name : spaces::CensusFiles())
+    catalogued.insert(std::string(spaces::kCensusFolder) + "/" + name);
   catalogued.insert("README.md");
   EXPECT_EQ(SpaceFilesUnder(kSpacesDir), catalogued);
 }
