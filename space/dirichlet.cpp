@@ -181,6 +181,7 @@ enum class Precision { Single, Double };
 // finds records that do not fit together, after which nothing is cut and
 // no record is freed until the whole polyhedron is.
 struct Builder {
+  Builder(DomainPolyhedron& polyhedron, Precision given) : p(polyhedron), precision(given) {}
   DomainPolyhedron& p;
   Precision precision;
   // Double precision: the element of each face made by a cut, by index.
@@ -193,6 +194,8 @@ struct Builder {
   double chartRadius = 0.0;
   // The on-plane tolerance of the cut in progress.
   double onPlane = kOnPlane;
+  // Scratch of a cut: the edges that stay and have an end on the plane.
+  std::vector<const DomainEdge*> touched;
 };
 
 // ---- one cut ----
@@ -374,6 +377,10 @@ void CutFace(Builder& b, DomainFace* F, int maxSteps) {
 }
 
 bool Beyond(const DomainVertex* v) { return v->distance > 0.0; }
+double ChartDistance(const DomainVertex* v) {
+  const double x = v->position[0], y = v->position[1], z = v->position[2];
+  return std::sqrt(x * x + y * y + z * z) / v->position[3];
+}
 bool OnPlane(const DomainVertex* v) { return v->distance == 0.0; }
 bool Removed(const DomainEdge* e) { return Beyond(e->v[tail]) || Beyond(e->v[tip]); }
 
@@ -409,14 +416,14 @@ bool EdgeIsSound(const DomainEdge* e) {
 }
 
 // After the relinking of a cut, before anything is freed: every edge that
-// stays and has an end on the plane is sound and links only to edges and
-// faces that stay, and every face that stays keeps an edge that stays.
-// The polyhedron was sound before the cut, and splitting edges and faces
-// keeps it so; only the edges at vertices on the plane are relinked or
-// given the new face.
-bool SurvivorsAreSound(const DomainPolyhedron& p, const DomainFace* N) {
-  for (const DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd; e = e->next) {
-    if (Removed(e) || (!OnPlane(e->v[tail]) && !OnPlane(e->v[tip]))) continue;
+// stays and has an end on the plane (`touched`) is sound and links only to
+// edges and faces that stay, and every face that stays keeps an edge that
+// stays.  The polyhedron was sound before the cut, and splitting edges and
+// faces keeps it so; only the edges at vertices on the plane are relinked
+// or given the new face.
+bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const DomainEdge*>& touched,
+                       const DomainFace* N) {
+  for (const DomainEdge* e : touched) {
     for (int side : {left, right})
       if (!e->f[side] || (e->f[side] != N && e->f[side]->toBeRemoved)) return false;
     for (int end : {tail, tip})
@@ -450,29 +457,31 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
     if (Removed(e)) e->f[left]->toBeRemoved = e->f[right]->toBeRemoved = 1;
   }
 
-  FOR_EACH_EDGE(e, p) {
-    if (Removed(e)) continue;
-    bool replaced = false;
-    for (int side = 0; side < 2; side++) {
-      if (e->f[side]->toBeRemoved) {
-        e->f[side] = N;
-        replaced = true;
-      }
-    }
-    // Only an edge on the plane borders the removed part when every face
-    // lies on one side; any other means the cut did not fit together.
-    if (!replaced) continue;
-    if (!OnPlane(e->v[tail]) || !OnPlane(e->v[tip])) b.broken = true;
-    N->someEdge = e;
-  }
-  if (b.broken) return;
-
-  // Close the boundary at every vertex on the plane that loses edges; the
-  // removed edges are handled in list order, so that several meeting at one
-  // vertex leave the edges that stay linked to each other.
+  // One pass over the edges.  An edge that stays takes N in place of a
+  // face that goes; only an edge on the plane borders the removed part
+  // when every face lies on one side, and the last of them is N's
+  // someEdge.  At every vertex on the plane that loses edges the boundary
+  // is closed; the removed edges are handled in list order, so that
+  // several meeting at one vertex leave the edges that stay linked to each
+  // other.
+  std::vector<const DomainEdge*>& touched = b.touched;
+  touched.clear();
   FOR_EACH_EDGE(e, p) {
     const bool tailBeyond = Beyond(e->v[tail]), tipBeyond = Beyond(e->v[tip]);
-    if (!tailBeyond && !tipBeyond) continue;
+    if (!tailBeyond && !tipBeyond) {
+      if (OnPlane(e->v[tail]) || OnPlane(e->v[tip])) touched.push_back(e);
+      bool replaced = false;
+      for (int side = 0; side < 2; side++) {
+        if (e->f[side]->toBeRemoved) {
+          e->f[side] = N;
+          replaced = true;
+        }
+      }
+      if (!replaced) continue;
+      if (!OnPlane(e->v[tail]) || !OnPlane(e->v[tip])) b.broken = true;
+      N->someEdge = e;
+      continue;
+    }
     if ((!tipBeyond && OnPlane(e->v[tip])) || (!tailBeyond && OnPlane(e->v[tail]))) {
       DomainVertex* V = tipBeyond ? e->v[tail] : e->v[tip];
       DomainEdge* a = V == e->v[tip] ? e->e[tip][left] : e->e[tail][right];
@@ -488,7 +497,7 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
     }
   }
 
-  if (!SurvivorsAreSound(p, N)) {
+  if (b.broken || !SurvivorsAreSound(p, touched, N)) {
     b.broken = true;
     return;
   }
@@ -511,12 +520,15 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
     }
     e = next;
   }
+  b.chartRadius = 0.0;
   for (DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd;) {
     DomainVertex* next = v->next;
     if (Beyond(v)) {
       Unlink(v);
       delete v;
       b.vertices--;
+    } else {
+      b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
     }
     v = next;
   }
@@ -524,15 +536,6 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
   if (b.precision == Precision::Double) b.elementOf[N] = element;
   InsertBefore(newFace.release(), &p.faceListEnd);
   b.faces++;
-}
-
-double ChartRadius(const DomainPolyhedron& p) {
-  double radius = 0.0;
-  for (const DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd; v = v->next) {
-    const double x = v->position[0], y = v->position[1], z = v->position[2];
-    radius = std::fmax(radius, std::sqrt(x * x + y * y + z * z) / v->position[3]);
-  }
-  return radius;
 }
 
 // Removes from the polyhedron everything beyond the bisector of the origin
@@ -590,7 +593,6 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44& rounded, int e
   // A polyhedron with fewer than four faces has no inside left, and no
   // further cut can give it one.
   if (b.faces < 4 || b.vertices - b.edges + b.faces != 2) b.broken = true;
-  b.chartRadius = ChartRadius(p);
 }
 
 // ---- the finished polyhedron ----
@@ -740,11 +742,11 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
 
   PolyhedronOwner polyhedron(NewPolyhedron());
   MakeBoundingCube(*polyhedron);
-  Builder b{*polyhedron, precision, {}};
+  Builder b(*polyhedron, precision);
   b.vertices = 8;
   b.edges = 12;
   b.faces = 6;
-  b.chartRadius = ChartRadius(*polyhedron);
+  FOR_EACH_VERTEX(v, *polyhedron) b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
   const int cuts = exact || rounded ? numMatrices : 0;
   if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
   bool tooMuchWork = false;
