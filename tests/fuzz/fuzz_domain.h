@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/recording_backend.h"
 #include "space/dirichlet.h"
 #include "space/readers.h"
+#include "tests/fuzz/fuzz_input_file.h"
 #include "tests/space_domain/domain_check.h"
 
 namespace orvex::fuzzing {
@@ -75,6 +77,21 @@ inline void CheckDomainOf(const SpaceData& space, const std::uint8_t* data, std:
       for (int frame = 0; frame < 3; frame++) domain->KeepInDomain(m);
     }
   }
+}
+
+// The whole of a domain target: the input as a space file with the given
+// suffix, read by the OpenGL edition's reader (with a lower element limit
+// than the program's, which keeps each run short), and its domain checked.
+template <typename Reader>
+int FuzzDomainThrough(Reader read, const char* suffix, const std::uint8_t* data, std::size_t size) {
+  const char* path = WriteInputFile(data, size, suffix);
+  std::optional<SpaceData> space;
+  {
+    platform::ScopedRecordingBackend backend;
+    space = read(path, kOpenGLReaders, ReaderLimits{.maxElements = 2000});
+  }
+  if (space) CheckDomainOf(*space, data, size);
+  return 0;
 }
 
 }  // namespace orvex::fuzzing
