@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "platform/platform.h"
 #include "space/exception.h"
@@ -36,6 +38,9 @@ constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
 constexpr const char* kEmpty = "File is empty.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
 constexpr const char* kSingular = "File contains a generator that has no inverse.";
+constexpr const char* kTooMuchWork =
+    "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a smaller cutoff "
+    "radius or fewer generators.";
 
 [[noreturn]] void Raise(const char* message) { throw new CException(message); }
 
@@ -76,9 +81,12 @@ FilePtr OpenRegularFile(const char* path) {
   return FilePtr(file);
 }
 
-// Reads whitespace-separated decimal numbers from a file.  A token must be a
-// whole number; its value is what strtod/strtof give for it (the values the
-// C library's scanf conversions give).  However long a token is, it is kept
+// Reads decimal numbers from a file one after another, as scanf's %f and
+// %lf read them: white space is skipped, and a number is the longest text
+// that reads as one (optional sign, digits with an optional point, an
+// optional exponent), so "0.5-2.5" is two numbers and "2.5f" a number
+// followed by a token that is none.  Its value is what strtod/strtof give
+// for it (the values scanf gives).  However long a token is, it is kept
 // in bounded memory: past kMaxDigits significant digits only whether the
 // rest is zero matters to the rounding, so a nonzero rest becomes one
 // trailing 1.
@@ -90,7 +98,7 @@ class NumberReader {
 
   Result ReadDouble(double& value) {
     const Result result = Scan();
-    if (result == kNumber) value = std::strtod(text_.c_str(), nullptr);
+    if (result == kNumber) value = Convert<double>(std::strtod);
     return result;
   }
   // The number in both precisions, each the nearest to the decimal value
@@ -98,13 +106,25 @@ class NumberReader {
   Result ReadBoth(double& exact, float& single) {
     const Result result = Scan();
     if (result == kNumber) {
-      exact = std::strtod(text_.c_str(), nullptr);
-      single = std::strtof(text_.c_str(), nullptr);
+      exact = Convert<double>(std::strtod);
+      single = Convert<float>(std::strtof);
     }
     return result;
   }
 
  private:
+  // The canonical text's value: from_chars, which rounds as strtod and
+  // strtof do, faster; they themselves where the value overflows or
+  // underflows, which from_chars leaves unset.
+  template <typename Real>
+  Real Convert(Real (*libraryConversion)(const char*, char**)) const {
+    Real value = 0;
+    const char* end = text_.data() + text_.size();
+    const std::from_chars_result result = std::from_chars(text_.data(), end, value);
+    if (result.ec == std::errc() && result.ptr == end) return value;
+    return libraryConversion(text_.c_str(), nullptr);
+  }
+
   static constexpr std::size_t kMaxDigits = 800;
   static constexpr std::int64_t kExponentBound = 1000000000;
 
@@ -113,6 +133,7 @@ class NumberReader {
   }
   static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+  // The next byte, or EOF.  After a byte, position_-- gives it back.
   int Get() {
     if (position_ == length_) {
       length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
@@ -178,7 +199,11 @@ class NumberReader {
         if (written < kExponentBound) written = written * 10 + (c - '0');
       if (negativeExponent) written = -written;
     }
-    if (c != EOF && !IsSpace(c)) return kNotNumber;
+    // As scanf does, a number ends where its text can go on no further: a
+    // sign or a second point starts the next token ("0.5-2.5" is two
+    // numbers), anything else that is not white space a token that is no
+    // number ("2.5f", "5abc").
+    if (c != EOF) position_--;
 
     text_.clear();
     if (negative) text_ += '-';
@@ -225,23 +250,25 @@ struct KeptNumbers {
   }
 };
 
-// Reads the numbers that follow, to the end of the file, keeping the first
-// `keep` of them: a reader needs no second pass over its file.  A token
-// that is not a number raises the non-numeric message.  Returns how many
-// numbers there were.
+// Reads the numbers that follow, to the end of the file, keeping them: a
+// reader needs no second pass over its file.  Reading stops at the first
+// number past `keep`, which the caller refuses, so that a huge file is not
+// read to its end.  A token that is not a number raises the non-numeric
+// message.  Returns how many numbers there were, or keep + 1.
 std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept) {
   std::int64_t count = 0;
   double exact = 0.0;
   float single = 0.0f;
-  for (;; count++) {
+  for (; count <= keep; count++) {
     const NumberReader::Result result = reader.ReadBoth(exact, single);
-    if (result == NumberReader::kEnd) return count;
+    if (result == NumberReader::kEnd) break;
     if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
     if (count < keep) {
       kept.exact.push_back(exact);
       kept.single.push_back(single);
     }
   }
+  return count;
 }
 
 // Conjugation by diag(1, 1, -1, 1): row 2 and column 2 change sign, entry
@@ -296,12 +323,15 @@ void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
     space.parities[i] = MatrixDeterminant(space.elements[i]) > 0.0 ? 0 : 1;
 }
 
-// Whether every entry is finite in single precision too.
+// Whether every entry is finite in single precision too: below the
+// midpoint between the largest float and the next power of two, which
+// rounds (to even) to infinity.  NaN fails the comparison.
 bool FitsSinglePrecision(const Matrix44d& m) {
+  constexpr double kBound = 0x1.ffffffp+127;
+  bool fits = true;
   for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (!std::isfinite(static_cast<float>(m[i][j]))) return false;
-  return true;
+    for (int j = 0; j < 4; j++) fits &= std::fabs(m[i][j]) < kBound;
+  return fits;
 }
 
 // row `row` of a*b.
@@ -310,37 +340,27 @@ void ProductRow(double (&result)[4], const Matrix44d& a, int row, const Matrix44
     result[j] = a[row][0] * b[0][j] + a[row][1] * b[1][j] + a[row][2] * b[2][j] + a[row][3] * b[3][j];
 }
 
-// dst := inverse(src) by Gauss-Jordan elimination with partial pivoting;
-// false (dst unchanged) for a zero or non-finite pivot.
-bool InverseMatrix(Matrix44d& dst, const Matrix44d& src) {
-  double store[4][8];
-  double* row[4];
-  for (int i = 0; i < 4; i++) {
-    for (int j = 0; j < 4; j++) {
-      store[i][j] = src[i][j];
-      store[i][j + 4] = (i == j) ? 1.0 : 0.0;
+// The inverse of a flat generator [[A, 0], [t, 1]]: [[A^-1, 0], [-t A^-1, 1]],
+// A^-1 from its cofactors.  False for a singular (or non-finite) A.  An
+// entry of column 3 that is not 0 counts as 0: the isometry test refuses
+// the generator unless it is within rounding of 0.
+bool FlatInverse(Matrix44d& inverse, const Matrix44d& g) {
+  double cofactor[3][3];
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      cofactor[i][j] = g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1];
     }
-    row[i] = store[i];
+  const double determinant = g[0][0] * cofactor[0][0] + g[0][1] * cofactor[0][1] + g[0][2] * cofactor[0][2];
+  if (determinant == 0.0 || !std::isfinite(determinant)) return false;
+  Matrix44d t;
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) t[i][j] = cofactor[j][i] / determinant;
+    t[i][3] = 0.0;
   }
-  for (int c = 0; c < 4; c++) {
-    for (int r = c + 1; r < 4; r++)
-      if (std::fabs(row[r][c]) > std::fabs(row[c][c])) std::swap(row[r], row[c]);
-    const double pivot = row[c][c];
-    if (pivot == 0.0 || !std::isfinite(pivot)) return false;
-    const double f = 1.0 / pivot;
-    for (int j = c; j < 8; j++) row[c][j] *= f;
-    for (int r = c + 1; r < 4; r++) {
-      const double g = row[r][c];
-      for (int j = c; j < 8; j++) row[r][j] -= g * row[c][j];
-    }
-  }
-  for (int c = 3; c >= 0; c--)
-    for (int r = c - 1; r >= 0; r--) {
-      const double g = row[r][c];
-      for (int j = 4; j < 8; j++) row[r][j] -= g * row[c][j];
-    }
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) dst[i][j] = row[i][j + 4];
+  for (int j = 0; j < 3; j++) t[3][j] = -(g[3][0] * t[0][j] + g[3][1] * t[1][j] + g[3][2] * t[2][j]);
+  t[3][3] = 1.0;
+  inverse = t;
   return true;
 }
 
@@ -366,14 +386,19 @@ class ElementGrid {
       high[k] = CellOf(v + kMargin);
     }
     for (;;) {
-      for (int index = Head(Hash(cell)); index >= 0; index = next_[index])
+      for (int index = Head(Hash(cell)); index >= 0; index = next_[index]) {
+        comparisons_++;
         if (MatricesAreClose(elements_[index], m)) return true;
+      }
       int k = 0;
       while (k < kKeys && cell[k] == high[k]) cell[k] = low[k], k++;
       if (k == kKeys) return false;
       cell[k]++;
     }
   }
+
+  // How many elements HasCloseElement has compared candidates with.
+  std::int64_t Comparisons() const { return comparisons_; }
 
   // Files elements[index], the element just appended.
   void Add(int index) {
@@ -450,6 +475,7 @@ class ElementGrid {
   std::vector<Slot> slots_;  // a power of two, at most half used
   std::size_t used_ = 0;
   std::vector<int> next_;  // next element in the same cell, or -1
+  mutable std::int64_t comparisons_ = 0;
 };
 
 // Whether a candidate lies beyond the cutoff radius: DistanceFromOrigin(m)
@@ -481,6 +507,25 @@ class BeyondCutoff {
   double beyond_ = std::numeric_limits<double>::infinity();
 };
 
+const char* SpaceName(GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      return "spherical space";
+    case Flat:
+      return "flat space";
+    default:
+      return "hyperbolic space";
+  }
+}
+
+// Raises the message for a generator ("generator") or a listed matrix
+// ("matrix") that is not an isometry of the space's geometry.
+void RequireIsometry(const Matrix44d& m, GeometryKind geometry, const char* what) {
+  if (!IsIsometry(m, geometry))
+    RaiseComposed(std::string("File contains a ") + what + " that is not an isometry of " +
+                  SpaceName(geometry) + ".");
+}
+
 std::optional<SpaceData> ReadSpaceReporting(SpaceData (*read)(const char*, const ReaderEdition&,
                                                               const ReaderLimits&),
                                             const char* path, const ReaderEdition& edition,
@@ -502,36 +547,41 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   double cutoff = 0.0;
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
   KeptNumbers numbers;
-  const std::int64_t count = ReadRemainingNumbers(
-      reader, 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0)), numbers);
+  const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0));
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
   file.reset();
 
+  if (count > keep)
+    RaiseComposed("File lists more than " + std::to_string(limits.maxGenerators) + " generators.");
   if (count % 16 != 0) Raise(kGeneratorFormat);
   const std::int64_t n = count / 16;
-  if (n > limits.maxGenerators)
-    RaiseComposed("File lists more than " + std::to_string(limits.maxGenerators) + " generators.");
 
   std::vector<Matrix44d> generators(2 * n);
   GeometryKind geometry = Flat;  // a file of no generators: the identity alone, flat
   for (std::int64_t i = 0; i < n; i++) {
+    // The single-precision entries decide, as they do for a matrix file,
+    // whether an entry is too large and which geometry m[3][3] tells.
+    const Matrix44 single = numbers.SingleMatrix(i);
+    if (!MatrixIsFinite(single)) Raise(kTooLarge);
     Matrix44d& g = generators[2 * i];
     g = numbers.ExactMatrix(i);
-    if (!FitsSinglePrecision(g)) Raise(kTooLarge);
     if (edition.conjugateZ) ConjugateZ(g);
-    const GeometryKind kind = GeometryOfEntry(static_cast<float>(g[3][3]));
+    const GeometryKind kind = GeometryOfEntry(single[3][3]);
     if (i == 0)
       geometry = kind;
     else if (kind != geometry)
       Raise(kInconsistent);
     Matrix44d& inverse = generators[2 * i + 1];
     if (!GeneratorInverse(inverse, g, geometry) || !FitsSinglePrecision(inverse)) Raise(kSingular);
+    RequireIsometry(g, geometry, "generator");
   }
 
   SpaceData space;
   space.geometry = geometry;
-  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements);
-  space.elements.reserve(space.exactElements.size());
-  for (const Matrix44d& m : space.exactElements) space.elements.push_back(RoundedMatrix(m));
+  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, limits.maxSteps);
+  space.elements.resize(space.exactElements.size());
+  for (std::size_t i = 0; i < space.elements.size(); i++)
+    space.elements[i] = RoundedMatrix(space.exactElements[i]);
   FinishSpace(space, edition);
   return space;
 }
@@ -541,15 +591,15 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   NumberReader reader(file.get());
 
   KeptNumbers numbers;
-  const std::int64_t count =
-      ReadRemainingNumbers(reader, 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0)), numbers);
+  const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
   file.reset();
 
+  if (count > keep)
+    RaiseComposed("File lists more than " + std::to_string(limits.maxElements) + " matrices.");
   if (count % 16 != 0) Raise(kNot4x4);
   if (count == 0) Raise(kEmpty);
   const std::int64_t k = count / 16;
-  if (k > limits.maxElements)
-    RaiseComposed("File lists more than " + std::to_string(limits.maxElements) + " matrices.");
 
   // Each entry in single precision is the file's number read as such, which
   // is the exact entry rounded (but for a decimal within a hair of halfway
@@ -574,6 +624,7 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
   // is flat (normally the identity) and there is a second.
   const Matrix44& sample = (space.elements[0][3][3] == 1.0f && k > 1) ? space.elements[1] : space.elements[0];
   space.geometry = GeometryOfEntry(sample[3][3]);
+  for (const Matrix44d& m : space.exactElements) RequireIsometry(m, space.geometry, "matrix");
   FinishSpace(space, edition);
   return space;
 }
@@ -672,6 +723,36 @@ bool MatrixIsFinite(const Matrix44& m) {
   return true;
 }
 
+bool IsIsometry(const Matrix44d& m, GeometryKind geometry) {
+  // Row i is the image of the i-th unit vector; the rows must be
+  // orthonormal for the form, each product within kIsometryTolerance of
+  // the product of the two rows' lengths.  A flat isometry keeps w = 1: its
+  // linear part (rows and columns 0 to 2) is orthogonal and column 3 is
+  // (0, 0, 0, 1).
+  const int n = geometry == Flat ? 3 : 4;
+  const double sign3 = geometry == Hyperbolic ? -1.0 : 1.0;
+  double length[4];
+  for (int i = 0; i < n; i++) {
+    double sum = 0.0;
+    for (int k = 0; k < n; k++) sum += m[i][k] * m[i][k];
+    length[i] = std::sqrt(sum);
+  }
+  for (int i = 0; i < n; i++)
+    for (int j = i; j < n; j++) {
+      double product = 0.0;
+      for (int k = 0; k < n; k++) product += (k == 3 ? sign3 : 1.0) * m[i][k] * m[j][k];
+      const double form = i != j ? 0.0 : (i == 3 ? sign3 : 1.0);
+      // Written so that a NaN fails.
+      if (!(std::fabs(product - form) <= kIsometryTolerance * length[i] * length[j])) return false;
+    }
+  if (geometry == Flat) {
+    for (int i = 0; i < 3; i++)
+      if (!(std::fabs(m[i][3]) <= kIsometryTolerance)) return false;
+    if (!(std::fabs(m[3][3] - 1.0) <= kIsometryTolerance)) return false;
+  }
+  return true;
+}
+
 bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry) {
   if (geometry == Flat) return MatrixInverse(inverse, generator);
   TransposedInverse(inverse, generator, geometry);
@@ -679,22 +760,24 @@ bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind
 }
 
 bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry) {
-  if (geometry == Flat) return InverseMatrix(inverse, generator);
+  if (geometry == Flat) return FlatInverse(inverse, generator);
   TransposedInverse(inverse, generator, geometry);
   return true;
 }
 
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements) {
-  Matrix44d identity;
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) identity[i][j] = i == j ? 1.0 : 0.0;
-  std::vector<Matrix44d> elements{identity};
+                                         GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+  std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
   grid.Add(0);
   const BeyondCutoff beyond(cutoff, geometry);
+  std::int64_t candidates = 0;
   // Walk the list from its head, elements appended during the walk included.
   for (std::size_t i = 0; i < elements.size(); i++) {
+    // The work so far, counted once a node: a candidate costs as much as
+    // kStepsPerCandidate comparisons with an element.
+    if (candidates * kStepsPerCandidate + grid.Comparisons() > maxSteps) Raise(kTooMuchWork);
+    candidates += static_cast<std::int64_t>(generators.size());
     const Matrix44d node = elements[i];
     for (const Matrix44d& g : generators) {
       // Row 3, the image of the origin, decides the distance; the other
@@ -716,13 +799,14 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
 }
 
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements) {
+                                        GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
   std::vector<Matrix44d> exact;
   exact.reserve(generators.size());
   for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
-  std::vector<Matrix44> elements;
-  for (const Matrix44d& m : EnumerateElements(exact, cutoff, geometry, maxElements))
-    elements.push_back(RoundedMatrix(m));
+  const std::vector<Matrix44d> exactElements =
+      EnumerateElements(exact, cutoff, geometry, maxElements, maxSteps);
+  std::vector<Matrix44> elements(exactElements.size());
+  for (std::size_t i = 0; i < elements.size(); i++) elements[i] = RoundedMatrix(exactElements[i]);
   return elements;
 }
 

@@ -3,12 +3,13 @@
 // (*.mat: the elements themselves).  They keep no state; a failure shows a
 // "File Error" box and hands back nothing.
 //
-// Both read numbers with a strict tokeniser of their own: every token, taken
-// between white space, must be a whole decimal number (optional sign, digits
-// with an optional point, optional exponent); words such as "nan" or "inf"
-// and hexadecimal forms are not numbers.
+// Both read numbers one after another as the C library's scanf does (a sign
+// or a second point may start the next number without white space), with a
+// tokeniser of their own that takes decimal numbers alone: words such as
+// "nan" or "inf" and hexadecimal forms are not numbers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,9 +31,16 @@ inline constexpr ReaderEdition kDirect3DReaders{false, true};
 // file past one of them is reported like any other file error.
 inline constexpr int kMaxElements = 250000;
 inline constexpr int kMaxGenerators = 256;
+// The enumeration's work, in comparisons of a candidate with an element; a
+// candidate (a product and its tests) counts as kStepsPerCandidate.  The
+// bound keeps the enumeration to about a second however many generators
+// and elements there are; the largest real spaces need a few percent of it.
+inline constexpr std::int64_t kStepsPerCandidate = 16;
+inline constexpr std::int64_t kMaxEnumerationSteps = 6000000 * kStepsPerCandidate;
 struct ReaderLimits {
-  int maxElements = kMaxElements;      // elements enumerated, or matrices listed
-  int maxGenerators = kMaxGenerators;  // generators in a generator file
+  int maxElements = kMaxElements;                // elements enumerated, or matrices listed
+  int maxGenerators = kMaxGenerators;            // generators in a generator file
+  std::int64_t maxSteps = kMaxEnumerationSteps;  // the enumeration's work
 };
 
 // What a successful read hands back; the caller owns it from then on.
@@ -71,25 +79,36 @@ int MatricesAreClose(const Matrix44d& a, const Matrix44d& b);
 // hyperbolic.
 GeometryKind GeometryOfEntry(float m33);
 // How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
-double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
 double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry);
+double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
 bool MatrixIsFinite(const Matrix44& m);
 // The inverse the reader forms for a generator: the transpose (spherical),
-// the inverse by Gauss-Jordan elimination (flat), J*transpose*J with J = diag(1, 1, 1, -1)
-// (hyperbolic).  False for a singular flat generator.
+// MatrixInverse (flat; in double precision the inverse of the linear part
+// and the translation, column 3 taken as (0, 0, 0, 1)), J*transpose*J with
+// J = diag(1, 1, 1, -1) (hyperbolic).  False for a singular flat generator.
 bool GeneratorInverse(Matrix44& inverse, const Matrix44& generator, GeometryKind geometry);
 bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKind geometry);
+// Whether m preserves the geometry's form: x.x' (spherical), x.x' - w w'
+// (hyperbolic), the Euclidean distance and w = 1 (flat).  Each product of
+// two rows may miss the form by kIsometryTolerance times the rows'
+// lengths, which a file written in single precision, or by hand to six
+// digits, stays well within.
+inline constexpr double kIsometryTolerance = 1e-4;
+bool IsIsometry(const Matrix44d& m, GeometryKind geometry);
 // The group elements that move the origin by at most cutoff, breadth first
 // from the identity through generators[0], generators[1], ... (generator i
 // at 2i, its inverse at 2i+1), every product, distance and comparison in
 // double precision.  A candidate with an entry that is not finite in
 // single precision is no element; one within 0.001 of an element found
-// earlier is dropped.  Raises a CException* past maxElements.
+// earlier is dropped.  Raises a CException* past maxElements, or once the
+// work passes maxSteps.
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements = kMaxElements);
+                                         GeometryKind geometry, int maxElements = kMaxElements,
+                                         std::int64_t maxSteps = kMaxEnumerationSteps);
 // The same for single-precision generators: widened, enumerated, and the
 // elements rounded.
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements = kMaxElements);
+                                        GeometryKind geometry, int maxElements = kMaxElements,
+                                        std::int64_t maxSteps = kMaxEnumerationSteps);
 
 }  // namespace orvex

@@ -1,11 +1,17 @@
 // The generator reader's enumeration against the plain quadratic search it
 // replaces, on the flat cube torus of side 2 out to 30 (about 14,000
 // elements) and on the reflection group of the right-angled hyperbolic
-// dodecahedron (a few thousand); and the time a hostile group takes to run
-// into the element limit.
+// dodecahedron (a few thousand); the time a hostile group takes to run
+// into the element limit; and whole reads, file to elements, of every
+// shipped sample space and of any space file named on the command line:
+//   orvex-bench-enumerate [benchmark flags] [FILE.gen|FILE.mat ...]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "space/exception.h"
 #include "space/readers.h"
@@ -74,5 +80,35 @@ BENCHMARK(Reference<Dodecahedron>)
     ->Iterations(2);
 BENCHMARK(DenseTurnsToTheLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A whole read as a load does it: the file read, the elements enumerated
+// or listed, the parities.
+void ReadSpace(benchmark::State& state, const std::string& path) {
+  std::size_t count = 0;
+  for (auto _ : state) {
+    const auto space = ReadSpaceFile(path.c_str());
+    count = space ? space->elements.size() : 0;
+  }
+  state.counters["elements"] = static_cast<double>(count);
+}
+
+void RegisterRead(const std::filesystem::path& path) {
+  benchmark::RegisterBenchmark(("Read/" + path.stem().string()).c_str(), ReadSpace, path.string())
+      ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 }  // namespace orvex
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::vector<std::filesystem::path> samples;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ORVEX_SOURCE_DIR "/data/spaces"))
+    if (orvex::SpaceFileKindFromPath(entry.path().c_str()) != orvex::SpaceFileKind::Unknown)
+      samples.push_back(entry.path());
+  std::sort(samples.begin(), samples.end());
+  for (const auto& path : samples) orvex::RegisterRead(path);
+  for (int i = 1; i < argc; i++) orvex::RegisterRead(argv[i]);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

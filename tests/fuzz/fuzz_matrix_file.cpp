@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto space = orvex::ReadMatrixFile(path, edition, {.maxElements = 2000});
   // A read either hands back a space or says why not, once.
   if (space.has_value() == !backend->boxes.empty()) __builtin_trap();
-  if (space && (space->elements.empty() || space->parities.size() != space->elements.size()))
+  if (space && (space->elements.empty() || space->parities.size() != space->elements.size() ||
+                space->exactElements.size() != space->elements.size()))
     __builtin_trap();
   return 0;
 }

@@ -149,5 +149,22 @@ TEST(EnumerateElements, LimitCountsTheIdentity) {
   }
 }
 
+// The work bound: a candidate counts kStepsPerCandidate, so that the 81
+// elements of the cube torus out to 5 (6 candidates each) pass a bound a
+// little above 486 candidates and not one of 40 nodes' worth.
+TEST(EnumerateElements, WorkPastTheBoundIsRefused) {
+  const auto generators = WithInverses(CubeTorusGenerators(2.0f), Flat);
+  EXPECT_EQ(EnumerateElements(generators, 5.0, Flat, kMaxElements, 2 * 486 * kStepsPerCandidate).size(), 81u);
+  try {
+    EnumerateElements(generators, 5.0, Flat, kMaxElements, 40 * 6 * kStepsPerCandidate);
+    ADD_FAILURE() << "no exception past the bound";
+  } catch (CException* raised) {
+    std::unique_ptr<CException> owned(raised);
+    EXPECT_STREQ(owned->GetErrorText(),
+                 "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a "
+                 "smaller cutoff radius or fewer generators.");
+  }
+}
+
 }  // namespace
 }  // namespace orvex

@@ -9,9 +9,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/recording_backend.h"
@@ -106,6 +109,94 @@ TEST_F(ReaderTest, ShippedCubeTorusSampleReads) {
   ExpectNoBox();
   EXPECT_EQ(space->geometry, Flat);
   EXPECT_GT(space->Count(), 1);
+}
+
+// Every shipped sample is read, and so is each written again in single
+// precision.  Its matrices written to six significant digits or to six
+// decimals, as people and other programs write such files, are isometries
+// still.
+TEST_F(ReaderTest, ShippedSamplesReadWrittenToFewerDigits) {
+  std::vector<std::filesystem::path> samples;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ORVEX_SOURCE_DIR "/data/spaces"))
+    if (SpaceFileKindFromPath(entry.path().c_str()) != SpaceFileKind::Unknown)
+      samples.push_back(entry.path());
+  ASSERT_GE(samples.size(), 20u);
+  for (const auto& sample : samples) {
+    SCOPED_TRACE(sample.string());
+    const auto original = ReadSpaceFile(sample.c_str());
+    ASSERT_TRUE(original.has_value());
+    ASSERT_EQ(original->exactElements.size(), original->elements.size());
+    std::ifstream in(sample);
+    std::vector<double> numbers;
+    for (double x; in >> x;) numbers.push_back(x);
+    ASSERT_TRUE(in.eof());
+    const bool generators = SpaceFileKindFromPath(sample.c_str()) == SpaceFileKind::Generator;
+    for (const char* format : {"%.9g", "%.6g", "%.6f"}) {
+      SCOPED_TRACE(format);
+      std::string text;
+      std::vector<double> rewritten;
+      char number[64];
+      for (std::size_t i = 0; i < numbers.size(); i++) {
+        const bool cutoff = generators && i == 0;
+        std::snprintf(number, sizeof number, cutoff ? "%.17g" : format, numbers[i]);
+        text += number + std::string(i % 4 == 0 ? "\n" : " ");
+        if (!cutoff) rewritten.push_back(std::strtod(number, nullptr));
+      }
+      for (std::size_t i = 0; i + 16 <= rewritten.size(); i += 16) {
+        Matrix44d m;
+        std::copy(rewritten.begin() + i, rewritten.begin() + i + 16, &m[0][0]);
+        EXPECT_TRUE(IsIsometry(m, original->geometry)) << "matrix " << i / 16;
+      }
+      if (format[2] != '9') continue;
+      const auto space = ReadSpaceFile(dir_.Write(generators ? "float.gen" : "float.mat", text).c_str());
+      ASSERT_TRUE(space.has_value());
+      EXPECT_EQ(space->Count(), original->Count());
+    }
+  }
+  ExpectNoBox();
+}
+
+// Two Dehn fillings whose elements lie far enough out that products in
+// single precision drift apart: in double precision they come to their
+// true counts, and their exact elements written as a matrix file (every
+// digit kept) read back as they were.
+TEST_F(ReaderTest, DehnFillingsEnumerateToTheirTrueCounts) {
+  const std::pair<const char*, int> fillings[] = {{"m003_-10_1", 3945}, {"m003_-9_1", 2681}};
+  for (const auto& [name, count] : fillings) {
+    SCOPED_TRACE(name);
+    const auto space = ReadGeneratorFile(
+        (std::string(ORVEX_SOURCE_DIR "/tests/space_readers/data/") + name + ".gen").c_str());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->geometry, Hyperbolic);
+    ASSERT_EQ(space->Count(), count);
+    ASSERT_EQ(space->exactElements.size(), space->elements.size());
+    std::string text;
+    char number[40];
+    for (std::size_t i = 0; i < space->elements.size(); i++) {
+      // The matrix file holds the elements as the file's frame gives them:
+      // the OpenGL edition's z reversal undone.
+      Matrix44d m = space->exactElements[i];
+      for (int j = 0; j < 4; j++)
+        if (j != 2) m[2][j] = -m[2][j], m[j][2] = -m[j][2];
+      for (int k = 0; k < 16; k++) {
+        std::snprintf(number, sizeof number, "%.17g%c", m.m[k / 4][k % 4], k % 4 == 3 ? '\n' : ' ');
+        text += number;
+      }
+      EXPECT_EQ(MatrixIsIdentity(space->elements[i]), i == 0);
+      for (int k = 0; k < 16; k++)
+        ASSERT_EQ(space->elements[i].data()[k], static_cast<float>(space->exactElements[i].m[k / 4][k % 4]));
+    }
+    const auto listed = ReadMat(text);
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->Count(), count);
+    for (int i = 0; i < count; i++)
+      for (int k = 0; k < 16; k++) {
+        ASSERT_EQ(listed->exactElements[i].m[k / 4][k % 4], space->exactElements[i].m[k / 4][k % 4]);
+        ASSERT_EQ(listed->elements[i].data()[k], space->elements[i].data()[k]);
+      }
+    EXPECT_EQ(listed->parities, space->parities);
+  }
+  ExpectNoBox();
 }
 
 TEST_F(ReaderTest, CutoffAloneGivesTheFlatIdentity) {
@@ -251,10 +342,10 @@ TEST_F(ReaderTest, Direct3DMatrixFileSortKeysByGeometry) {
 }
 
 TEST_F(ReaderTest, MatrixFileGeometryAndTiles) {
-  Matrix44 hyperbolic = IdentityMatrix();
-  hyperbolic[3][3] = 1.5f;
-  Matrix44 spherical = IdentityMatrix();
-  spherical[3][3] = 0.5f;
+  // Isometries whose m[3][3] is 1.5 and 0.5.
+  Matrix44 hyperbolic, spherical;
+  MatrixTranslation(hyperbolic, 0, std::acosh(1.5), Hyperbolic);
+  MatrixTranslation(spherical, 1, std::acos(0.5), Spherical);
   Matrix44 mirror = IdentityMatrix();
   mirror[1][1] = -1.0f;
   struct Case {
@@ -266,8 +357,8 @@ TEST_F(ReaderTest, MatrixFileGeometryAndTiles) {
   const Case cases[] = {
       {"identity alone", {IdentityMatrix()}, Flat, {0}},
       {"second decides", {IdentityMatrix(), hyperbolic}, Hyperbolic, {0, 0}},
-      {"second flat too", {IdentityMatrix(), mirror, hyperbolic}, Flat, {0, 1, 0}},
-      {"first not flat decides", {spherical, hyperbolic, IdentityMatrix()}, Spherical, {0, 0, 0}},
+      {"second flat too", {IdentityMatrix(), mirror, Translation(1, 2, 3)}, Flat, {0, 1, 0}},
+      {"first not flat decides", {spherical, IdentityMatrix()}, Spherical, {0, 0}},
       {"hyperbolic alone", {hyperbolic}, Hyperbolic, {0}},
       {"repeats stay", {IdentityMatrix(), mirror, mirror}, Flat, {0, 1, 1}},
   };
@@ -282,9 +373,49 @@ TEST_F(ReaderTest, MatrixFileGeometryAndTiles) {
   EXPECT_EQ(backend_->waitCursorCalls, 0);
 }
 
-// The tokeniser gives every number the value scanf's %f gives it.
+// Neither edition's changes: the matrices as the file lists them.
+constexpr ReaderEdition kAsListed{.conjugateZ = false, .sortNearestFirst = false};
+
+// A flat matrix file whose translations, three numbers a matrix, are the
+// given text: the numbers that decide nothing about the isometry.
+std::string TranslationsFile(const std::vector<std::string>& translations) {
+  std::string text;
+  for (std::size_t i = 0; i < translations.size(); i++)
+    text += std::string("1 0 0 0 0 1 0 0 0 0 1 0\t") + translations[i] + (i % 2 ? " 1\r\n" : "\n1\n");
+  return text;
+}
+
+// The numbers scanf reads from text with %f (or %lf) one after another.
+template <typename Real>
+std::vector<Real> ScanfNumbers(const std::string& text) {
+  std::vector<Real> numbers;
+  const char* p = text.c_str();
+  Real value;
+  int used = 0;
+  while (std::sscanf(p, std::is_same_v<Real, float> ? "%f%n" : "%lf%n", &value, &used) == 1) {
+    numbers.push_back(value);
+    p += used;
+  }
+  return numbers;
+}
+
+// The numbers, in both precisions, in the translation entries of a read.
+void ExpectTranslations(const SpaceData& space, const std::string& text, const std::string& name) {
+  const std::vector<float> single = ScanfNumbers<float>(text);
+  const std::vector<double> exact = ScanfNumbers<double>(text);
+  ASSERT_EQ(single.size(), 3u) << name;
+  for (int k = 0; k < 3; k++) {
+    const float got = space.elements.back()[3][k];
+    EXPECT_EQ(got, single[k]) << name << " number " << k;
+    EXPECT_EQ(std::signbit(got), std::signbit(single[k])) << name << " number " << k;
+    EXPECT_EQ(space.exactElements.back()[3][k], exact[k]) << name << " number " << k;
+  }
+}
+
+// The tokeniser gives every number the values scanf's %f and %lf give it.
 TEST_F(ReaderTest, NumbersReadAsScanfReadsThem) {
   const std::string zeros(3000, '0');
+  const std::string tie = "1.000000059604644775390625";  // halfway between two floats
   const std::vector<std::string> tokens = {
       "1",
       "-2.5",
@@ -298,39 +429,57 @@ TEST_F(ReaderTest, NumbersReadAsScanfReadsThem) {
       "1e-50",
       "-7.006e-46",
       "00012.50",
-      "1.000000059604644775390625",                // a tie, to even
-      "1.000000059604644775390625" + zeros + "1",  // just past the tie, beyond any digit kept
+      tie,                // to even in single precision
+      tie + zeros + "1",  // just past the tie, beyond any digit kept
       "1" + zeros + "e-3000",
       "0." + zeros + "15e3001",
       "123456789" + zeros + "e-3005",
       "+0e99999999999999999999",
+      "-1e-400",  // below double precision as well
+      "0.10000000000000000555111512312578270211815834045410156250000001",
   };
-  for (std::size_t start = 0; start < tokens.size(); start += 16) {
-    std::string text;
-    std::vector<float> expected;
-    for (std::size_t i = 0; i < 16; i++) {
-      const std::string& token = tokens[(start + i) % tokens.size()];
-      text += token + (i % 3 ? " " : "\t\r\n");
-      float value = 0;
-      ASSERT_EQ(std::sscanf(token.c_str(), "%f", &value), 1) << token;
-      expected.push_back(value);
-    }
-    const auto space = ReadMat(text, kDirect3DReaders);
-    ASSERT_TRUE(space.has_value()) << text;
-    for (int i = 0; i < 16; i++) {
-      const float got = space->elements[0].data()[i];
-      EXPECT_EQ(got, expected[i]) << tokens[(start + i) % tokens.size()].substr(0, 40);
-      EXPECT_EQ(std::signbit(got), std::signbit(expected[i]));
-    }
+  // The fixture holds the tie it claims: read past it, it rounds the other way.
+  ASSERT_EQ(ScanfNumbers<float>(tie), std::vector<float>{1.0f});
+  ASSERT_EQ(ScanfNumbers<float>(tokens[13]), std::vector<float>{std::nextafter(1.0f, 2.0f)});
+  std::vector<std::string> translations;
+  for (std::size_t i = 0; i < tokens.size(); i += 3)
+    translations.push_back(tokens[i] + " " + tokens[(i + 1) % tokens.size()] + "\n " +
+                           tokens[(i + 2) % tokens.size()]);
+  for (std::size_t i = 0; i < translations.size(); i++) {
+    std::vector<std::string> prefix(translations.begin(), translations.begin() + i + 1);
+    prefix.insert(prefix.begin(), "0 0 0");
+    const auto space = ReadMat(TranslationsFile(prefix), kAsListed);
+    ASSERT_TRUE(space.has_value()) << translations[i].substr(0, 60);
+    ExpectTranslations(*space, translations[i], translations[i].substr(0, 60));
   }
-  EXPECT_EQ(std::string("1.000000059604644775390625"), tokens[12]);
+  ExpectNoBox();
+}
+
+// As scanf reads them, numbers need no white space between them where the
+// next begins with a sign or a point: fixed-width output writes negative
+// numbers so.
+TEST_F(ReaderTest, NumbersGluedByTheirSignsReadOneAfterAnother) {
+  const std::vector<std::string> glued = {
+      "0.000000-2.000000-0.500000", "1-2+3", "1.2.3.4", "1e5-3e-2.5", "-.5-.5-.5", "2.5e+1-1E-1+0",
+  };
+  for (const std::string& text : glued) {
+    const auto space = ReadMat(TranslationsFile({"0 0 0", text}), kAsListed);
+    ASSERT_TRUE(space.has_value()) << text;
+    ExpectTranslations(*space, text, text);
+  }
+  ExpectNoBox();
+  // A generator file glued so throughout still reads.
+  const auto space = ReadGen("1.5\n1.0 0.0 0.0 0.0\n0.0 1.0 0.0 0.0\n0.0 0.0 1.0 0.0\n0.0 0.0-1.0 1.0\n");
+  ASSERT_TRUE(space.has_value());
+  EXPECT_EQ(space->Count(), 3);
+  EXPECT_EQ(space->elements[1][3][2], 1.0f) << "the OpenGL edition's z reversal";
   ExpectNoBox();
 }
 
 struct MessageCase {
   std::string name;
   std::string text;
-  const char* message;
+  std::string message;
 };
 
 constexpr const char* kNonNumeric = "File contains non-numeric entries.";
@@ -340,10 +489,47 @@ constexpr const char* kTooManyElements =
     "The group has more than 250000 elements within the cutoff radius. Try a smaller cutoff radius.";
 
 // Every token that is not a whole decimal number, whatever scanf would make of it.
-const std::vector<std::string> kNotNumbers = {
-    "nan",  "NaN",   "-nan", "inf",  "-INF", "Infinity", "+infinity", "0x1p3",
-    "0X10", "1e",    "1e+",  "2.5f", ".",    "+",        "-",         "1.2.3",
-    "1-2",  "1e5e5", "1,5",  "--1",  "e5",   "1.5e-",    "\xff",      std::string("1\0", 2)};
+const std::vector<std::string> kNotNumbers = {"nan",
+                                              "NaN",
+                                              "-nan",
+                                              "inf",
+                                              "-INF",
+                                              "Infinity",
+                                              "+infinity",
+                                              "0x1p3",
+                                              "0X10",
+                                              "1e",
+                                              "1e+",
+                                              "2.5f",
+                                              ".",
+                                              "+",
+                                              "-",
+                                              "1e5e5",
+                                              "1,5",
+                                              "--1",
+                                              "e5",
+                                              "1.5e-",
+                                              "1-e5",
+                                              "\xff",
+                                              std::string("1\0", 2)};
+
+// A generator (or listed matrix) that is not an isometry of its geometry,
+// for each geometry, and isometries written to six digits that are.
+std::string IsometryMessage(const char* what, const char* geometry) {
+  return std::string("File contains a ") + what + " that is not an isometry of " + geometry + " space.";
+}
+// The rows of a matrix as a file writes them.
+std::string Rows(const char* r0, const char* r1, const char* r2, const char* r3) {
+  return std::string(r0) + "\n" + r1 + "\n" + r2 + "\n" + r3 + "\n\n";
+}
+const std::string kShear = Rows("1 0 0 0", "0.002 1 0 0", "0 0 1 0", "0 0 0 1");
+const std::string kFlatTilted = Rows("1 0 0 0.01", "0 1 0 0", "0 0 1 0", "0.5 0 0 1");
+const std::string kFlatTurnOff = Rows("0.5002 0.866025 0 0", "-0.866025 0.5 0 0", "0 0 1 0", "1 2 3 1");
+const std::string kSphericalScaled = Rows("1.01 0 0 0", "0 1 0 0", "0 0 0.5 0.866025", "0 0 -0.866025 0.5");
+const std::string kHyperbolicTurn = Rows("1 0 0 0", "0 1.5 0 1.118034", "0 0 1 0", "0 -1.118034 0 1.5");
+const std::string kHyperbolicBoost = Rows("1 0 0 0", "0 1.5 0 1.118034", "0 0 1 0", "0 1.118034 0 1.5");
+const std::string kFlatTurn = Rows("0.5 0.866025 0 0", "-0.866025 0.5 0 0", "0 0 1 0", "1 2 3 1");
+const std::string kSphericalTurn = Rows("1 0 0 0", "0 1 0 0", "0 0 0.5 0.866025", "0 0 -0.866025 0.5");
 
 TEST_F(ReaderTest, GeneratorFileMessages) {
   const std::string g = kIdentityText;
@@ -370,6 +556,15 @@ TEST_F(ReaderTest, GeneratorFileMessages) {
       {"singular flat generator", SpaceFileText({singular}, &cutoff),
        "File contains a generator that has no inverse."},
       {"too many generators", "1 " + Numbers(16 * 257), "File lists more than 256 generators."},
+      {"too many generators, not read to the end", "1 " + Numbers(16 * 257) + "x",
+       "File lists more than 256 generators."},
+      {"number glued to a word first", "5abc " + Numbers(16), kNonNumeric},
+      {"shear", "1 " + kShear, IsometryMessage("generator", "flat")},
+      {"flat, moving w", "1 " + kFlatTurn + kFlatTilted, IsometryMessage("generator", "flat")},
+      {"flat turn, one entry off by 2e-4", "1 " + kFlatTurnOff, IsometryMessage("generator", "flat")},
+      {"spherical, scaled", "1 " + kSphericalScaled, IsometryMessage("generator", "spherical")},
+      {"hyperbolic, a boost's sign changed", "1 " + kHyperbolicBoost + kHyperbolicTurn,
+       IsometryMessage("generator", "hyperbolic")},
       {"infinite cutoff", "1e999 " + SpaceFileText(CubeTorusGenerators(2.0f)), kTooManyElements},
   };
   for (const std::string& word : kNotNumbers)
@@ -390,6 +585,12 @@ TEST_F(ReaderTest, MatrixFileMessages) {
       {"word before a bad count", "x " + Numbers(3), kNonNumeric},
       {"entry past single precision", Numbers(15) + "-1e39", kTooLarge},
       {"past the limit", Numbers(16 * 3), "File lists more than 2 matrices."},
+      {"past the limit, not read to the end", Numbers(16 * 3) + "x", "File lists more than 2 matrices."},
+      {"shear", kIdentityText + kShear, IsometryMessage("matrix", "flat")},
+      {"spherical, then hyperbolic", kSphericalTurn + kHyperbolicBoost,
+       IsometryMessage("matrix", "spherical")},
+      {"hyperbolic, then scaled", kHyperbolicBoost + kSphericalScaled,
+       IsometryMessage("matrix", "hyperbolic")},
   };
   for (const std::string& word : kNotNumbers)
     cases.push_back({word, Numbers(4) + word + " " + Numbers(11), kNonNumeric});
