@@ -33,6 +33,12 @@ menu() {
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$region" +repage -fx "$2" -format '%[fx:mean]' info:; }
 # The scene is drawn: a good part of it is neither black nor the clear colour.
 drawn() { less_than 0.02 "$(fraction "$1" 'max(r, max(g, b)) > 0.1')"; }
+# Fraction of the scene's pixels that differ between two screenshots.
+changed() {
+  local n
+  n=$(/usr/bin/compare -metric AE -fuzz 8% "$out/$1.png[$region]" "$out/$2.png[$region]" null: 2>&1)
+  awk -v n="${n%% *}" -v a="$gl_w" 'BEGIN { printf "%.4f", n / (a * a) }'
+}
 
 # The box titled CAPTION shows within SECONDS: screenshot NAME, then OK
 # (Enter) closes it.
@@ -92,15 +98,26 @@ xdotool key space
 check "flying in a space without a domain keeps the program running" alive
 
 # ---- Through File > Open: each file's box, then its tiles ----
-for entry in "screw_and_offset_rotation.gen:Dirichlet Domain" "thin_slab_inexact.mat:Dirichlet Domain" \
+# A file the readers refuse (a non-isometry) leaves the space before it in
+# place; a domain that cannot be built leaves the file's tiles.
+current=domain_uaf_min
+for entry in "shear_nonisometry.gen:File Error" "nonisometry_mated_flat.mat:File Error" \
+  "screw_and_offset_rotation.gen:Dirichlet Domain" "thin_slab_inexact.mat:Dirichlet Domain" \
   "many_faces_2000.mat:Dirichlet Domain" "cubic_offset_1e-06.gen:"; do
   file=${entry%%:*} caption=${entry#*:} name=${file%.*}
+  shot "$name"_before
   open_file "$hostile/$file" || continue
   if [ -n "$caption" ]; then see_and_dismiss "$caption" 20 "$name"; fi
-  check "$name: the program runs on and shows the space (title $name)" wait_for 20 title_is "$name"
+  [ "$caption" = "File Error" ] || current=$name
+  check "$name: the program runs on and shows the space (title $current)" wait_for 20 title_is "$current"
   settle_ 1
   shot "$name"
-  check "$name: its tiles are drawn" drawn "$name"
+  if [ "$caption" = "File Error" ]; then
+    kept=$(changed "$name"_before "$name")
+    check "$name: the space before it stays on screen ($kept of the pixels change)" less_than "$kept" 0.03
+  else
+    check "$name: the tiles are drawn" drawn "$name"
+  fi
 done
 
 # ---- A good space afterwards ----
