@@ -3,7 +3,11 @@
 // faces paired with their mates and the beam corners of every edge.
 //
 // The records keep their fixed layout: doubly linked lists with sentinels
-// owned by the polyhedron, linked by raw pointers.
+// owned by the polyhedron, linked by raw pointers.  Construction checks
+// what every cut leaves before it frees a record, so that no input can
+// leave a live record linked to a freed one; a domain that is not a closed
+// convex polyhedron, or that would take more than about a second to build,
+// gets a box and no polyhedron.
 #pragma once
 
 #include "geometry/matrix.h"

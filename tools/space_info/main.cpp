@@ -1,8 +1,10 @@
 // orvex-space-info FILE [--elements]: reads a space file as the program
 // does (the reader picked by the name's last three characters, the OpenGL
 // edition's readers) and prints what it holds, one "key: value" a line,
-// with the Dirichlet domain's shape.  A file error and the domain's boxes go
-// to standard error through the console backend.
+// with the shape of the Dirichlet domain built from the elements in double
+// precision ("domain:" polyhedron, simply connected, projective, too big,
+// not a polyhedron or too many faces).  A file error and the domain's boxes
+// go to standard error through the console backend.
 // Exit status: 0 read, 1 file error, 2 usage.
 #include <cstdio>
 #include <cstring>
