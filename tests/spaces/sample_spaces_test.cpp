@@ -304,9 +304,11 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
       }
     }
 
-  // The Dirichlet domain, with the message boxes read back.
+  // The Dirichlet domain, built from the exact elements as a load builds
+  // it, with the message boxes read back.
   backend->boxes.clear();
-  DirichletDomain domain(space->Count(), space->elements.data(), space->geometry);
+  ASSERT_EQ(space->exactElements.size(), space->elements.size());
+  DirichletDomain domain(space->Count(), space->exactElements.data(), space->geometry);
   const DomainPolyhedron* polyhedron = domain.Polyhedron();
   switch (expected.message) {
     case Message::None:
