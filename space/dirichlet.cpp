@@ -29,11 +29,12 @@ constexpr double kMateTolerance = 1e-5;
 constexpr double kOnPlaneRounding = 100;
 constexpr double kOnPlaneLeast = 1e-10;
 
-// The work construction may do, counted in records visited: about a second
-// on a desktop machine.  Domains of real spaces need a small fraction of it
-// (a few dozen faces); a list whose every element cuts a face of its own
-// runs out of it at a few thousand faces.
-constexpr long long kWorkBudget = 40'000'000;
+// The work construction may do, counted in records visited: a fifth of a
+// second on a desktop machine, a second with the sanitizers.  Domains of
+// real spaces need a small fraction of it (a few dozen faces, at most half
+// a million records for the largest census space); a list whose every
+// element cuts a face of its own runs out of it at about a thousand faces.
+constexpr long long kWorkBudget = 12'000'000;
 
 constexpr char kDomainCaption[] = "Dirichlet Domain";
 constexpr char kTooBigCaption[] = "Dirichlet Domain Too Big";
