@@ -4,9 +4,9 @@
 #include "space/dirichlet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -185,8 +185,14 @@ struct Builder {
   Builder(DomainPolyhedron& polyhedron, Precision given) : p(polyhedron), precision(given) {}
   DomainPolyhedron& p;
   Precision precision;
-  // Double precision: the element of each face made by a cut, by index.
-  std::unordered_map<const DomainFace*, int> elementOf;
+  // Double precision: the plane and element of every face a cut made, in
+  // the order made.  A face split later keeps its plane, which finds its
+  // element again.
+  struct Cut {
+    std::array<double, 4> plane;
+    int element;
+  };
+  std::vector<Cut> cuts;
   int vertices = 0, edges = 0, faces = 0;
   bool broken = false;
   long long work = 0;
@@ -285,8 +291,6 @@ void SplitFace(Builder& b, DomainFace* F, DomainEdge* before0, DomainEdge* after
   G->isBoundingFace = F->isBoundingFace;
   for (int i = 0; i < 4; i++) G->plane[i] = F->plane[i];
   G->mate = nullptr;
-  if (const auto element = b.elementOf.find(F); element != b.elementOf.end())
-    b.elementOf[G] = element->second;
 
   InsertBefore(newFace.release(), F);
   InsertBefore(newEdge.release(), before0);
@@ -534,7 +538,7 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
     v = next;
   }
 
-  if (b.precision == Precision::Double) b.elementOf[N] = element;
+  if (b.precision == Precision::Double) b.cuts.push_back({{n[0], n[1], n[2], n[3]}, element});
   InsertBefore(newFace.release(), &p.faceListEnd);
   b.faces++;
 }
@@ -680,47 +684,67 @@ void FindMates(Builder& b, const Matrix44d* exact) {
     }
     return;
   }
+  // The cuts by plane, the later of two with one plane last.
+  std::stable_sort(b.cuts.begin(), b.cuts.end(),
+                   [](const Builder::Cut& x, const Builder::Cut& y) { return x.plane < y.plane; });
   std::vector<DomainFace*> faces;
   std::vector<const Matrix44d*> elements;
   FOR_EACH_FACE(f, b.p) {
+    const std::array<double, 4> plane{f->plane[0], f->plane[1], f->plane[2], f->plane[3]};
+    const auto cut =
+        std::upper_bound(b.cuts.begin(), b.cuts.end(), plane,
+                         [](const std::array<double, 4>& p, const Builder::Cut& c) { return p < c.plane; });
+    if (cut == b.cuts.begin() || std::prev(cut)->plane != plane)
+      continue;  // cannot happen: a face made by no cut
     faces.push_back(f);
-    elements.push_back(&exact[b.elementOf.at(f)]);
+    elements.push_back(&exact[std::prev(cut)->element]);
   }
   for (std::size_t i = 0; i < faces.size(); i++)
     for (std::size_t j = 0; j < faces.size(); j++)
       if (IsInverse(*elements[i], *elements[j])) faces[i]->mate = faces[j];
 }
 
-// How far g is from an isometry of the geometry, relative to the size of
-// its entries: the rounding its numbers carry.  An exact rotation or
-// translation has 0; six-digit entries about 1e-7; the form a spherical or
-// hyperbolic element preserves is g J g^T = J, a flat one is a rotation
-// and a translation.
+// The rounding g's numbers carry, relative to their size, as far as it
+// shows in what g must preserve: a spherical or hyperbolic element's image
+// of the origin g[3] lies on the unit sphere or the hyperboloid (the plane
+// is made from it), a flat element turns by a rotation.  Exact numbers
+// give 0, six-digit ones about 1e-7.
 double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
-  if (geometry != Spherical && geometry != Flat && geometry != Hyperbolic) return 1.0;
-  const int n = geometry == Flat ? 3 : 4;
-  const double J[4] = {1, 1, 1, geometry == Hyperbolic ? -1.0 : 1.0};
   double defect = 0.0;
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++) {
-      double sum = 0.0, size = 0.0;
-      for (int k = 0; k < n; k++) {
-        sum += g[i][k] * J[k] * g[j][k];
-        size += std::fabs(g[i][k] * g[j][k]);
-      }
-      defect = std::fmax(defect, std::fabs(sum - (i == j ? J[i] : 0.0)) / std::fmax(1.0, size));
+  switch (geometry) {
+    case Spherical:
+    case Hyperbolic: {
+      const double w = geometry == Hyperbolic ? -1.0 : 1.0;
+      const double xyz = g[3][0] * g[3][0] + g[3][1] * g[3][1] + g[3][2] * g[3][2], ww = g[3][3] * g[3][3];
+      defect = std::fabs(xyz + w * ww - w) / (1 + xyz + ww);
+      break;
     }
-  if (geometry == Flat) {
-    for (int i = 0; i < 3; i++) defect = std::fmax(defect, std::fabs(g[i][3]));
-    defect = std::fmax(defect, std::fabs(g[3][3] - 1.0));
+    case Flat:
+      for (int i = 0; i < 3; i++)
+        for (int j = 0; j <= i; j++) {  // R R^T is symmetric
+          double sum = 0.0, size = 1.0;
+          for (int k = 0; k < 3; k++) {
+            const double term = g[i][k] * g[j][k];
+            sum += term;
+            size += std::fabs(term);
+          }
+          const double off = std::fabs(sum - (i == j ? 1.0 : 0.0));
+          if (!(off <= defect * size)) defect = off / size;  // also a NaN
+        }
+      break;
+    default:
+      return 1.0;
   }
-  return std::isnan(defect) ? 1.0 : defect;
+  return defect == defect ? defect : 1.0;
 }
 
 // The on-plane bound for elements given in double precision.
 double OnPlaneTolerance(int count, const Matrix44d* elements, GeometryKind geometry) {
   double defect = 0.0;
-  for (int i = 0; i < count; i++) defect = std::fmax(defect, IsometryDefect(elements[i], geometry));
+  for (int i = 0; i < count; i++) {
+    const double d = IsometryDefect(elements[i], geometry);
+    if (d > defect) defect = d;
+  }
   return std::clamp(kOnPlaneRounding * defect, kOnPlaneLeast, kOnPlane);
 }
 
