@@ -1,7 +1,10 @@
 // The two space readers: the generator file (*.gen: a cutoff radius and
 // generator matrices, enumerated out to the cutoff) and the matrix file
 // (*.mat: the elements themselves).  They keep no state; a failure shows a
-// "File Error" box and hands back nothing.
+// "File Error" box and hands back nothing.  They keep the numbers as
+// exactly as the file gives them, enumerate in double precision and hand
+// back the elements in both precisions; a generator or matrix that is not
+// an isometry of its geometry is refused.
 //
 // Both read numbers one after another as the C library's scanf does (a sign
 // or a second point may start the next number without white space), with a

@@ -92,7 +92,7 @@ void ReadSpace(benchmark::State& state, const std::string& path) {
 }
 
 void RegisterRead(const std::filesystem::path& path) {
-  benchmark::RegisterBenchmark(("Read/" + path.stem().string()).c_str(), ReadSpace, path.string())
+  benchmark::RegisterBenchmark(("Read/" + path.filename().string()).c_str(), ReadSpace, path.string())
       ->Unit(benchmark::kMillisecond);
 }
 

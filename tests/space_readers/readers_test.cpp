@@ -468,6 +468,18 @@ TEST_F(ReaderTest, NumbersGluedByTheirSignsReadOneAfterAnother) {
     ExpectTranslations(*space, text, text);
   }
   ExpectNoBox();
+  // A sign that starts the next number right where the reader's buffer of
+  // 64 KiB ends or begins.
+  for (std::size_t at : {65535u, 65536u, 65537u}) {
+    const std::string head = "1 0 0 0 0 1 0 0 0 0 1 0 0.25";
+    std::string text = head + std::string(at - head.size() - 4, ' ') + "0.75-0.5 1";
+    ASSERT_EQ(text.find("-0.5"), at);
+    const auto space = ReadMat(text, kAsListed);
+    ASSERT_TRUE(space.has_value()) << at;
+    EXPECT_EQ(space->elements[0][3][1], 0.75f) << at;
+    EXPECT_EQ(space->elements[0][3][2], -0.5f) << at;
+  }
+  ExpectNoBox();
   // A generator file glued so throughout still reads.
   const auto space = ReadGen("1.5\n1.0 0.0 0.0 0.0\n0.0 1.0 0.0 0.0\n0.0 0.0 1.0 0.0\n0.0 0.0-1.0 1.0\n");
   ASSERT_TRUE(space.has_value());
