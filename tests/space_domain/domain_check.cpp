@@ -199,8 +199,10 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
       problems.Add("face ", i, ": mate is not a live face");
       continue;
     }
-    // Within 1e-5 of the identity, relative to the size of the terms (the
-    // elements of real hyperbolic spaces have entries of 10 or more).
+    // Near the identity, relative to the size of the terms (the elements of
+    // real hyperbolic spaces have entries of 10 or more): the construction
+    // tests its exact elements within 1e-5, these are rounded to single
+    // precision, and a wrong mate is off by far more.
     bool inverse = true;
     for (int r = 0; r < 4; r++)
       for (int c = 0; c < 4; c++) {
@@ -209,7 +211,7 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
           sum += double(f->g[r][k]) * f->mate->g[k][c];
           size += std::fabs(double(f->g[r][k]) * f->mate->g[k][c]);
         }
-        inverse = inverse && std::fabs(sum - (r == c)) <= 1e-5 * std::fmax(1.0, size);
+        inverse = inverse && std::fabs(sum - (r == c)) <= 1e-4 * std::fmax(1.0, size);
       }
     if (!inverse) problems.Add("face ", i, ": mate's element is not the inverse");
   }
