@@ -3,9 +3,12 @@
 // the beam corners computed, and the viewer carried back across faces.
 #include "space/dirichlet.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "space/beams.h"
@@ -13,9 +16,25 @@
 namespace orvex {
 namespace {
 
-// A vertex closer than this to the cutting plane lies on it.
+// Single-precision elements: a vertex closer than this to the cutting
+// plane lies on it, and two faces are mates when the product of their
+// elements is this close to the identity.
 constexpr double kOnPlane = 1e-5;
 constexpr double kMateTolerance = 1e-5;
+
+// Double precision: a vertex closer than kOnPlaneRounding times the
+// elements' own rounding (how far they are from exact isometries) to the
+// cutting plane lies on it; the bound stays between kOnPlaneLeast, far
+// above the rounding of the cuts themselves, and kOnPlane.
+constexpr double kOnPlaneRounding = 100;
+constexpr double kOnPlaneLeast = 1e-10;
+
+// The work construction may do, counted in records visited: a fifth of a
+// second on a desktop machine, a second with the sanitizers.  Domains of
+// real spaces need a small fraction of it (a few dozen faces, at most half
+// a million records for the largest census space); a list whose every
+// element cuts a face of its own runs out of it at about a thousand faces.
+constexpr long long kWorkBudget = 12'000'000;
 
 constexpr char kDomainCaption[] = "Dirichlet Domain";
 constexpr char kTooBigCaption[] = "Dirichlet Domain Too Big";
@@ -28,6 +47,12 @@ constexpr char kTooBigText[] =
     "The Dirichlet domain is too big to display properly.  Either the space is infinite, or its "
     "translation distances are too long, or it is a lens space whose Dirichlet domain is a lens shaped "
     "solid with a single great circle for its edge.";
+constexpr char kNotPolyhedronText[] =
+    "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
+    "polyhedron.";
+constexpr char kTooManyFacesText[] =
+    "The Dirichlet domain could not be built for this space.  It has too many faces to build in a "
+    "reasonable time.";
 
 // ---- the lists ----
 
@@ -95,12 +120,6 @@ using PolyhedronOwner = std::unique_ptr<DomainPolyhedron, PolyhedronDeleter>;
 #define FOR_EACH_EDGE(e, p) FOR_EACH(DomainEdge, e, (p).edgeListBegin, (p).edgeListEnd)
 #define FOR_EACH_FACE(f, p) FOR_EACH(DomainFace, f, (p).faceListBegin, (p).faceListEnd)
 
-int CountEdges(const DomainPolyhedron& p) {
-  int count = 0;
-  for (const DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd; e = e->next) count++;
-  return count;
-}
-
 // ---- the bounding cube ----
 
 // Per edge: v[tail], v[tip]; e[tail][left], e[tail][right], e[tip][left],
@@ -152,11 +171,45 @@ void MakeBoundingCube(DomainPolyhedron& p) {
   }
 }
 
+// ---- the construction's state ----
+
+// How the elements were given: rounded to single precision (the tolerances
+// are fixed) or in double precision (they follow the size of the numbers).
+enum class Precision { Single, Double };
+
+// Everything one construction keeps beside the polyhedron.  The counts are
+// kept as records are made and freed; `broken` is set as soon as a cut
+// finds records that do not fit together, after which nothing is cut and
+// no record is freed until the whole polyhedron is.
+struct Builder {
+  Builder(DomainPolyhedron& polyhedron, Precision given) : p(polyhedron), precision(given) {}
+  DomainPolyhedron& p;
+  Precision precision;
+  // Double precision: the plane and element of every face a cut made, in
+  // the order made.  A face split later keeps its plane, which finds its
+  // element again.
+  struct Cut {
+    std::array<double, 4> plane;
+    int element;
+  };
+  std::vector<Cut> cuts;
+  int vertices = 0, edges = 0, faces = 0;
+  bool broken = false;
+  long long work = 0;
+  // The largest chart distance (|(x, y, z)| / w) of a vertex: a bisector
+  // farther from the origin than this cuts nothing.
+  double chartRadius = 0.0;
+  // The on-plane tolerance of the cut in progress.
+  double onPlane = kOnPlane;
+  // Scratch of a cut: the edges that stay and have an end on the plane.
+  std::vector<const DomainEdge*> touched;
+};
+
 // ---- one cut ----
 
 // Splits edge at p (on the cutting plane): a new vertex at p and a new edge
 // that takes over the tail part, both linked in ahead of the old records.
-void SplitEdge(DomainEdge* edge, const double position[4]) {
+void SplitEdge(Builder& b, DomainEdge* edge, const double position[4]) {
   auto vertex = std::make_unique<DomainVertex>();
   auto newEdge = std::make_unique<DomainEdge>();
   DomainVertex* v = vertex.get();
@@ -184,14 +237,16 @@ void SplitEdge(DomainEdge* edge, const double position[4]) {
     a->e[tip][left] = e;
   else
     a->e[tail][right] = e;
-  DomainEdge* b = e->e[tail][right];
-  if (b->v[tip] == t)
-    b->e[tip][right] = e;
+  DomainEdge* c = e->e[tail][right];
+  if (c->v[tip] == t)
+    c->e[tip][right] = e;
   else
-    b->e[tail][left] = e;
+    c->e[tail][left] = e;
 
   InsertBefore(newEdge.release(), edge);
   InsertBefore(vertex.release(), edge->v[tip]);
+  b.vertices++;
+  b.edges++;
 }
 
 void ReverseEdge(DomainEdge* edge) {
@@ -204,7 +259,7 @@ void ReverseEdge(DomainEdge* edge) {
 // Splits face F (its boundary oriented, F on every edge's left) by a new
 // edge from before0's tip to before1's tip.  The new face G takes the
 // boundary from after0 to before1; F keeps the rest.
-void SplitFace(DomainFace* F, DomainEdge* before0, DomainEdge* after0, DomainEdge* before1,
+void SplitFace(Builder& b, DomainFace* F, DomainEdge* before0, DomainEdge* after0, DomainEdge* before1,
                DomainEdge* after1, int maxSteps) {
   auto newEdge = std::make_unique<DomainEdge>();
   auto newFace = std::make_unique<DomainFace>();
@@ -226,7 +281,9 @@ void SplitFace(DomainFace* F, DomainEdge* before0, DomainEdge* after0, DomainEdg
   after1->e[tail][left] = E;
 
   int steps = 0;
-  for (DomainEdge* e = after0; e && e != E && steps < maxSteps; e = e->e[tip][left], steps++) e->f[left] = G;
+  DomainEdge* e = after0;
+  for (; e && e != E && steps < maxSteps; e = e->e[tip][left], steps++) e->f[left] = G;
+  if (e != E) b.broken = true;
 
   F->someEdge = E;
   G->someEdge = E;
@@ -237,14 +294,16 @@ void SplitFace(DomainFace* F, DomainEdge* before0, DomainEdge* after0, DomainEdg
 
   InsertBefore(newFace.release(), F);
   InsertBefore(newEdge.release(), before0);
+  b.edges++;
+  b.faces++;
 }
 
 // A face with more than two vertices on the plane and vertices on both
 // sides of it (possible only through the rounding to the plane): every run
 // of vertices beyond the plane is cut off into a face of its own, so that
 // every face lies on one side afterwards.
-void SplitOffBeyondRuns(DomainFace* F, int maxSteps) {
-  for (int round = 0; round < maxSteps; round++) {
+void SplitOffBeyondRuns(Builder& b, DomainFace* F, int maxSteps) {
+  for (int round = 0; round < maxSteps && !b.broken; round++) {
     DomainEdge* start = F->someEdge;
     DomainEdge* before0 = nullptr;
     DomainEdge* e = start;
@@ -265,23 +324,30 @@ void SplitOffBeyondRuns(DomainFace* F, int maxSteps) {
       before1 = before1->e[tip][left];
     DomainEdge* after1 = before1->e[tip][left];
     if (before1->v[tip]->distance != 0.0 || after1 == before0) return;
-    SplitFace(F, before0, after0, before1, after1, maxSteps);
+    SplitFace(b, F, before0, after0, before1, after1, maxSteps);
   }
 }
 
 // Splits F along the cutting plane when the plane passes through two
-// non-adjacent vertices of F.  Reorients F's boundary on the way.
-void CutFace(DomainFace* F, int maxSteps) {
+// non-adjacent vertices of F.  Reorients F's boundary on the way; a
+// boundary that does not close marks the polyhedron broken.
+void CutFace(Builder& b, DomainFace* F, int maxSteps) {
   DomainEdge* start = F->someEdge;
-  if (!start) return;
+  if (!start) {
+    b.broken = true;
+    return;
+  }
 
   DomainEdge* e = start;
   int steps = 0;
   do {
     if (e->f[left] != F) ReverseEdge(e);
     e = e->e[tip][left];
-  } while (e != start && ++steps < maxSteps);
-  if (e != start) return;  // a boundary that does not close is left alone
+  } while (e && e != start && ++steps < maxSteps);
+  if (e != start) {
+    b.broken = true;
+    return;
+  }
 
   DomainEdge* before[2] = {nullptr, nullptr};
   DomainEdge* after[2] = {nullptr, nullptr};
@@ -308,19 +374,82 @@ void CutFace(DomainFace* F, int maxSteps) {
   if (onPlane > 2) {
     // On one side of the plane (the only case exact arithmetic allows) the
     // face stays whole.
-    if (beyond && inside) SplitOffBeyondRuns(F, maxSteps);
+    if (beyond && inside) SplitOffBeyondRuns(b, F, maxSteps);
     return;
   }
   if (before[0] == after[1] || before[1] == after[0]) return;
-  SplitFace(F, before[0], after[0], before[1], after[1], maxSteps);
+  SplitFace(b, F, before[0], after[0], before[1], after[1], maxSteps);
 }
 
 bool Beyond(const DomainVertex* v) { return v->distance > 0.0; }
+double ChartDistance(const DomainVertex* v) {
+  const double x = v->position[0], y = v->position[1], z = v->position[2];
+  return std::sqrt(x * x + y * y + z * z) / v->position[3];
+}
 bool OnPlane(const DomainVertex* v) { return v->distance == 0.0; }
+bool Removed(const DomainEdge* e) { return Beyond(e->v[tail]) || Beyond(e->v[tip]); }
+
+// The link from e at one end on one side reaches a neighbour that shares
+// that end, borders the same face on the side that continues the walk
+// around it, and links back to e.
+bool LinkIsSound(const DomainEdge* e, int end, int side) {
+  const DomainEdge* n = e->e[end][side];
+  const DomainVertex* v = e->v[end];
+  if (!n || n == e) return false;
+  int nEnd;
+  if (n->v[tail] == v)
+    nEnd = tail;
+  else if (n->v[tip] == v)
+    nEnd = tip;
+  else
+    return false;
+  // Around a face, e[tip][left] and e[tail][right] come next, e[tail][left]
+  // and e[tip][right] come before.
+  const bool next = (end == tip) == (side == left);
+  const int nSide = next ? (nEnd == tail ? left : right) : (nEnd == tip ? left : right);
+  return n->f[nSide] == e->f[side] && n->e[nEnd][nSide] == e;
+}
+
+// An edge with two distinct ends, two distinct faces and sound links.
+bool EdgeIsSound(const DomainEdge* e) {
+  if (!e->v[tail] || !e->v[tip] || e->v[tail] == e->v[tip]) return false;
+  if (!e->f[left] || !e->f[right] || e->f[left] == e->f[right]) return false;
+  for (int end : {tail, tip})
+    for (int side : {left, right})
+      if (!LinkIsSound(e, end, side)) return false;
+  return true;
+}
+
+// After the relinking of a cut, before anything is freed: every edge that
+// stays and has an end on the plane (`touched`) is sound and links only to
+// edges and faces that stay, and every face that stays keeps an edge that
+// stays.  The polyhedron was sound before the cut, and splitting edges and
+// faces keeps it so; only the edges at vertices on the plane are relinked
+// or given the new face.
+bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const DomainEdge*>& touched,
+                       const DomainFace* N) {
+  for (const DomainEdge* e : touched) {
+    for (int side : {left, right})
+      if (!e->f[side] || (e->f[side] != N && e->f[side]->toBeRemoved)) return false;
+    for (int end : {tail, tip})
+      for (int side : {left, right})
+        if (!e->e[end][side] || Removed(e->e[end][side])) return false;
+    if (!EdgeIsSound(e)) return false;
+  }
+  for (const DomainFace* f = p.faceListBegin.next; f != &p.faceListEnd; f = f->next) {
+    if (f->toBeRemoved) continue;
+    const DomainEdge* e = f->someEdge;
+    if (!e || Removed(e) || (e->f[left] != f && e->f[right] != f)) return false;
+  }
+  return N->someEdge != nullptr;
+}
 
 // Removes everything beyond the plane n (every face now lies on one side)
-// and closes the hole with a new face carrying g.
-void DiscardBeyondPlane(DomainPolyhedron& p, const Matrix44& g, const double n[4]) {
+// and closes the hole with a new face carrying g.  Nothing is freed unless
+// what stays fits together; otherwise the polyhedron is marked broken and
+// left whole, to be freed as a whole.
+void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int element) {
+  DomainPolyhedron& p = b.p;
   auto newFace = std::make_unique<DomainFace>();
   DomainFace* N = newFace.get();
   N->g = g;
@@ -330,22 +459,52 @@ void DiscardBeyondPlane(DomainPolyhedron& p, const Matrix44& g, const double n[4
 
   FOR_EACH_FACE(f, p) f->toBeRemoved = 0;
   FOR_EACH_EDGE(e, p) {
-    if (Beyond(e->v[tail]) || Beyond(e->v[tip])) e->f[left]->toBeRemoved = e->f[right]->toBeRemoved = 1;
+    if (Removed(e)) e->f[left]->toBeRemoved = e->f[right]->toBeRemoved = 1;
   }
 
+  // One pass over the edges.  An edge that stays takes N in place of a
+  // face that goes; only an edge on the plane borders the removed part
+  // when every face lies on one side, and the last of them is N's
+  // someEdge.  At every vertex on the plane that loses edges the boundary
+  // is closed; the removed edges are handled in list order, so that
+  // several meeting at one vertex leave the edges that stay linked to each
+  // other.
+  std::vector<const DomainEdge*>& touched = b.touched;
+  touched.clear();
   FOR_EACH_EDGE(e, p) {
-    if (Beyond(e->v[tail]) || Beyond(e->v[tip])) continue;
-    bool replaced = false;
-    for (int side = 0; side < 2; side++) {
-      if (e->f[side]->toBeRemoved) {
-        e->f[side] = N;
-        replaced = true;
+    const bool tailBeyond = Beyond(e->v[tail]), tipBeyond = Beyond(e->v[tip]);
+    if (!tailBeyond && !tipBeyond) {
+      if (OnPlane(e->v[tail]) || OnPlane(e->v[tip])) touched.push_back(e);
+      bool replaced = false;
+      for (int side = 0; side < 2; side++) {
+        if (e->f[side]->toBeRemoved) {
+          e->f[side] = N;
+          replaced = true;
+        }
       }
+      if (!replaced) continue;
+      if (!OnPlane(e->v[tail]) || !OnPlane(e->v[tip])) b.broken = true;
+      N->someEdge = e;
+      continue;
     }
-    // Only an edge on the plane borders the removed part when every face
-    // lies on one side; any other surviving edge is kept pointing at a
-    // live face all the same.
-    if (replaced && ((OnPlane(e->v[tail]) && OnPlane(e->v[tip])) || !N->someEdge)) N->someEdge = e;
+    if ((!tipBeyond && OnPlane(e->v[tip])) || (!tailBeyond && OnPlane(e->v[tail]))) {
+      DomainVertex* V = tipBeyond ? e->v[tail] : e->v[tip];
+      DomainEdge* a = V == e->v[tip] ? e->e[tip][left] : e->e[tail][right];
+      DomainEdge* c = V == e->v[tip] ? e->e[tip][right] : e->e[tail][left];
+      if (a->v[tip] == V)
+        a->e[tip][right] = c;
+      else
+        a->e[tail][left] = c;
+      if (c->v[tip] == V)
+        c->e[tip][left] = a;
+      else
+        c->e[tail][right] = a;
+    }
+  }
+
+  if (b.broken || !SurvivorsAreSound(p, touched, N)) {
+    b.broken = true;
+    return;
   }
 
   for (DomainFace* f = p.faceListBegin.next; f != &p.faceListEnd;) {
@@ -353,67 +512,69 @@ void DiscardBeyondPlane(DomainPolyhedron& p, const Matrix44& g, const double n[4
     if (f->toBeRemoved) {
       Unlink(f);
       delete f;
+      b.faces--;
     }
     f = next;
   }
-
   for (DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd;) {
     DomainEdge* next = e->next;
-    const bool tailBeyond = Beyond(e->v[tail]), tipBeyond = Beyond(e->v[tip]);
-    if (tailBeyond || tipBeyond) {
-      if ((!tipBeyond && OnPlane(e->v[tip])) || (!tailBeyond && OnPlane(e->v[tail]))) {
-        DomainVertex* V = tipBeyond ? e->v[tail] : e->v[tip];
-        DomainEdge* a = V == e->v[tip] ? e->e[tip][left] : e->e[tail][right];
-        DomainEdge* b = V == e->v[tip] ? e->e[tip][right] : e->e[tail][left];
-        if (a->v[tip] == V)
-          a->e[tip][right] = b;
-        else
-          a->e[tail][left] = b;
-        if (b->v[tip] == V)
-          b->e[tip][left] = a;
-        else
-          b->e[tail][right] = a;
-      }
+    if (Removed(e)) {
       Unlink(e);
       delete e;
+      b.edges--;
     }
     e = next;
   }
-
+  b.chartRadius = 0.0;
   for (DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd;) {
     DomainVertex* next = v->next;
     if (Beyond(v)) {
       Unlink(v);
       delete v;
+      b.vertices--;
+    } else {
+      b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
     }
     v = next;
   }
 
-  if (N->someEdge) InsertBefore(newFace.release(), &p.faceListEnd);
+  if (b.precision == Precision::Double) b.cuts.push_back({{n[0], n[1], n[2], n[3]}, element});
+  InsertBefore(newFace.release(), &p.faceListEnd);
+  b.faces++;
 }
 
 // Removes from the polyhedron everything beyond the bisector of the origin
-// and g's image of the origin.
-void CutByElement(DomainPolyhedron& p, const Matrix44& g) {
-  if (MatrixIsIdentity(g)) return;
+// and g's image of the origin.  g is the element as given, rounded its
+// single-precision form.
+void CutByElement(Builder& b, const Matrix44d& g, const Matrix44& rounded, int element) {
+  b.work++;
+  DomainPolyhedron& p = b.p;
+  bool identity = true;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) identity = identity && g[i][j] == (i == j ? 1.0 : 0.0);
+  if (identity) return;
   if (g[3][3] < -0.99999) return;
 
-  const double m[4] = {static_cast<double>(g[3][0]) / 2, static_cast<double>(g[3][1]) / 2,
-                       static_cast<double>(g[3][2]) / 2, (static_cast<double>(g[3][3]) + 1) / 2};
+  const double m[4] = {g[3][0] / 2, g[3][1] / 2, g[3][2] / 2, (g[3][3] + 1) / 2};
   const double r = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+  // The bisector lies r / m[3] from the origin in the chart; beyond every
+  // vertex it cuts nothing (and finds no vertex on it).
+  if (m[3] > 0 && r / m[3] > b.chartRadius * (1 + 1e-9)) return;
   double n[4] = {m[0] / r * m[3], m[1] / r * m[3], m[2] / r * m[3], -r};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
   for (double& c : n) c /= length;
 
+  b.work += b.vertices;
   bool anyBeyond = false;
   FOR_EACH_VERTEX(v, p) {
     v->distance =
         v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
-    if (std::fabs(v->distance) < kOnPlane) v->distance = 0.0;
+    if (std::fabs(v->distance) < b.onPlane) v->distance = 0.0;
     if (v->distance > 0.0) anyBeyond = true;
   }
   if (!anyBeyond) return;
 
+  b.work += b.vertices + 6LL * b.edges + 2LL * b.faces;
   FOR_EACH_EDGE(e, p) {
     const double d0 = e->v[tail]->distance, d1 = e->v[tip]->distance;
     if ((d0 > 0.0 && d1 < 0.0) || (d0 < 0.0 && d1 > 0.0)) {
@@ -421,34 +582,57 @@ void CutByElement(DomainPolyhedron& p, const Matrix44& g) {
       double position[4];
       for (int i = 0; i < 4; i++)
         position[i] = (1 - t) * e->v[tail]->position[i] + t * e->v[tip]->position[i];
-      SplitEdge(e, position);
+      SplitEdge(b, e, position);
     }
   }
 
   // No face walk is longer than the edge list; the bound keeps a damaged
   // boundary from looping.
-  const int maxSteps = 2 * CountEdges(p) + 8;
-  FOR_EACH_FACE(f, p) CutFace(f, maxSteps);
-
-  DiscardBeyondPlane(p, g, n);
-}
-
-// Every product entry is a number and within tolerance of the identity's.
-bool IsInverse(const Matrix44& a, const Matrix44& b) {
-  Matrix44 product;
-  MatrixProduct(product, a, b);
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (std::isnan(product[i][j])) return false;
-  return MatrixIsNearIdentity(product, kMateTolerance) != 0;
-}
-
-void FindMates(DomainPolyhedron& p) {
+  const int maxSteps = 2 * b.edges + 8;
   FOR_EACH_FACE(f, p) {
-    FOR_EACH_FACE(h, p) {
-      if (IsInverse(f->g, h->g)) f->mate = h;
-    }
+    CutFace(b, f, maxSteps);
+    if (b.broken) return;
   }
+
+  DiscardBeyondPlane(b, rounded, n, element);
+  // A polyhedron with fewer than four faces has no inside left, and no
+  // further cut can give it one.
+  if (b.faces < 4 || b.vertices - b.edges + b.faces != 2) b.broken = true;
+}
+
+// ---- the finished polyhedron ----
+
+// The next edge around f after e, walking f's boundary counterclockwise
+// from outside.
+const DomainEdge* NextAround(const DomainEdge* e, const DomainFace* f) {
+  return e->f[left] == f ? e->e[tip][left] : e->e[tail][right];
+}
+
+// A closed convex polyhedron's records: at least four faces, every edge
+// sound, every face's boundary a closed walk of at least three edges, the
+// walks covering each side of each edge once, and V - E + F = 2.
+bool IsClosedPolyhedron(const DomainPolyhedron& p) {
+  long long vertices = 0, edges = 0, faces = 0;
+  FOR_EACH_VERTEX(v, p) { (void)v, vertices++; }
+  FOR_EACH_EDGE(e, p) {
+    if (!EdgeIsSound(e)) return false;
+    edges++;
+  }
+  long long walked = 0;
+  FOR_EACH_FACE(f, p) {
+    faces++;
+    const DomainEdge* start = f->someEdge;
+    if (!start || (start->f[left] != f && start->f[right] != f)) return false;
+    const DomainEdge* e = start;
+    long long steps = 0;
+    do {
+      e = NextAround(e, f);
+      steps++;
+    } while (e != start && steps <= edges);
+    if (e != start || steps < 3) return false;
+    walked += steps;
+  }
+  return faces >= 4 && walked == 2 * edges && vertices - edges + faces == 2;
 }
 
 bool HasBoundingFace(const DomainPolyhedron& p) {
@@ -457,36 +641,188 @@ bool HasBoundingFace(const DomainPolyhedron& p) {
   return false;
 }
 
-}  // namespace
+// ---- mates ----
 
-DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
-                                 BeamPrecision precision) {
+// Single precision: every entry of the product a*b (as MatrixProduct forms
+// it) is a number within kMateTolerance of the identity's.  The last row
+// comes first: it rules out all but the mate.
+bool IsInverse(const Matrix44& a, const Matrix44& b) {
+  for (int row : {3, 0, 1, 2}) {
+    float product[4];
+    MatrixProductRow(product, a, row, b);
+    for (int j = 0; j < 4; j++)
+      if (!(std::fabs(static_cast<double>(product[j]) - (row == j ? 1.0 : 0.0)) <= kMateTolerance))
+        return false;
+  }
+  return true;
+}
+
+// Double precision: every entry of a*b is within kMateTolerance of the
+// identity's, relative to the size of the terms that make it up (at least
+// 1): entries of 10 or more carry rounding of their own.
+bool IsInverse(const Matrix44d& a, const Matrix44d& b) {
+  for (int i : {3, 0, 1, 2})
+    for (int j = 0; j < 4; j++) {
+      double sum = 0.0, size = 0.0;
+      for (int k = 0; k < 4; k++) {
+        sum += a[i][k] * b[k][j];
+        size += std::fabs(a[i][k] * b[k][j]);
+      }
+      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= kMateTolerance * std::fmax(1.0, size))) return false;
+    }
+  return true;
+}
+
+// Each face's mate is the last face in list order whose element is the
+// inverse of its own.
+void FindMates(Builder& b, const Matrix44d* exact) {
+  if (b.precision == Precision::Single) {
+    FOR_EACH_FACE(f, b.p) {
+      FOR_EACH_FACE(h, b.p) {
+        if (IsInverse(f->g, h->g)) f->mate = h;
+      }
+    }
+    return;
+  }
+  // The cuts by plane, the later of two with one plane last.
+  std::stable_sort(b.cuts.begin(), b.cuts.end(),
+                   [](const Builder::Cut& x, const Builder::Cut& y) { return x.plane < y.plane; });
+  std::vector<DomainFace*> faces;
+  std::vector<const Matrix44d*> elements;
+  FOR_EACH_FACE(f, b.p) {
+    const std::array<double, 4> plane{f->plane[0], f->plane[1], f->plane[2], f->plane[3]};
+    const auto cut =
+        std::upper_bound(b.cuts.begin(), b.cuts.end(), plane,
+                         [](const std::array<double, 4>& p, const Builder::Cut& c) { return p < c.plane; });
+    if (cut == b.cuts.begin() || std::prev(cut)->plane != plane)
+      continue;  // cannot happen: a face made by no cut
+    faces.push_back(f);
+    elements.push_back(&exact[std::prev(cut)->element]);
+  }
+  for (std::size_t i = 0; i < faces.size(); i++)
+    for (std::size_t j = 0; j < faces.size(); j++)
+      if (IsInverse(*elements[i], *elements[j])) faces[i]->mate = faces[j];
+}
+
+// The rounding g's numbers carry, relative to their size, as far as it
+// shows in what g must preserve: a spherical or hyperbolic element's image
+// of the origin g[3] lies on the unit sphere or the hyperboloid (the plane
+// is made from it), a flat element turns by a rotation.  Exact numbers
+// give 0, six-digit ones about 1e-7.
+double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
+  double defect = 0.0;
+  switch (geometry) {
+    case Spherical:
+    case Hyperbolic: {
+      const double w = geometry == Hyperbolic ? -1.0 : 1.0;
+      const double xyz = g[3][0] * g[3][0] + g[3][1] * g[3][1] + g[3][2] * g[3][2], ww = g[3][3] * g[3][3];
+      defect = std::fabs(xyz + w * ww - w) / (1 + xyz + ww);
+      break;
+    }
+    case Flat:
+      for (int i = 0; i < 3; i++)
+        for (int j = 0; j <= i; j++) {  // R R^T is symmetric
+          double sum = 0.0, size = 1.0;
+          for (int k = 0; k < 3; k++) {
+            const double term = g[i][k] * g[j][k];
+            sum += term;
+            size += std::fabs(term);
+          }
+          const double off = std::fabs(sum - (i == j ? 1.0 : 0.0));
+          if (!(off <= defect * size)) defect = off / size;  // also a NaN
+        }
+      break;
+    default:
+      return 1.0;
+  }
+  return defect == defect ? defect : 1.0;
+}
+
+// The on-plane bound for elements given in double precision.
+double OnPlaneTolerance(int count, const Matrix44d* elements, GeometryKind geometry) {
+  double defect = 0.0;
+  for (int i = 0; i < count; i++) {
+    const double d = IsometryDefect(elements[i], geometry);
+    if (d > defect) defect = d;
+  }
+  return std::clamp(kOnPlaneRounding * defect, kOnPlaneLeast, kOnPlane);
+}
+
+struct Built {
+  DomainOutcome outcome;
+  DomainPolyhedron* polyhedron = nullptr;
+};
+
+// Construction for elements given in either precision.
+Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded, GeometryKind geometry,
+                Precision precision, BeamPrecision beamPrecision) {
   if (numMatrices == 1) {
     platform::MessageBox(kSimplyConnectedText, kDomainCaption);
-    outcome_ = DomainOutcome::SimplyConnected;
-    return;
+    return {DomainOutcome::SimplyConnected};
   }
   if (numMatrices == 2) {
     platform::MessageBox(kProjectiveText, kDomainCaption);
-    outcome_ = DomainOutcome::Projective;
-    return;
+    return {DomainOutcome::Projective};
   }
 
   PolyhedronOwner polyhedron(NewPolyhedron());
   MakeBoundingCube(*polyhedron);
-  if (matrices)
-    for (int i = 0; i < numMatrices; i++) CutByElement(*polyhedron, matrices[i]);
-
-  if (HasBoundingFace(*polyhedron)) {
-    platform::MessageBox(kTooBigText, kTooBigCaption);
-    outcome_ = DomainOutcome::TooBig;
-    return;  // the owner frees the polyhedron
+  Builder b(*polyhedron, precision);
+  b.vertices = 8;
+  b.edges = 12;
+  b.faces = 6;
+  FOR_EACH_VERTEX(v, *polyhedron) b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
+  const int cuts = exact || rounded ? numMatrices : 0;
+  if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
+  bool tooMuchWork = false;
+  for (int i = 0; i < cuts && !b.broken; i++) {
+    if (b.work > kWorkBudget) {
+      tooMuchWork = true;
+      break;
+    }
+    if (precision == Precision::Double)
+      CutByElement(b, exact[i], RoundedMatrix(exact[i]), i);
+    else
+      CutByElement(b, WidenedMatrix(rounded[i]), rounded[i], i);
   }
 
-  FindMates(*polyhedron);
-  ComputeBeamCorners(*polyhedron, geometry, precision);
-  polyhedron_ = polyhedron.release();
-  outcome_ = DomainOutcome::Polyhedron;
+  if (tooMuchWork) {
+    platform::MessageBox(kTooManyFacesText, kDomainCaption);
+    return {DomainOutcome::TooManyFaces};
+  }
+  if (!b.broken && HasBoundingFace(*polyhedron)) {
+    platform::MessageBox(kTooBigText, kTooBigCaption);
+    return {DomainOutcome::TooBig};  // the owner frees the polyhedron
+  }
+  if (b.broken || !IsClosedPolyhedron(*polyhedron)) {
+    platform::MessageBox(kNotPolyhedronText, kDomainCaption);
+    return {DomainOutcome::NotPolyhedron};
+  }
+  // The mates' products, one pass over the faces for each face.
+  if (b.work + static_cast<long long>(b.faces) * b.faces > 2 * kWorkBudget) {
+    platform::MessageBox(kTooManyFacesText, kDomainCaption);
+    return {DomainOutcome::TooManyFaces};
+  }
+
+  FindMates(b, exact);
+  ComputeBeamCorners(*polyhedron, geometry, beamPrecision);
+  return {DomainOutcome::Polyhedron, polyhedron.release()};
+}
+
+}  // namespace
+
+DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
+                                 BeamPrecision precision) {
+  const Built built = Construct(numMatrices, nullptr, matrices, geometry, Precision::Single, precision);
+  outcome_ = built.outcome;
+  polyhedron_ = built.polyhedron;
+}
+
+DirichletDomain::DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
+                                 BeamPrecision precision) {
+  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision);
+  outcome_ = built.outcome;
+  polyhedron_ = built.polyhedron;
 }
 
 DirichletDomain::~DirichletDomain() { FreePolyhedron(polyhedron_); }

@@ -5,7 +5,11 @@
 // polyhedron's edges; the domain itself draws nothing.
 //
 // The records keep their fixed layout: doubly linked lists with sentinels
-// owned by the polyhedron, linked by raw pointers.
+// owned by the polyhedron, linked by raw pointers.  Construction checks
+// what every cut leaves before it frees a record, so that no input can
+// leave a live record linked to a freed one; a domain that is not a closed
+// convex polyhedron, or that would take more than about a second to build,
+// gets a box and no polyhedron.
 #pragma once
 
 #include "geometry/edition.h"
@@ -51,8 +55,10 @@ struct DomainPolyhedron {
   DomainFace faceListBegin, faceListEnd;
 };
 
-// What construction made of the element list.
-enum class DomainOutcome { Polyhedron, SimplyConnected, Projective, TooBig };
+// What construction made of the element list.  NotPolyhedron: the cuts did
+// not leave a closed convex polyhedron; TooManyFaces: construction stopped
+// before its work ran past a bound.  Neither leaves a polyhedron.
+enum class DomainOutcome { Polyhedron, SimplyConnected, Projective, TooBig, NotPolyhedron, TooManyFaces };
 
 // Counts of a built domain, for tools and tests (all 0 with no polyhedron).
 struct DomainSummary {
@@ -63,10 +69,14 @@ struct DomainSummary {
 
 class DirichletDomain {
  public:
-  // Builds the domain of the given elements, showing its own message boxes
-  // for the three cases that yield no polyhedron; the beam corners are
-  // computed with the arithmetic of precision.
+  // Builds the domain of the given elements, showing its own message box
+  // for every case that yields no polyhedron; the beam corners are computed
+  // with the arithmetic of precision.
   DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
+                  BeamPrecision precision = BeamPrecision::Double);
+  // The same from the elements in double precision: the cuts and the mates
+  // are formed from them, and each face keeps its element rounded.
+  DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
                   BeamPrecision precision = BeamPrecision::Double);
   virtual ~DirichletDomain();
   DirichletDomain(const DirichletDomain&) = delete;

@@ -29,9 +29,15 @@ void InstallSpace(SpaceData&& space, const char* path) {
 
   if (theViewerReset) theViewerReset();
 
+  // The domain is built from the elements as exactly as the reader gave
+  // them, its beam corners at the edition's precision.
   theDirichletDomain.reset();
-  theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry,
-                                                         theEdition->beamPrecision);
+  if (space.exactElements.size() == theMatrices.size())
+    theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, space.exactElements.data(),
+                                                           theGeometry, theEdition->beamPrecision);
+  else
+    theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry,
+                                                           theEdition->beamPrecision);
 
   if (platform::theMainWindow)
     platform::SetWindowText(platform::theMainWindow, SpaceTitleFromPath(path ? path : ""));

@@ -1,15 +1,22 @@
 // Building the Dirichlet domain as a load does: the binary icosahedral
-// group (120 elements) and a flat cube torus with a few thousand elements.
+// group (120 elements), a flat cube torus with a few thousand elements, the
+// right-angled dodecahedron's reflections, and closed hyperbolic manifolds
+// from the census from their double-precision elements (the Weeks manifold,
+// and a Dehn filling of 3,945 elements and 80 faces).
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "platform/recording_backend.h"
 #include "space/dirichlet.h"
+#include "space/readers.h"
 #include "tests/space_domain/groups.h"
 
 namespace orvex {
 namespace {
 
-void BuildDomainOf(benchmark::State& state, const std::vector<Matrix44>& elements, GeometryKind geometry) {
+template <typename Element>
+void BuildDomainOf(benchmark::State& state, const std::vector<Element>& elements, GeometryKind geometry) {
   platform::ScopedRecordingBackend backend;
   for (auto _ : state) {
     DirichletDomain domain(static_cast<int>(elements.size()), elements.data(), geometry);
@@ -35,6 +42,24 @@ void BM_DomainRightAngledDodecahedron(benchmark::State& state) {
   BuildDomainOf(state, group, Hyperbolic);
 }
 BENCHMARK(BM_DomainRightAngledDodecahedron)->Unit(benchmark::kMillisecond);
+
+SpaceData ReadSpace(const char* relative) {
+  platform::ScopedRecordingBackend backend;
+  std::optional<SpaceData> space = ReadSpaceFile((std::string(ORVEX_SOURCE_DIR) + "/" + relative).c_str());
+  return space ? std::move(*space) : SpaceData{};
+}
+
+void BM_DomainWeeksManifold(benchmark::State& state) {
+  static const SpaceData space = ReadSpace("data/spaces/hyperbolic/census/m003_-3_1.gen");
+  BuildDomainOf(state, space.exactElements, space.geometry);
+}
+BENCHMARK(BM_DomainWeeksManifold)->Unit(benchmark::kMillisecond);
+
+void BM_DomainDehnFilling(benchmark::State& state) {
+  static const SpaceData space = ReadSpace("tests/space_domain/census-hard/m003_-10_1.mat");
+  BuildDomainOf(state, space.exactElements, space.geometry);
+}
+BENCHMARK(BM_DomainDehnFilling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvex

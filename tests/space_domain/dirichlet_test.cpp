@@ -6,11 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 
+#include "platform/recording_backend.h"
+#include "space/readers.h"
+#include "space/space.h"
 #include "tests/space_domain/domain_check.h"
 #include "tests/space_domain/groups.h"
 
@@ -31,6 +35,12 @@ constexpr char kTooBig[] =
     "distances are too long, or it is a lens space whose Dirichlet domain is a lens shaped solid with a "
     "single "
     "great circle for its edge.";
+constexpr char kNotPolyhedron[] =
+    "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
+    "polyhedron.";
+constexpr char kTooManyFaces[] =
+    "The Dirichlet domain could not be built for this space.  It has too many faces to build in a "
+    "reasonable time.";
 
 Matrix44 Scaled(float s) {
   Matrix44 m = IdentityMatrix();
@@ -239,6 +249,143 @@ TEST(DirichletDomainCuts, AFaceWithMoreThanTwoCornersOnThePlaneAndCornersOnBothS
   EXPECT_EQ(kept, 1);
 }
 
+// ---- list orders and orientations ----
+
+bool Same(const Vec3& a, const Vec3& b) { return Length(a - b) < 1e-6; }
+
+// One more cut after the cube: the plane x + y + z = 2.5 (the bisector of
+// the translation by 5/3 (1, 1, 1)) cuts off the corner (1, 1, 1) across
+// its three edges.  What the cut does to the cube's lists can be worked
+// out from the cube's own lists:
+// - each split edge's new vertex goes in just ahead of the edge's tip (in
+//   edge-list order), and the corner goes;
+// - each split edge keeps its place in the edge list, shortened (the new
+//   edge that takes over the tail part goes in just ahead of it), and the
+//   three edges of the new triangle join the list;
+// - the new face is appended, and its someEdge is the last of its edges in
+//   the edge list;
+// - the cut reorients every face in face-list order, so an edge ends with
+//   the later of its two faces on its left, except the new face's edges,
+//   which no later cut has turned.
+TEST(DirichletDomainLists, ACutFollowsTheCubesListOrders) {
+  const std::vector<Matrix44> torus = CubeTorus(2, 2);
+  BuiltDomain cube = BuildDomain(torus, Flat);
+  BuiltDomain cut =
+      BuildDomain(Concat(torus, {FlatTranslation(5.0 / 3, 5.0 / 3, 5.0 / 3)}), Flat, Mates::Optional);
+  ExpectCounts(cube, 8, 12, 6);
+  ASSERT_EQ(cut.summary.vertices, 10);
+  ASSERT_EQ(cut.summary.edges, 15);
+  ASSERT_EQ(cut.summary.faces, 7);
+  const Vec3 corner{1, 1, 1};
+
+  // Vertices.
+  std::vector<Vec3> expected;
+  for (const DomainVertex* v : Vertices(cube.Polyhedron())) expected.push_back(Chart(*v));
+  std::vector<std::pair<Vec3, Vec3>> shortened;  // a cube edge at the corner: its other end, its new end
+  for (const DomainEdge* e : Edges(cube.Polyhedron())) {
+    const Vec3 t = Chart(*e->v[tail]), h = Chart(*e->v[tip]);
+    if (!Same(t, corner) && !Same(h, corner)) continue;
+    const Vec3 other = Same(t, corner) ? h : t;
+    Vec3 at = other;  // the coordinate that runs from -1 to 1 meets the plane at 0.5
+    if (other.x < 0) at.x = 0.5;
+    if (other.y < 0) at.y = 0.5;
+    if (other.z < 0) at.z = 0.5;
+    shortened.push_back({other, at});
+    for (std::size_t i = 0; i < expected.size(); i++)
+      if (Same(expected[i], h)) {
+        expected.insert(expected.begin() + i, at);
+        break;
+      }
+  }
+  ASSERT_EQ(shortened.size(), 3u);
+  std::erase_if(expected, [&](const Vec3& v) { return Same(v, corner); });
+  const auto vertices = Vertices(cut.Polyhedron());
+  for (std::size_t i = 0; i < expected.size(); i++) EXPECT_TRUE(Same(Chart(*vertices[i]), expected[i])) << i;
+
+  // Edges: the cube's in their order, the split ones shortened; the others
+  // are the triangle's.
+  auto ends = [](const DomainEdge* e) { return std::pair{Chart(*e->v[tail]), Chart(*e->v[tip])}; };
+  auto joins = [](const std::pair<Vec3, Vec3>& e, const Vec3& a, const Vec3& b) {
+    return (Same(e.first, a) && Same(e.second, b)) || (Same(e.first, b) && Same(e.second, a));
+  };
+  std::vector<std::pair<Vec3, Vec3>> cubeEdges;
+  for (const DomainEdge* e : Edges(cube.Polyhedron())) {
+    auto end = ends(e);
+    for (const auto& [other, at] : shortened)
+      if (joins(end, corner, other)) end = {other, at};
+    cubeEdges.push_back(end);
+  }
+  const DomainFace* triangle = Faces(cut.Polyhedron()).back();
+  std::size_t next = 0;
+  const DomainEdge* lastOfTriangle = nullptr;
+  for (const DomainEdge* e : Edges(cut.Polyhedron())) {
+    if (next < cubeEdges.size() && joins(cubeEdges[next], ends(e).first, ends(e).second)) {
+      next++;
+      continue;
+    }
+    EXPECT_TRUE(e->f[left] == triangle || e->f[right] == triangle);
+    lastOfTriangle = e;
+  }
+  EXPECT_EQ(next, cubeEdges.size());
+  EXPECT_EQ(triangle->someEdge, lastOfTriangle);
+
+  // Faces: the cube's in their order, the triangle last.
+  const auto faces = Faces(cut.Polyhedron()), cubeFaces = Faces(cube.Polyhedron());
+  EXPECT_EQ(FaceVertices(triangle).size(), 3u);
+  for (std::size_t i = 0; i < cubeFaces.size(); i++)
+    EXPECT_EQ(std::memcmp(&faces[i]->g, &cubeFaces[i]->g, sizeof(Matrix44)), 0) << i;
+
+  // Orientation.
+  auto position = [&faces](const DomainFace* f) {
+    return std::find(faces.begin(), faces.end(), f) - faces.begin();
+  };
+  for (const DomainEdge* e : Edges(cut.Polyhedron()))
+    if (e->f[left] != triangle && e->f[right] != triangle) {
+      EXPECT_GT(position(e->f[left]), position(e->f[right]));
+    }
+}
+
+// The same order in the cube torus itself: one face for each element that
+// cuts, in list order, and every edge not on the last face with the later
+// face on its left.
+TEST(DirichletDomainLists, FacesComeInTheOrderOfTheirElements) {
+  const std::vector<Matrix44> torus = CubeTorus(2, 2);
+  BuiltDomain built = BuildDomain(torus, Flat);
+  const auto faces = Faces(built.Polyhedron());
+  ASSERT_EQ(faces.size(), 6u);
+  for (std::size_t i = 0; i < faces.size(); i++)
+    EXPECT_EQ(std::memcmp(&faces[i]->g, &torus[i + 1], sizeof(Matrix44)), 0) << i;
+  auto position = [&faces](const DomainFace* f) {
+    return std::find(faces.begin(), faces.end(), f) - faces.begin();
+  };
+  for (const DomainEdge* e : Edges(built.Polyhedron()))
+    if (e->f[left] != faces.back() && e->f[right] != faces.back()) {
+      EXPECT_GT(position(e->f[left]), position(e->f[right]));
+    }
+}
+
+// Two faces whose elements are both the inverse of a third's, within the
+// mate tolerance: the translation by 2 along x, and one tilted by 1e-6,
+// whose plane the exact elements resolve into a sliver face of its own,
+// appended after it.  The face of the translation by -2 takes the last.
+TEST(DirichletDomainLists, FindMatesKeepsTheLastMatch) {
+  std::vector<Matrix44d> elements;
+  for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
+  Matrix44d tilted = elements[6];
+  ASSERT_EQ(tilted[3][0], 2.0);
+  tilted[3][1] = 1e-6;
+  elements.push_back(tilted);
+  BuiltDomain built = BuildDomain(elements, Flat, Mates::Optional, Checks::Topology);
+  ASSERT_EQ(built.summary.faces, 7);
+  const auto faces = Faces(built.Polyhedron());
+  EXPECT_EQ(faces[0]->g[3][0], -2.0f);
+  EXPECT_EQ(faces[5]->g[3][0], 2.0f);
+  EXPECT_EQ(faces[6]->g[3][1], 1e-6f);
+  EXPECT_EQ(faces[0]->mate, faces[6]);
+  EXPECT_EQ(faces[5]->mate, faces[0]);
+  EXPECT_EQ(faces[6]->mate, faces[0]);
+}
+
 // ---- carrying the viewer back ----
 
 TEST(DirichletDomainKeepInDomain, AViewerBeyondAFaceComesBackThroughItsMateInOneCall) {
@@ -257,6 +404,29 @@ TEST(DirichletDomainKeepInDomain, AViewerBeyondAFaceComesBackThroughItsMateInOne
   Matrix44 m = FlatTranslation(inside.x, inside.y, inside.z), before = m;
   built.domain->KeepInDomain(m);
   EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+}
+
+// The faces are tested once each, in list order (for the cube torus the
+// translations by -2x, -2y, -2z, 2z, 2y, 2x), each with the position as the
+// faces before it have left it: a viewer beyond x = 1 and y = -1 is back
+// after one call; one beyond y = 1 by more than the domain is wide needs a
+// second call, since the face y = 1 comes after y = -1.
+TEST(DirichletDomainKeepInDomain, FacesAreTestedOnceEachInListOrder) {
+  BuiltDomain built = BuildDomain(CubeTorus(2, 2), Flat);
+  const struct {
+    Vec3 from, once, twice;
+  } cases[] = {
+      {{1.5, -1.2, 0.25}, {-0.5, 0.8, 0.25}, {-0.5, 0.8, 0.25}},
+      {{1.5, 1.5, -1.5}, {-0.5, -0.5, 0.5}, {-0.5, -0.5, 0.5}},
+      {{0.5, 3.5, 0}, {0.5, 1.5, 0}, {0.5, -0.5, 0}},
+  };
+  for (const auto& c : cases) {
+    Matrix44 m = FlatTranslation(c.from.x, c.from.y, c.from.z);
+    built.domain->KeepInDomain(m);
+    EXPECT_TRUE(Same({m[3][0], m[3][1], m[3][2]}, c.once)) << m[3][0] << " " << m[3][1] << " " << m[3][2];
+    built.domain->KeepInDomain(m);
+    EXPECT_TRUE(Same({m[3][0], m[3][1], m[3][2]}, c.twice)) << m[3][0] << " " << m[3][1] << " " << m[3][2];
+  }
 }
 
 // A list not closed under inverses leaves a face without a mate; a viewer
@@ -343,6 +513,17 @@ TEST(DirichletDomainHostile, OddElementListsNeitherCrashNorLoopNorBreakTheRecord
       {"near duplicates 1e-4", Perturbed(torus, 1e-4, 3), Flat},
       {"near duplicates of a dodecahedral space", Perturbed(BinaryIcosahedralGroup(), 2e-5, 4), Spherical},
       {"near antipode", Concat(QuaternionGroup(), {WithEntry(IdentityMatrix(), 3, 3, -0.99998f)}), Spherical},
+      // Slabs about as thick as the rounding to the plane, straight and
+      // tilted: a cut can find the whole polyhedron on its plane.
+      {"slab 1e-5 thick", Concat(torus, {FlatTranslation(0, 0, 1e-5), FlatTranslation(0, 0, -1e-5)}), Flat},
+      {"slab 2e-5 thick, cut again inside",
+       Concat(torus, {FlatTranslation(0, 0, 2e-5), FlatTranslation(0, 0, -2e-5), FlatTranslation(0, 0, 1e-6),
+                      FlatTranslation(0, 1e-6, 3e-6)}),
+       Flat},
+      {"tilted slab",
+       Concat(torus, {FlatTranslation(0, 1e-6, 1.5e-5), FlatTranslation(0, -1e-6, -1.5e-5),
+                      FlatTranslation(1e-6, 0, 4e-6), FlatTranslation(-3e-6, 0, -6e-6)}),
+       Flat},
       {"random matrices, flat", random, Flat},
       {"random matrices, spherical", random, Spherical},
       {"random matrices, hyperbolic", random, Hyperbolic},
@@ -351,7 +532,7 @@ TEST(DirichletDomainHostile, OddElementListsNeitherCrashNorLoopNorBreakTheRecord
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     BuiltDomain built = BuildDomain(c.elements, c.geometry, Mates::Optional, Checks::Topology);
-    EXPECT_LE(built.boxes.size(), 1u);
+    EXPECT_EQ(built.boxes.size(), built.domain->Polyhedron() ? 0u : 1u);
     Matrix44 m = FlatTranslation(0.9, 0.9, 0.9);
     for (int frame = 0; frame < 3; frame++) built.domain->KeepInDomain(m);
   }
@@ -375,6 +556,95 @@ TEST(DirichletDomainHostile, RandomTranslationListsKeepTheRecordsSound) {
     }
     BuildDomain(elements, Flat, Mates::Optional, Checks::Topology);
   }
+}
+
+// ---- hostile files ----
+
+std::string HostileFile(const char* name) {
+  return std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/hostile/" + name;
+}
+
+SpaceData ReadHostile(const char* name) {
+  platform::ScopedRecordingBackend backend;
+  std::optional<SpaceData> space = ReadSpaceFile(HostileFile(name).c_str());
+  EXPECT_TRUE(space.has_value()) << name;
+  EXPECT_THAT(backend->boxes, IsEmpty());
+  return space ? std::move(*space) : SpaceData{};
+}
+
+// Files that once corrupted the domain (a cut collapsing it and freeing
+// edges still linked), or made it take minutes: each now ends in a box, no
+// polyhedron and sound records.
+TEST(DirichletDomainHostileFiles, EachEndsInItsBoxWithoutAPolyhedron) {
+  const struct {
+    const char* file;
+    DomainOutcome outcome;
+    const char* text;
+  } cases[] = {
+      {"domain_uaf_min.mat", DomainOutcome::NotPolyhedron, kNotPolyhedron},
+      {"screw_and_offset_rotation.gen", DomainOutcome::NotPolyhedron, kNotPolyhedron},
+      {"many_faces_2000.mat", DomainOutcome::TooManyFaces, kTooManyFaces},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SpaceData space = ReadHostile(c.file);
+    BuiltDomain built = BuildDomain(space.elements, space.geometry, Mates::Optional, Checks::Topology);
+    EXPECT_EQ(built.summary.outcome, c.outcome);
+    EXPECT_EQ(built.domain->Polyhedron(), nullptr);
+    EXPECT_THAT(built.boxes, ElementsAre(RecordedBox{"Dirichlet Domain", c.text}));
+    Matrix44 m = FlatTranslation(0.4, 0.3, 0.2), before = m;
+    built.domain->KeepInDomain(m);
+    EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+  }
+}
+
+// From the exact elements the cuts are resolved far more finely, as the
+// elements' own rounding allows: the same files give what their groups
+// really have, and a thin slab among inexact elements is still refused.
+TEST(DirichletDomainHostileFiles, FromTheExactElements) {
+  const struct {
+    const char* file;
+    DomainOutcome outcome;
+    int unmatedFaces;
+  } cases[] = {
+      // Rotations about axes 1e-6 from the origin: an open wedge, and a
+      // closed one whose faces are all mated.
+      {"domain_uaf_min.mat", DomainOutcome::TooBig, 0},
+      {"cubic_offset_1e-06.gen", DomainOutcome::Polyhedron, 0},
+      {"thin_slab_inexact.mat", DomainOutcome::NotPolyhedron, 0},
+      {"many_faces_2000.mat", DomainOutcome::TooManyFaces, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SpaceData space = ReadHostile(c.file);
+    ASSERT_EQ(space.exactElements.size(), space.elements.size());
+    BuiltDomain built = BuildDomain(space.exactElements, space.geometry, Mates::Optional, Checks::Topology);
+    EXPECT_EQ(built.summary.outcome, c.outcome);
+    EXPECT_EQ(built.summary.unmatedFaces, c.unmatedFaces);
+    EXPECT_EQ(built.boxes.size(), c.outcome == DomainOutcome::Polyhedron ? 0u : 1u);
+  }
+}
+
+// A few hundred faces, none with a mate, are built well inside the bound.
+TEST(DirichletDomainHostileFiles, ManyFacesWithinTheBoundAreBuilt) {
+  const SpaceData space = ReadHostile("many_faces_2000.mat");
+  const std::vector<Matrix44> first(space.elements.begin(), space.elements.begin() + 301);
+  BuiltDomain built = BuildDomain(first, Flat, Mates::Optional, Checks::Topology);
+  EXPECT_EQ(built.summary.outcome, DomainOutcome::Polyhedron);
+  EXPECT_EQ(built.summary.faces, built.summary.unmatedFaces);
+  EXPECT_GT(built.summary.faces, 250);
+}
+
+// A space whose domain cannot be built still installs: its tiles are the
+// current space, and the domain object is there without a polyhedron.
+TEST(DirichletDomainHostileFiles, TheSpaceInstallsWithoutADomain) {
+  platform::ScopedRecordingBackend backend;
+  LoadSpaceFile(HostileFile("thin_slab_inexact.mat").c_str());
+  EXPECT_EQ(theNumMatrices, 6);
+  ASSERT_TRUE(theDirichletDomain);
+  EXPECT_EQ(theDirichletDomain->Polyhedron(), nullptr);
+  EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain", kNotPolyhedron}));
+  FreeSpace();
 }
 
 }  // namespace

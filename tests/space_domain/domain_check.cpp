@@ -1,8 +1,5 @@
 #include "tests/space_domain/domain_check.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <map>
 #include <set>
@@ -202,9 +199,21 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
       problems.Add("face ", i, ": mate is not a live face");
       continue;
     }
-    Matrix44 product;
-    MatrixProduct(product, f->g, f->mate->g);
-    if (!MatrixIsNearIdentity(product, 1e-5)) problems.Add("face ", i, ": mate's element is not the inverse");
+    // Near the identity, relative to the size of the terms (the elements of
+    // real hyperbolic spaces have entries of 10 or more): the construction
+    // tests its exact elements within 1e-5, these are rounded to single
+    // precision, and a wrong mate is off by far more.
+    bool inverse = true;
+    for (int r = 0; r < 4; r++)
+      for (int c = 0; c < 4; c++) {
+        double sum = 0, size = 0;
+        for (int k = 0; k < 4; k++) {
+          sum += double(f->g[r][k]) * f->mate->g[k][c];
+          size += std::fabs(double(f->g[r][k]) * f->mate->g[k][c]);
+        }
+        inverse = inverse && std::fabs(sum - (r == c)) <= 1e-4 * std::fmax(1.0, size);
+      }
+    if (!inverse) problems.Add("face ", i, ": mate's element is not the inverse");
   }
 
   found = problems.Take();
@@ -248,6 +257,7 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
     const DomainEdge* e = edgeList[i];
     const DomainEdge* neighbour[4] = {e->e[tail][right], e->e[tail][left], e->e[tip][left], e->e[tip][right]};
     bool overshoots = false;
+    double widest = 0;
     for (int c = 0; c < 4; c++) {
       const DomainVertex* at = e->v[c < 2 ? tail : tip];
       const DomainEdge* n = neighbour[c];
@@ -263,11 +273,15 @@ std::vector<std::string> CheckDomain(const DirichletDomain& domain, GeometryKind
       if (geometry == Flat && std::fabs(Length(offset) - 0.02) > 1e-6)
         problems.Add("edge ", i, ": corner ", c, " lies ", Length(offset), " from its vertex");
       if (Length(offset) > Length(along)) overshoots = true;
+      widest = std::fmax(widest, Length(offset));
     }
     // A corner beyond the far end of a neighbour shorter than the inset can
-    // twist the quadrilateral; the others face the inside.
+    // twist the quadrilateral, and so can neighbours that turn apart along
+    // an edge hardly longer than the beam is wide; the others face the
+    // inside.
     const Vec3 c0 = Chart(e->corner[0]), c1 = Chart(e->corner[1]), c2 = Chart(e->corner[2]);
-    if (!overshoots && Dot(Cross(c1 - c0, c2 - c1), inside - c0) <= 0)
+    const bool stubby = Length(Chart(*e->v[tip]) - Chart(*e->v[tail])) < 4 * widest;
+    if (!overshoots && !stubby && Dot(Cross(c1 - c0, c2 - c1), inside - c0) <= 0)
       problems.Add("edge ", i, ": beam faces outward");
   }
   std::vector<std::string> more = problems.Take();
@@ -284,18 +298,6 @@ std::vector<const DomainVertex*> FaceVertices(const DomainFace* f) {
     e = NextAround(e, f);
   } while (e != start && list.size() < 10000);
   return list;
-}
-
-BuiltDomain BuildDomain(const std::vector<Matrix44>& elements, GeometryKind geometry, Mates mates,
-                        Checks checks) {
-  platform::ScopedRecordingBackend backend;
-  BuiltDomain built;
-  built.domain =
-      std::make_unique<DirichletDomain>(static_cast<int>(elements.size()), elements.data(), geometry);
-  built.boxes = backend->boxes;
-  built.summary = built.domain->Summary();
-  EXPECT_THAT(CheckDomain(*built.domain, geometry, mates, checks), ::testing::IsEmpty());
-  return built;
 }
 
 }  // namespace orvex::testing

@@ -39,6 +39,9 @@ struct BuiltDomain {
 // CheckDomain to find nothing.
 BuiltDomain BuildDomain(const std::vector<Matrix44>& elements, GeometryKind geometry,
                         Mates mates = Mates::Paired, Checks checks = Checks::Full);
+// The same from elements in double precision.
+BuiltDomain BuildDomain(const std::vector<Matrix44d>& elements, GeometryKind geometry,
+                        Mates mates = Mates::Paired, Checks checks = Checks::Full);
 
 // Chart coordinates (x/w, y/w, z/w) of a vertex.
 struct Vec3 {

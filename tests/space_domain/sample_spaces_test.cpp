@@ -1,5 +1,6 @@
 // The domains of the sample spaces that ship with the program, read as
-// either edition reads them and checked like every other domain.
+// either edition reads them, built from the single-precision and the exact
+// elements, and checked like every other domain.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,12 +49,16 @@ TEST(DirichletDomainSamples, EverySampleSpaceGivesItsDomain) {
         space = ReadSpaceFile(path.c_str(), edition);
         ASSERT_TRUE(space.has_value());
       }
-      const BuiltDomain built = BuildDomain(space->elements, space->geometry);
-      EXPECT_EQ(built.summary.outcome, sample.outcome);
-      EXPECT_EQ(built.summary.vertices, sample.vertices);
-      EXPECT_EQ(built.summary.edges, sample.edges);
-      EXPECT_EQ(built.summary.faces, sample.faces);
-      EXPECT_EQ(built.summary.unmatedFaces, 0);
+      // From the single-precision elements and from the exact ones alike.
+      ASSERT_EQ(space->exactElements.size(), space->elements.size());
+      for (const BuiltDomain& built : {BuildDomain(space->elements, space->geometry),
+                                       BuildDomain(space->exactElements, space->geometry)}) {
+        EXPECT_EQ(built.summary.outcome, sample.outcome);
+        EXPECT_EQ(built.summary.vertices, sample.vertices);
+        EXPECT_EQ(built.summary.edges, sample.edges);
+        EXPECT_EQ(built.summary.faces, sample.faces);
+        EXPECT_EQ(built.summary.unmatedFaces, 0);
+      }
     }
 }
 

@@ -85,6 +85,47 @@ TEST_F(SpaceInfoTest, DomainWithoutPolyhedron) {
   }
 }
 
+// Files of the repository: two whose domain once corrupted memory or took
+// minutes (a line of their own, and the box that says why there is no
+// domain); the Weeks manifold of the shipped census; and a Dehn filling
+// whose elements have entries in the hundreds, from its generators and from
+// its element list.
+TEST_F(SpaceInfoTest, HostileAndCensusFiles) {
+  const struct {
+    const char* file;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"tests/space_domain/hostile/thin_slab_inexact.mat",
+       "geometry: flat\nelements: 6\nreversing: 0\ndomain: not a polyhedron\n",
+       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  Its faces do not close up "
+       "into a convex polyhedron.\n"},
+      {"tests/space_domain/hostile/many_faces_2000.mat",
+       "geometry: flat\nelements: 2001\nreversing: 0\ndomain: too many faces\n",
+       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  It has too many faces to "
+       "build in a reasonable time.\n"},
+      {"data/spaces/hyperbolic/census/m003_-3_1.gen",
+       "geometry: hyperbolic\nelements: 31\nreversing: 0\n"
+       "domain: polyhedron\nvertices: 26\nedges: 42\nfaces: 18\nunmated faces: 0\n",
+       ""},
+      {"tests/space_domain/census-hard/m003_-9_1.gen",
+       "geometry: hyperbolic\nelements: 2681\nreversing: 0\n"
+       "domain: polyhedron\nvertices: 140\nedges: 210\nfaces: 72\nunmated faces: 0\n",
+       ""},
+      {"tests/space_domain/census-hard/m003_-9_1.mat",
+       "geometry: hyperbolic\nelements: 2681\nreversing: 0\n"
+       "domain: polyhedron\nvertices: 140\nedges: 210\nfaces: 72\nunmated faces: 0\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun run = Tool(std::string("'" ORVEX_SOURCE_DIR "/") + c.file + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 // A shipped sample, as a user would first try the tool.
 TEST_F(SpaceInfoTest, PoincareDodecahedralSpace) {
   const ToolRun run = Tool("'" ORVEX_SOURCE_DIR "/data/spaces/spherical/PoincareDodecahedralSpace.mat'");

@@ -304,9 +304,11 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
       }
     }
 
-  // The Dirichlet domain, with the message boxes read back.
+  // The Dirichlet domain, built from the exact elements as a load builds
+  // it, with the message boxes read back.
   backend->boxes.clear();
-  DirichletDomain domain(space->Count(), space->elements.data(), space->geometry);
+  ASSERT_EQ(space->exactElements.size(), space->elements.size());
+  DirichletDomain domain(space->Count(), space->exactElements.data(), space->geometry);
   const DomainPolyhedron* polyhedron = domain.Polyhedron();
   switch (expected.message) {
     case Message::None:
@@ -401,6 +403,8 @@ std::set<std::string> SpaceFilesUnder(const std::string& directory) {
 TEST(SampleSpaceLibrary, EveryShippedFileIsInTheCatalogue) {
   std::set<std::string> catalogued;
   for (const Expected& e : kCatalogue) catalogued.insert(e.path);
+  for (const std::string& name : spaces::CensusFiles())
+    catalogued.insert(std::string(spaces::kCensusFolder) + "/" + name);
   catalogued.insert("README.md");
   EXPECT_EQ(SpaceFilesUnder(kSpacesDir), catalogued);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -332,16 +333,38 @@ std::vector<SampleSpace> MakeSampleSpaces() {
   return spaces;
 }
 
+std::vector<std::string> CensusFiles() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(ORVEX_CENSUS_SOURCE))
+    if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+  return {names.begin(), names.end()};
+}
+
+namespace {
+
+void WriteFile(const std::filesystem::path& path, const std::string& contents) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream file(path, std::ios::binary);
+  file << contents;
+  file.close();  // the last of the text reaches the file only here
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
 std::vector<std::string> WriteSampleSpaces(const std::string& directory) {
   std::vector<std::string> written;
   for (const SampleSpace& space : MakeSampleSpaces()) {
-    const std::filesystem::path path = std::filesystem::path(directory) / space.RelativePath();
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary);
-    file << space.Contents();
-    file.close();  // the last of the text reaches the file only here
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    WriteFile(std::filesystem::path(directory) / space.RelativePath(), space.Contents());
     written.push_back(space.RelativePath());
+  }
+  for (const std::string& name : CensusFiles()) {
+    std::ifstream source(std::filesystem::path(ORVEX_CENSUS_SOURCE) / name, std::ios::binary);
+    const std::string contents(std::istreambuf_iterator<char>(source), {});
+    if (!source) throw std::runtime_error("cannot read the census file " + name);
+    const std::string relative = std::string(kCensusFolder) + "/" + name;
+    WriteFile(std::filesystem::path(directory) / relative, contents);
+    written.push_back(relative);
   }
   return written;
 }

@@ -32,7 +32,14 @@ struct SampleSpace {
 // group of the wrong order).
 std::vector<SampleSpace> MakeSampleSpaces();
 
-// Writes every sample space under directory (creating the geometry
+// The census of closed hyperbolic manifolds is data, not mathematics of
+// ours: its generator files, catalogue and README are copied as they are
+// from tools/make_spaces/census to hyperbolic/census.
+inline constexpr char kCensusFolder[] = "hyperbolic/census";
+// The census files, by name, in name order.
+std::vector<std::string> CensusFiles();
+
+// Writes every sample space and the census under directory (creating the
 // folders) and returns the relative paths written.
 std::vector<std::string> WriteSampleSpaces(const std::string& directory);
 

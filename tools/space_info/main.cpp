@@ -1,8 +1,10 @@
 // orvex-space-info FILE [--elements]: reads a space file as the program
 // does (the reader picked by the name's last three characters, the OpenGL
 // edition's readers) and prints what it holds, one "key: value" a line,
-// with the Dirichlet domain's shape.  A file error and the domain's boxes go
-// to standard error through the console backend.
+// with the shape of the Dirichlet domain built from the elements in double
+// precision ("domain:" polyhedron, simply connected, projective, too big,
+// not a polyhedron or too many faces).  A file error and the domain's boxes
+// go to standard error through the console backend.
 // Exit status: 0 read, 1 file error, 2 usage.
 #include <cstdio>
 #include <optional>
@@ -32,6 +34,10 @@ const char* DomainOutcomeName(orvex::DomainOutcome outcome) {
       return "simply connected";
     case orvex::DomainOutcome::Projective:
       return "projective";
+    case orvex::DomainOutcome::NotPolyhedron:
+      return "not a polyhedron";
+    case orvex::DomainOutcome::TooManyFaces:
+      return "too many faces";
     case orvex::DomainOutcome::TooBig:
       break;
   }
@@ -47,7 +53,12 @@ void PrintSpace(std::FILE* out, const orvex::SpaceData& space, bool listElements
   std::fprintf(out, "elements: %d\n", space.Count());
   std::fprintf(out, "reversing: %d\n", reversing);
 
-  const orvex::DirichletDomain domain(space.Count(), space.elements.data(), space.geometry);
+  // The domain is built from the elements as exactly as the reader gives
+  // them.
+  const orvex::DirichletDomain domain =
+      space.exactElements.size() != space.elements.size()
+          ? orvex::DirichletDomain(space.Count(), space.elements.data(), space.geometry)
+          : orvex::DirichletDomain(space.Count(), space.exactElements.data(), space.geometry);
   const orvex::DomainSummary summary = domain.Summary();
   std::fprintf(out, "domain: %s\n", DomainOutcomeName(summary.outcome));
   if (summary.outcome == orvex::DomainOutcome::Polyhedron) {
