@@ -79,10 +79,12 @@ start_x_session
 cd "$source_dir" || exit 1
 
 # ---- On the command line: the domain that once freed live edges ----
+# Built from the file's exact elements it is unbounded: the box of a domain
+# too big to display.
 "$program" "$hostile/domain_uaf_min.mat" >"$out/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-see_and_dismiss "Dirichlet Domain" 30 command_line_domain_uaf_min
+see_and_dismiss "Dirichlet Domain Too Big" 30 command_line_domain_uaf_min
 wait_for 10 window_named domain_uaf_min || { fail "no window titled domain_uaf_min"; finish "$out/program.log"; }
 wid=$(xdotool search --name "^domain_uaf_min$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -102,7 +104,7 @@ check "flying in a space without a domain keeps the program running" alive
 # place; a domain that cannot be built leaves the file's tiles.
 current=domain_uaf_min
 for entry in "shear_nonisometry.gen:File Error" "nonisometry_mated_flat.mat:File Error" \
-  "screw_and_offset_rotation.gen:Dirichlet Domain" "thin_slab_inexact.mat:Dirichlet Domain" \
+  "screw_and_offset_rotation.gen:" "thin_slab_inexact.mat:Dirichlet Domain" \
   "many_faces_2000.mat:Dirichlet Domain" "cubic_offset_1e-06.gen:"; do
   file=${entry%%:*} caption=${entry#*:} name=${file%.*}
   shot "$name"_before
