@@ -411,10 +411,10 @@ TEST_F(ShellTest, KeysWheelAndMiddleButtonSetTheSpeed) {
 TEST_F(ShellTest, AnEditionChoosesItsPlacementWheelAndReadOutByData) {
   Edition edition = CompleteGLEdition();
   edition.core = kDirect3DEdition;  // the read-out drawn in the picture
-  edition.windowTitle = "Sample";
-  edition.classStyle = kCsOwnDC | kCsHRedraw | kCsVRedraw;
-  edition.placement = kClient400AtDefault;
-  edition.wheelAndMiddleButton = false;
+  edition.window.title = "Sample";
+  edition.window.classStyle = kCsOwnDC | kCsHRedraw | kCsVRedraw;
+  edition.window.placement = kClient400AtDefault;
+  edition.commands.wheelAndMiddleButton = false;
   WindowClass seen;
   float afterWheel = 1, afterMiddle = 1;
   Run({[&] {
