@@ -25,6 +25,8 @@ enum SimpleCommand : unsigned {
 const platform::MenuTemplate& SimpleMenu();
 const platform::DialogTemplate& SimpleInstructionsDialog();
 const platform::DialogTemplate& SimpleAboutDialog();
-const platform::Icon& OrvexSimpleIcon();
+const platform::Icon& OrvexSimpleIcon();  // DrawOrvexSimpleIcon at 32, 16 and 20 pixels
+// The icon's picture at any size (the desktop's icon theme draws it too).
+platform::IconImage DrawOrvexSimpleIcon(int size);
 
 }  // namespace orvex
