@@ -124,7 +124,7 @@ IconImage DrawOrvexSimpleIcon(int size) {
   };
   // Corners on pixel centres, inset so that the whole pen stays inside.
   const int pen = std::max(1, size / 32), inset = pen / 2;
-  const double scale = size - 1 - 2 * inset;
+  const double scale = size - pen;
   for (int y = 0; y < size; y++) {
     for (int x = 0; x < size; x++) {
       const Corner p{(x - inset) / scale, (y - inset) / scale};
@@ -139,8 +139,8 @@ IconImage DrawOrvexSimpleIcon(int size) {
   // The outline: every edge of the three faces, a square pen of the rim's
   // width centred on the edge (one pixel up to 63 pixels).
   auto dot = [&](int cx, int cy) {
-    for (int y = std::max(0, cy - (pen - 1) / 2); y <= std::min(size - 1, cy + pen / 2); y++)
-      for (int x = std::max(0, cx - (pen - 1) / 2); x <= std::min(size - 1, cx + pen / 2); x++) pixel(x, y) = kBlack;
+    for (int y = std::max(0, cy - inset); y <= std::min(size - 1, cy - inset + pen - 1); y++)
+      for (int x = std::max(0, cx - inset); x <= std::min(size - 1, cx - inset + pen - 1); x++) pixel(x, y) = kBlack;
   };
   for (const Quad& face : {kFrontFace, kTopFace, kRightFace}) {
     for (std::size_t i = 0; i < face.size(); i++) {
