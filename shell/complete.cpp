@@ -160,8 +160,9 @@ EditionWindow CompleteWindow(const char* title, const MenuTemplate& (*menu)()) {
 }
 
 EditionCommands CompleteCommands(void (*command)(unsigned command, WindowHandle window)) {
-  return {kCommandExit,          kCommandInstructions, kCommandAbout, InstructionsDialog, AboutDialog,
-          SetCompleteCheckMarks, command,              OpenStartFile, true};
+  return {kCommandExit, kCommandInstructions,  kCommandAbout, InstructionsDialog,
+          AboutDialog,  SetCompleteCheckMarks, command,       OpenStartFile,
+          true};
 }
 
 void ResetCompleteState() { theSpaceFilePath[0] = '\0'; }

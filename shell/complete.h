@@ -48,8 +48,8 @@ std::string FindSampleSpacesFolder();
 // edition's command handler (HandleCompleteCommand, or one that takes some
 // commands first).  The edition adds its core, scene and graphics.
 EditionWindow CompleteWindow(const char* title, const platform::MenuTemplate& (*menu)());
-EditionCommands CompleteCommands(void (*command)(unsigned command, platform::WindowHandle window) =
-                                     HandleCompleteCommand);
+EditionCommands CompleteCommands(void (*command)(unsigned command,
+                                                 platform::WindowHandle window) = HandleCompleteCommand);
 
 // Back to the state before start-up (for tests): an empty file name buffer.
 void ResetCompleteState();

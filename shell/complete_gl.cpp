@@ -63,8 +63,11 @@ void Resize(int width, int height) {
 }  // namespace
 
 const Edition& CompleteGLEdition() {
-  static const Edition edition{kOpenGLEdition, CompleteWindow("Orvex (OpenGL)", OrvexMenu), CompleteCommands(),
-                               {CreateScene, DeleteScene}, {InitGraphics, ShutDownGraphics, Resize, DrawFrame}};
+  static const Edition edition{kOpenGLEdition,
+                               CompleteWindow("Orvex (OpenGL)", OrvexMenu),
+                               CompleteCommands(),
+                               {CreateScene, DeleteScene},
+                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame}};
   return edition;
 }
 

@@ -40,7 +40,8 @@ int RunOrvex(const Edition& edition, const char* startFile) {
     static const ProgramHandlers handlers{InitGraphics, ShutDownGraphics,  Resize, Frame,
                                           Ready,        HandleShellMessage};
     const EditionWindow& w = edition.window;
-    const ProgramWindow window{kWindowClassName, w.title, w.classStyle, &w.icon(), &OrvexCursor(), &w.menu(), w.placement};
+    const ProgramWindow window{kWindowClassName, w.title,   w.classStyle, &w.icon(),
+                               &OrvexCursor(),   &w.menu(), w.placement};
     RunProgram(window, handlers);
   }
   edition.scene.destroy();

@@ -140,7 +140,8 @@ IconImage DrawOrvexSimpleIcon(int size) {
   // width centred on the edge (one pixel up to 63 pixels).
   auto dot = [&](int cx, int cy) {
     for (int y = std::max(0, cy - inset); y <= std::min(size - 1, cy - inset + pen - 1); y++)
-      for (int x = std::max(0, cx - inset); x <= std::min(size - 1, cx - inset + pen - 1); x++) pixel(x, y) = kBlack;
+      for (int x = std::max(0, cx - inset); x <= std::min(size - 1, cx - inset + pen - 1); x++)
+        pixel(x, y) = kBlack;
   };
   for (const Quad& face : {kFrontFace, kTopFace, kRightFace}) {
     for (std::size_t i = 0; i < face.size(); i++) {
@@ -157,7 +158,8 @@ IconImage DrawOrvexSimpleIcon(int size) {
 }
 
 const Icon& OrvexSimpleIcon() {
-  static const Icon icon{"OrvexSimpleIcon", {DrawOrvexSimpleIcon(32), DrawOrvexSimpleIcon(16), DrawOrvexSimpleIcon(20)}};
+  static const Icon icon{"OrvexSimpleIcon",
+                         {DrawOrvexSimpleIcon(32), DrawOrvexSimpleIcon(16), DrawOrvexSimpleIcon(20)}};
   return icon;
 }
 

@@ -11,8 +11,15 @@ EditionWindow SimpleWindow(const char* title, unsigned classStyle) {
 }
 
 EditionCommands SimpleCommands() {
-  return {kSimpleExit,        kSimpleInstructions, kSimpleAbout, SimpleInstructionsDialog, SimpleAboutDialog,
-          SetSpaceCheckMarks, HandleSpaceCommand,  nullptr,      false};
+  return {kSimpleExit,
+          kSimpleInstructions,
+          kSimpleAbout,
+          SimpleInstructionsDialog,
+          SimpleAboutDialog,
+          SetSpaceCheckMarks,
+          HandleSpaceCommand,
+          nullptr,
+          false};
 }
 
 }  // namespace orvex

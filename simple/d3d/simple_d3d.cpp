@@ -30,8 +30,10 @@ bool StartGraphics(GraphicsStart start) {
 
 const Edition& SimpleD3DEdition() {
   // No device context of its own.
-  static const Edition edition{kDirect3DEdition, SimpleWindow("Sample Code (Direct3D)", kCsHRedraw | kCsVRedraw),
-                               SimpleCommands(), {CreateScene, DeleteSceneryObjects},
+  static const Edition edition{kDirect3DEdition,
+                               SimpleWindow("Sample Code (Direct3D)", kCsHRedraw | kCsVRedraw),
+                               SimpleCommands(),
+                               {CreateScene, DeleteSceneryObjects},
                                {StartGraphics, ShutDownGraphics, ResizeGraphics, DrawFrame}};
   return edition;
 }

@@ -32,8 +32,10 @@ void Resize(int width, int height) {
 }  // namespace
 
 const Edition& SimpleGLEdition() {
-  static const Edition edition{kOpenGLEdition, SimpleWindow("Sample Code (OpenGL)", kCsOwnDC | kCsHRedraw | kCsVRedraw),
-                               SimpleCommands(), {CreateScene, DeleteSceneryObjects},
+  static const Edition edition{kOpenGLEdition,
+                               SimpleWindow("Sample Code (OpenGL)", kCsOwnDC | kCsHRedraw | kCsVRedraw),
+                               SimpleCommands(),
+                               {CreateScene, DeleteSceneryObjects},
                                {InitGraphics, ReleaseMainWindowGL, Resize, DrawFrame}};
   return edition;
 }

@@ -18,6 +18,7 @@
 #include "shell/resources.h"
 #include "space/space.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/ok_only_boxes.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -636,24 +637,12 @@ TEST_F(ShellTest, ViewingDistancesCancelStoresNothing) {
 }
 
 TEST_F(ShellTest, InstructionsAndAboutCloseOnlyWithOk) {
-  for (int i = 0; i < 2; i++) {
-    backend_->dialogScripts.push_back([](ScriptedDialog& d) {
-      d.PressEscape();
-      EXPECT_FALSE(d.Ended()) << d.Template().name;
-      d.PressCloseBox();
-      EXPECT_FALSE(d.Ended()) << d.Template().name;
-      d.PressEnter();
-      EXPECT_TRUE(d.Ended()) << d.Template().name;
-    });
-  }
+  ScriptOkOnlyBoxes(*backend_, 2);
   Run({[&] {
     Choose(kCommandInstructions);
     Choose(kCommandAbout);
   }});
-  ASSERT_EQ(backend_->dialogs.size(), 2u);
-  EXPECT_EQ(backend_->dialogs[0].caption, "Navigation in Orvex");
-  EXPECT_EQ(backend_->dialogs[1].caption, "Orvex 1.8");
-  for (const RecordedDialog& d : backend_->dialogs) EXPECT_EQ(d.result, kIdOk);
+  ExpectClosedWithOk(*backend_, {"Navigation in Orvex", "Orvex 1.8"});
 }
 
 TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {

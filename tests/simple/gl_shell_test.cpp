@@ -16,6 +16,7 @@
 #include "simple/resources.h"
 #include "simple/scenery.h"
 #include "tests/simple/simple_shell_fixture.h"
+#include "tests/support/ok_only_boxes.h"
 #include "viewer/navigation.h"
 
 namespace orvex::testing {
@@ -139,23 +140,12 @@ TEST_F(SimpleGLShellTest, SizeMessageSetsTheViewportAndTheAspect) {
 }
 
 TEST_F(SimpleGLShellTest, InstructionsAndAboutCloseOnlyWithOk) {
-  for (int i = 0; i < 2; i++) {
-    backend_->dialogScripts.push_back([](ScriptedDialog& d) {
-      d.PressEscape();
-      d.PressCloseBox();
-      EXPECT_FALSE(d.Ended()) << d.Template().name;
-      d.PressEnter();
-      EXPECT_TRUE(d.Ended()) << d.Template().name;
-    });
-  }
+  ScriptOkOnlyBoxes(*backend_, 2);
   Run({[&] {
     Choose(kSimpleInstructions);
     Choose(kSimpleAbout);
   }});
-  ASSERT_EQ(backend_->dialogs.size(), 2u);
-  EXPECT_EQ(backend_->dialogs[0].caption, "Orvex - Simple Version");
-  EXPECT_EQ(backend_->dialogs[1].caption, "Orvex - Simple");
-  for (const RecordedDialog& d : backend_->dialogs) EXPECT_EQ(d.result, kIdOk);
+  ExpectClosedWithOk(*backend_, {"Orvex - Simple Version", "Orvex - Simple"});
 }
 
 // A graphics start that fails shows its one box and ends the program
