@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::platform {
@@ -119,5 +120,11 @@ struct Icon {
   std::string name;  // resource name, e.g. "OrvexCompleteIcon"
   std::vector<IconImage> images;
 };
+
+// A window's icon group drawn from one picture at any size: the images at
+// 32, 16 and 20 pixels, in that order.
+inline Icon IconGroup(std::string name, IconImage (*draw)(int size)) {
+  return {std::move(name), {draw(32), draw(16), draw(20)}};
+}
 
 }  // namespace orvex::platform

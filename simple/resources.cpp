@@ -158,8 +158,7 @@ IconImage DrawOrvexSimpleIcon(int size) {
 }
 
 const Icon& OrvexSimpleIcon() {
-  static const Icon icon{"OrvexSimpleIcon",
-                         {DrawOrvexSimpleIcon(32), DrawOrvexSimpleIcon(16), DrawOrvexSimpleIcon(20)}};
+  static const Icon icon = IconGroup("OrvexSimpleIcon", DrawOrvexSimpleIcon);
   return icon;
 }
 

@@ -18,7 +18,7 @@
 #include "shell/resources.h"
 #include "space/space.h"
 #include "tests/shell/shell_fixture.h"
-#include "tests/support/ok_only_boxes.h"
+#include "tests/support/shell_checks.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -436,11 +436,7 @@ TEST_F(ShellTest, AnEditionChoosesItsPlacementWheelAndReadOutByData) {
   ASSERT_EQ(backend_->windows.size(), 1u);
   const RecordedWindow& w = backend_->windows[0];
   EXPECT_EQ(w.title, "Sample");
-  EXPECT_EQ(w.x, kUseDefault);
-  EXPECT_EQ(w.y, kUseDefault);
-  const Point outer = WindowSizeForClient(400, 400);
-  EXPECT_EQ(w.width, outer.x);
-  EXPECT_EQ(w.height, outer.y);
+  ExpectClient400AtDefault(w);
   EXPECT_EQ(seen.style, unsigned{kCsOwnDC | kCsHRedraw | kCsVRedraw});
   EXPECT_EQ(seen.cursor->name, "OrvexCursor");
   EXPECT_EQ(afterWheel, 0.02f);

@@ -16,7 +16,7 @@
 #include "simple/resources.h"
 #include "simple/scenery.h"
 #include "tests/simple/simple_shell_fixture.h"
-#include "tests/support/ok_only_boxes.h"
+#include "tests/support/shell_checks.h"
 #include "viewer/navigation.h"
 
 namespace orvex::testing {
@@ -50,11 +50,7 @@ TEST_F(SimpleGLShellTest, RunOpensTheWindowWithTheSceneAndReleasesEverything) {
   ASSERT_EQ(backend_->windows.size(), 1u);
   const RecordedWindow& window = backend_->windows[0];
   EXPECT_EQ(window.title, "Sample Code (OpenGL)");
-  EXPECT_EQ(window.x, kUseDefault);
-  EXPECT_EQ(window.y, kUseDefault);
-  const Point outer = WindowSizeForClient(400, 400);
-  EXPECT_EQ(window.width, outer.x);
-  EXPECT_EQ(window.height, outer.y);
+  ExpectClient400AtDefault(window);
   EXPECT_EQ(windowClass.style, unsigned{kCsOwnDC | kCsHRedraw | kCsVRedraw});
   EXPECT_EQ(windowClass.icon->name, "OrvexSimpleIcon");
   EXPECT_EQ(windowClass.menu->name, "OrvexMenu");

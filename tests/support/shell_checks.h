@@ -1,6 +1,7 @@
-// The check every edition's whole-run test makes of its Instructions and
-// About boxes (the shell core's SimpleDialogProc): Escape and the close box
-// leave a box open, Enter (OK) closes it.
+// The checks every edition's whole-run test makes alike of what the shell
+// core does: the Instructions and About boxes (SimpleDialogProc: Escape and
+// the close box leave a box open, Enter (OK) closes it) and the window's
+// placement.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +35,16 @@ inline void ExpectClosedWithOk(const platform::RecordingBackend& backend,
     EXPECT_EQ(backend.dialogs[i].caption, captions[i]);
     EXPECT_EQ(backend.dialogs[i].result, platform::kIdOk);
   }
+}
+
+// The window was made with a client area of 400 x 400 at the platform's
+// default position (platform::kClient400AtDefault).
+inline void ExpectClient400AtDefault(const platform::RecordedWindow& window) {
+  EXPECT_EQ(window.x, platform::kUseDefault);
+  EXPECT_EQ(window.y, platform::kUseDefault);
+  const platform::Point outer = platform::WindowSizeForClient(400, 400);
+  EXPECT_EQ(window.width, outer.x);
+  EXPECT_EQ(window.height, outer.y);
 }
 
 }  // namespace orvex::testing
