@@ -12,6 +12,10 @@ namespace orvex::platform {
 
 // ---- Menus ----------------------------------------------------------------
 
+// Menu command ids: each program numbers its commands from here, one after
+// another in its own order.
+inline constexpr unsigned kFirstMenuCommand = 40001;
+
 // One item of a popup; "&" marks the access key.  An item with id 0 and no
 // text is a separator.
 struct MenuItemTemplate {

@@ -12,14 +12,14 @@
 
 namespace orvex {
 
-// Menu command ids.
+// Menu command ids, from platform::kFirstMenuCommand (40001) in this order.
 enum SimpleCommand : unsigned {
-  kSimpleExit = 40001,
-  kSimpleSpherical = 40002,
-  kSimpleFlat = 40003,
-  kSimpleHyperbolic = 40004,
-  kSimpleInstructions = 40005,
-  kSimpleAbout = 40006,
+  kSimpleExit = platform::kFirstMenuCommand,
+  kSimpleSpherical,
+  kSimpleFlat,
+  kSimpleHyperbolic,
+  kSimpleInstructions,
+  kSimpleAbout,
 };
 
 const platform::MenuTemplate& SimpleMenu();

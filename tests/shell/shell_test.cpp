@@ -633,12 +633,13 @@ TEST_F(ShellTest, ViewingDistancesCancelStoresNothing) {
 }
 
 TEST_F(ShellTest, InstructionsAndAboutCloseOnlyWithOk) {
-  ScriptOkOnlyBoxes(*backend_, 2);
-  Run({[&] {
-    Choose(kCommandInstructions);
-    Choose(kCommandAbout);
-  }});
-  ExpectClosedWithOk(*backend_, {"Navigation in Orvex", "Orvex 1.8"});
+  const auto openBoxes = [&] {
+    Run({[&] {
+      Choose(kCommandInstructions);
+      Choose(kCommandAbout);
+    }});
+  };
+  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Navigation in Orvex", "Orvex 1.8"});
 }
 
 TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {

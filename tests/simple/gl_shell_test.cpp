@@ -136,12 +136,13 @@ TEST_F(SimpleGLShellTest, SizeMessageSetsTheViewportAndTheAspect) {
 }
 
 TEST_F(SimpleGLShellTest, InstructionsAndAboutCloseOnlyWithOk) {
-  ScriptOkOnlyBoxes(*backend_, 2);
-  Run({[&] {
-    Choose(kSimpleInstructions);
-    Choose(kSimpleAbout);
-  }});
-  ExpectClosedWithOk(*backend_, {"Orvex - Simple Version", "Orvex - Simple"});
+  const auto openBoxes = [&] {
+    Run({[&] {
+      Choose(kSimpleInstructions);
+      Choose(kSimpleAbout);
+    }});
+  };
+  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Orvex - Simple Version", "Orvex - Simple"});
 }
 
 // A graphics start that fails shows its one box and ends the program

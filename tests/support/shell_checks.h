@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,13 @@
 
 namespace orvex::testing {
 
-// Scripts the next `count` boxes: Escape, the close box, then Enter.
-inline void ScriptOkOnlyBoxes(platform::RecordingBackend& backend, int count) {
-  for (int i = 0; i < count; i++) {
+// Runs `openBoxes`, which opens boxes with these captions in turn, each
+// scripted Escape, the close box, then Enter: each box must stay open
+// until Enter and end with OK.
+inline void ExpectBoxesCloseOnlyWithOk(platform::RecordingBackend& backend,
+                                       const std::function<void()>& openBoxes,
+                                       const std::vector<std::string>& captions) {
+  for (std::size_t i = 0; i < captions.size(); i++) {
     backend.dialogScripts.push_back([](platform::ScriptedDialog& d) {
       d.PressEscape();
       EXPECT_FALSE(d.Ended()) << d.Template().name;
@@ -25,11 +31,7 @@ inline void ScriptOkOnlyBoxes(platform::RecordingBackend& backend, int count) {
       EXPECT_TRUE(d.Ended()) << d.Template().name;
     });
   }
-}
-
-// The boxes shown had these captions, in order, and each ended with OK.
-inline void ExpectClosedWithOk(const platform::RecordingBackend& backend,
-                               const std::vector<std::string>& captions) {
+  openBoxes();
   ASSERT_EQ(backend.dialogs.size(), captions.size());
   for (std::size_t i = 0; i < captions.size(); i++) {
     EXPECT_EQ(backend.dialogs[i].caption, captions[i]);
