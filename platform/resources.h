@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::platform {
 
 // ---- Menus ----------------------------------------------------------------
+
+// Menu command ids: each program numbers its commands from here, one after
+// another in its own order.
+inline constexpr unsigned kFirstMenuCommand = 40001;
 
 // One item of a popup; "&" marks the access key.  An item with id 0 and no
 // text is a separator.
@@ -119,5 +124,11 @@ struct Icon {
   std::string name;  // resource name, e.g. "OrvexCompleteIcon"
   std::vector<IconImage> images;
 };
+
+// A window's icon group drawn from one picture at any size: the images at
+// 32, 16 and 20 pixels, in that order.
+inline Icon IconGroup(std::string name, IconImage (*draw)(int size)) {
+  return {std::move(name), {draw(32), draw(16), draw(20)}};
+}
 
 }  // namespace orvex::platform

@@ -40,8 +40,6 @@ class SpinningEarth : public TurningObject {
   // Builds the icosahedron and subdivides it twice.
   SpinningEarth();
   ~SpinningEarth() override;
-  SpinningEarth(const SpinningEarth&) = delete;
-  SpinningEarth& operator=(const SpinningEarth&) = delete;
 
   // Turns by pi/4 per second; past a full turn, one full turn comes off.
   void Update(double seconds) override;

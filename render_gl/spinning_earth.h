@@ -19,8 +19,6 @@ class SpinningEarth : public TurningObject {
   // Builds all four meshes; needs no GL context.
   SpinningEarth();
   ~SpinningEarth() override;
-  SpinningEarth(const SpinningEarth&) = delete;
-  SpinningEarth& operator=(const SpinningEarth&) = delete;
 
   // Turns by -45 degrees per second, kept within [0, 360).
   void Update(double seconds) override;

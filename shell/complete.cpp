@@ -95,7 +95,7 @@ void HandleCompleteCommand(unsigned command, WindowHandle window) {
     case kCommandFrameRate:
       Toggle(theFrameRateFlag);
       if (theEdition->frameRateInTitle && theShellEdition)
-        SetWindowText(window, theShellEdition->windowTitle);
+        SetWindowText(window, theShellEdition->window.title);
       break;
     default:
       break;
@@ -155,24 +155,14 @@ void OpenStartFile(const char* path) {
 
 std::string FindSampleSpacesFolder() { return FindDataFolder("spaces"); }
 
-Edition CompleteEdition(const CoreEdition& core, const char* windowTitle, const MenuTemplate& (*menu)()) {
-  Edition edition{};
-  edition.core = core;
-  edition.windowTitle = windowTitle;
-  edition.classStyle = kCsHRedraw | kCsVRedraw;
-  edition.placement = kSquareAt16;
-  edition.icon = OrvexCompleteIcon;
-  edition.menu = menu;
-  edition.exitCommand = kCommandExit;
-  edition.instructionsCommand = kCommandInstructions;
-  edition.aboutCommand = kCommandAbout;
-  edition.instructionsDialog = InstructionsDialog;
-  edition.aboutDialog = AboutDialog;
-  edition.wheelAndMiddleButton = true;
-  edition.setCheckMarks = SetCompleteCheckMarks;
-  edition.command = HandleCompleteCommand;
-  edition.openStartFile = OpenStartFile;
-  return edition;
+EditionWindow CompleteWindow(const char* title, const MenuTemplate& (*menu)()) {
+  return {title, kCsHRedraw | kCsVRedraw, kSquareAt16, OrvexCompleteIcon, menu};
+}
+
+EditionCommands CompleteCommands(void (*command)(unsigned command, WindowHandle window)) {
+  return {kCommandExit, kCommandInstructions,  kCommandAbout, InstructionsDialog,
+          AboutDialog,  SetCompleteCheckMarks, command,       OpenStartFile,
+          true};
 }
 
 void ResetCompleteState() { theSpaceFilePath[0] = '\0'; }

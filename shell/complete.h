@@ -41,13 +41,15 @@ void OpenStartFile(const char* path);
 // until a file has been chosen.
 std::string FindSampleSpacesFolder();
 
-// What both complete editions' descriptions hold alike: the window's class
-// style, placement and icon, the core's commands and dialogs, the wheel and
-// the middle button, the check marks, the commands and the start file, with
-// the edition's core, title and menu.  The edition adds its scene and
-// graphics handlers (and may take the commands first).
-Edition CompleteEdition(const CoreEdition& core, const char* windowTitle,
-                        const platform::MenuTemplate& (*menu)());
+// What both complete editions' descriptions hold alike.  The window: the
+// class style, the square at (16, 16) and the icon, with the edition's
+// title and menu.  The commands: the core's commands and dialogs, the check
+// marks, the start file, the wheel and the middle button, with the
+// edition's command handler (HandleCompleteCommand, or one that takes some
+// commands first).  The edition adds its core, scene and graphics.
+EditionWindow CompleteWindow(const char* title, const platform::MenuTemplate& (*menu)());
+EditionCommands CompleteCommands(void (*command)(unsigned command,
+                                                 platform::WindowHandle window) = HandleCompleteCommand);
 
 // Back to the state before start-up (for tests): an empty file name buffer.
 void ResetCompleteState();

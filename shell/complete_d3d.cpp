@@ -69,17 +69,11 @@ const MenuTemplate& D3DMenu() {
 }  // namespace
 
 const Edition& CompleteD3DEdition() {
-  static const Edition edition = [] {
-    Edition e = CompleteEdition(kDirect3DEdition, "Orvex (Direct3D)", D3DMenu);
-    e.createScene = CreateScene;
-    e.deleteScene = DeleteScene;
-    e.initGraphics = InitGraphics;
-    e.shutDownGraphics = render_d3d::ShutDownGraphics;
-    e.resize = Resize;
-    e.draw = render_d3d::DrawFrame;
-    e.command = Command;
-    return e;
-  }();
+  static const Edition edition{kDirect3DEdition,
+                               CompleteWindow("Orvex (Direct3D)", D3DMenu),
+                               CompleteCommands(Command),
+                               {CreateScene, DeleteScene},
+                               {InitGraphics, render_d3d::ShutDownGraphics, Resize, render_d3d::DrawFrame}};
   return edition;
 }
 

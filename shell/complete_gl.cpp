@@ -63,16 +63,11 @@ void Resize(int width, int height) {
 }  // namespace
 
 const Edition& CompleteGLEdition() {
-  static const Edition edition = [] {
-    Edition e = CompleteEdition(kOpenGLEdition, "Orvex (OpenGL)", OrvexMenu);
-    e.createScene = CreateScene;
-    e.deleteScene = DeleteScene;
-    e.initGraphics = InitGraphics;
-    e.shutDownGraphics = ShutDownGraphics;
-    e.resize = Resize;
-    e.draw = DrawFrame;
-    return e;
-  }();
+  static const Edition edition{kOpenGLEdition,
+                               CompleteWindow("Orvex (OpenGL)", OrvexMenu),
+                               CompleteCommands(),
+                               {CreateScene, DeleteScene},
+                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame}};
   return edition;
 }
 

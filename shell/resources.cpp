@@ -283,8 +283,7 @@ IconImage DrawOrvexCompleteIcon(int size) {
 }
 
 const Icon& OrvexCompleteIcon() {
-  static const Icon icon{"OrvexCompleteIcon",
-                         {DrawOrvexCompleteIcon(32), DrawOrvexCompleteIcon(16), DrawOrvexCompleteIcon(20)}};
+  static const Icon icon = IconGroup("OrvexCompleteIcon", DrawOrvexCompleteIcon);
   return icon;
 }
 

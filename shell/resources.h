@@ -12,20 +12,20 @@
 
 namespace orvex {
 
-// Menu command ids.
+// Menu command ids, from platform::kFirstMenuCommand (40001) in this order.
 enum MenuCommand : unsigned {
-  kCommandOpen = 40001,
-  kCommandExit = 40002,
-  kCommandEarth = 40003,
-  kCommandBeams = 40004,
-  kCommandFog = 40005,
-  kCommandFogColor = 40006,  // the Direct3D edition's item; not in this menu
-  kCommandStereo = 40007,
-  kCommandPerspective = 40008,
-  kCommandBackHemisphere = 40009,
-  kCommandFrameRate = 40010,
-  kCommandInstructions = 40011,
-  kCommandAbout = 40012,
+  kCommandOpen = platform::kFirstMenuCommand,
+  kCommandExit,
+  kCommandEarth,
+  kCommandBeams,
+  kCommandFog,
+  kCommandFogColor,  // the Direct3D edition's item; not in this menu
+  kCommandStereo,
+  kCommandPerspective,
+  kCommandBackHemisphere,
+  kCommandFrameRate,
+  kCommandInstructions,
+  kCommandAbout,
 };
 
 // Edit fields of the viewing-distances dialog.

@@ -14,18 +14,18 @@ namespace {
 
 const char* theStartFile = nullptr;
 
-bool InitGraphics(GraphicsStart start) { return theShellEdition->initGraphics(start); }
-void ShutDownGraphics() { theShellEdition->shutDownGraphics(); }
-void Resize(int width, int height) { theShellEdition->resize(width, height); }
+bool InitGraphics(GraphicsStart start) { return theShellEdition->graphics.init(start); }
+void ShutDownGraphics() { theShellEdition->graphics.shutDown(); }
+void Resize(int width, int height) { theShellEdition->graphics.resize(width, height); }
 
 void Frame() {
   AdvanceFrame();
-  theShellEdition->draw();
+  theShellEdition->graphics.draw();
 }
 
 void Ready() {
-  if (theStartFile && *theStartFile && theShellEdition->openStartFile)
-    theShellEdition->openStartFile(theStartFile);
+  if (theStartFile && *theStartFile && theShellEdition->commands.openStartFile)
+    theShellEdition->commands.openStartFile(theStartFile);
 }
 
 }  // namespace
@@ -36,32 +36,33 @@ int RunOrvex(const Edition& edition, const char* startFile) {
   theStartFile = startFile;
 
   // Without the scene no window is made and nothing is shown.
-  if (edition.createScene()) {
+  if (edition.scene.create()) {
     static const ProgramHandlers handlers{InitGraphics, ShutDownGraphics,  Resize, Frame,
                                           Ready,        HandleShellMessage};
-    const ProgramWindow window{kWindowClassName, edition.windowTitle, edition.classStyle, &edition.icon(),
-                               &OrvexCursor(),   &edition.menu(),     edition.placement};
+    const EditionWindow& w = edition.window;
+    const ProgramWindow window{kWindowClassName, w.title,   w.classStyle, &w.icon(),
+                               &OrvexCursor(),   &w.menu(), w.placement};
     RunProgram(window, handlers);
   }
-  edition.deleteScene();
+  edition.scene.destroy();
   theStartFile = nullptr;
   return 0;
 }
 
 void HandleMenuCommand(unsigned command, WindowHandle window) {
-  const Edition& edition = *theShellEdition;
-  if (command == edition.exitCommand)
+  const EditionCommands& commands = theShellEdition->commands;
+  if (command == commands.exit)
     PostQuitMessage(0);
-  else if (command == edition.instructionsCommand)
-    DialogBox(edition.instructionsDialog(), window, SimpleDialogProc);
-  else if (command == edition.aboutCommand)
-    DialogBox(edition.aboutDialog(), window, SimpleDialogProc);
+  else if (command == commands.instructions)
+    DialogBox(commands.instructionsDialog(), window, SimpleDialogProc);
+  else if (command == commands.about)
+    DialogBox(commands.aboutDialog(), window, SimpleDialogProc);
   else
-    edition.command(command, window);
+    commands.command(command, window);
 }
 
 bool HandleShellMessage(WindowHandle window, Message message, WParam wParam, LParam) {
-  const Edition& edition = *theShellEdition;
+  const EditionCommands& commands = theShellEdition->commands;
   switch (message) {
     case Message::KeyDown:
       switch (wParam) {
@@ -85,7 +86,7 @@ bool HandleShellMessage(WindowHandle window, Message message, WParam wParam, LPa
       HandleMenuCommand(LoWord(wParam), window);
       return true;
     case Message::InitMenuPopup:
-      edition.setCheckMarks(reinterpret_cast<MenuHandle>(wParam));
+      commands.setCheckMarks(reinterpret_cast<MenuHandle>(wParam));
       return true;
     case Message::MouseMove:
       SteerWithMouse(window, (wParam & kMkControl) != 0);
@@ -97,11 +98,11 @@ bool HandleShellMessage(WindowHandle window, Message message, WParam wParam, LPa
       ReleaseCapture();
       return true;
     case Message::MButtonDown:
-      if (!edition.wheelAndMiddleButton) return false;
+      if (!commands.wheelAndMiddleButton) return false;
       StopMotion();
       return true;
     case Message::MouseWheel:
-      if (!edition.wheelAndMiddleButton) return false;
+      if (!commands.wheelAndMiddleButton) return false;
       ChangeSpeedByWheel(GetWheelDelta(wParam));
       return true;
     case Message::CaptureChanged:

@@ -11,28 +11,30 @@
 // How a new edition plugs in
 // --------------------------
 // A program is an Edition value and a main() that picks the backend and
-// calls RunOrvex(edition, file).  The value gathers:
+// calls RunOrvex(edition, file).  The value is one aggregate of its parts:
 //   * core: the differences below the shell (geometry/edition.h):
 //     kOpenGLEdition or kDirect3DEdition;
-//   * its window: title, class style, placement (platform::kSquareAt16 for
-//     the complete editions, platform::kClient400AtDefault for the simple
+//   * window: title, class style, placement (platform::kSquareAt16 for the
+//     complete editions, platform::kClient400AtDefault for the simple
 //     ones), icon and menu (the cursor is the shared "OrvexCursor");
-//   * its Exit, Instructions and About commands and dialog templates, which
-//     the core handles; whether the wheel and the middle button fly;
-//   * its handlers: createScene/deleteScene (theEarth, or the scenery
-//     objects; a complete edition also saves the start directory and
-//     connects the viewer to the space: ConnectViewerToSpace), the graphics
-//     (initGraphics, shutDownGraphics: the GL editions call
+//   * commands: the ids of Exit, Instructions and About and the two dialog
+//     templates, which the core handles; the popup check marks, every other
+//     menu command, and (complete editions) the file named on the command
+//     line (OpenStartFile); whether the wheel and the middle button fly;
+//   * scene: create and destroy (theEarth, or the scenery objects; a
+//     complete edition also saves the start directory and connects the
+//     viewer to the space: ConnectViewerToSpace);
+//   * graphics: init and shutDown (the GL editions call
 //     platform::InitMainWindowGL / ReleaseMainWindowGL first; the Direct3D
 //     ones make their device and call platform::ReinitGraphics from their
-//     RecoverDevice), resize (projections, viewport or context size), draw,
-//     setCheckMarks (the popup about to open), command (every other menu
-//     command) and openStartFile (complete editions: OpenStartFile).
-// The complete editions share their commands, check marks and dialogs
-// (shell/complete.h) and differ in a handful of lines: the Direct3D one
-// handles Fog Color... before handing the rest to HandleCompleteCommand,
-// and its frame-rate read-out follows core.frameRateInTitle.  See
-// shell/complete_gl.cpp for a whole edition.
+//     RecoverDevice), resize (projections, viewport or context size), draw.
+// The window and commands parts are shared by edition family:
+// CompleteWindow and CompleteCommands (shell/complete.h), SimpleWindow and
+// SimpleCommands (simple/shell.h); an edition adds its core, its scene and
+// its graphics.  The Direct3D complete edition handles Fog Color... before
+// handing the rest to HandleCompleteCommand, and its frame-rate read-out
+// follows core.frameRateInTitle.  See shell/complete_gl.cpp for a whole
+// edition.
 #pragma once
 
 #include <cstdint>
@@ -43,34 +45,50 @@
 
 namespace orvex {
 
-struct Edition {
-  CoreEdition core;
-
-  // The window.
-  const char* windowTitle;  // also put back when the frame-rate read-out goes off
+// The window an edition opens.
+struct EditionWindow {
+  const char* title;  // also put back when the frame-rate read-out goes off
   unsigned classStyle;
   platform::WindowPlacement placement;
   const platform::Icon& (*icon)();
   const platform::MenuTemplate& (*menu)();
+};
 
-  // What the core does for every edition, by the edition's command ids.
-  unsigned exitCommand;
-  unsigned instructionsCommand;
-  unsigned aboutCommand;
+// The menu commands and the flight controls: what the core does for every
+// edition (by the edition's ids) and the edition's own menu handlers.
+struct EditionCommands {
+  unsigned exit;
+  unsigned instructions;
+  unsigned about;
   const platform::DialogTemplate& (*instructionsDialog)();
   const platform::DialogTemplate& (*aboutDialog)();
-  bool wheelAndMiddleButton;  // the complete editions fly with them too
+  void (*setCheckMarks)(platform::MenuHandle popup);
+  void (*command)(unsigned command, platform::WindowHandle window);  // every other command
+  void (*openStartFile)(const char* path);  // a file named on the command line; may be null
+  bool wheelAndMiddleButton;                // the complete editions fly with them too
+};
 
-  // The handlers (all but openStartFile must be given).
-  bool (*createScene)();  // false: the program ends quietly, no window made
-  void (*deleteScene)();  // after the window is gone; safe after a failed createScene
-  bool (*initGraphics)(platform::GraphicsStart start);
-  void (*shutDownGraphics)();
+// The scene: made before the window, deleted after it is gone.
+struct SceneHandlers {
+  bool (*create)();   // false: the program ends quietly, no window made
+  void (*destroy)();  // safe after a failed create
+};
+
+// The graphics on the window.
+struct GraphicsHandlers {
+  bool (*init)(platform::GraphicsStart start);
+  void (*shutDown)();
   void (*resize)(int width, int height);
   void (*draw)();
-  void (*setCheckMarks)(platform::MenuHandle popup);
-  void (*command)(unsigned command, platform::WindowHandle window);
-  void (*openStartFile)(const char* path) = nullptr;  // a file named on the command line
+};
+
+// An edition: every handler but commands.openStartFile must be given.
+struct Edition {
+  CoreEdition core;
+  EditionWindow window;
+  EditionCommands commands;
+  SceneHandlers scene;
+  GraphicsHandlers graphics;
 };
 
 // The edition being run (null outside RunOrvex).

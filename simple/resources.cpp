@@ -1,5 +1,6 @@
 #include "simple/resources.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -110,16 +111,23 @@ bool Inside(const Quad& quad, Corner p) {
   return positive == 0 || negative == 0;
 }
 
-IconImage DrawCube(int size) {
+}  // namespace
+
+// The cube seen from above right: blue front, green top, red right side, on
+// a transparent background, outlined in black one pixel wide (a 32nd of the
+// size in the large pictures of the desktop's icon theme).
+IconImage DrawOrvexSimpleIcon(int size) {
   IconImage image{size, size,
                   std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), kTransparent)};
   auto pixel = [&](int x, int y) -> std::uint32_t& {
     return image.pixels[static_cast<std::size_t>(y * size + x)];
   };
-  const double scale = size - 1;  // corners on pixel centres
+  // Corners on pixel centres, inset so that the whole pen stays inside.
+  const int pen = std::max(1, size / 32), inset = pen / 2;
+  const double scale = size - pen;
   for (int y = 0; y < size; y++) {
     for (int x = 0; x < size; x++) {
-      const Corner p{x / scale, y / scale};
+      const Corner p{(x - inset) / scale, (y - inset) / scale};
       if (Inside(kFrontFace, p))
         pixel(x, y) = kBlue;
       else if (Inside(kTopFace, p))
@@ -128,25 +136,29 @@ IconImage DrawCube(int size) {
         pixel(x, y) = kRed;
     }
   }
-  // The outline: every edge of the three faces, one pixel wide.
+  // The outline: every edge of the three faces, a square pen of the rim's
+  // width centred on the edge (one pixel up to 63 pixels).
+  auto dot = [&](int cx, int cy) {
+    for (int y = std::max(0, cy - inset); y <= std::min(size - 1, cy - inset + pen - 1); y++)
+      for (int x = std::max(0, cx - inset); x <= std::min(size - 1, cx - inset + pen - 1); x++)
+        pixel(x, y) = kBlack;
+  };
   for (const Quad& face : {kFrontFace, kTopFace, kRightFace}) {
     for (std::size_t i = 0; i < face.size(); i++) {
       const Corner a = face[i], b = face[(i + 1) % face.size()];
       const int steps = 4 * size;
       for (int s = 0; s <= steps; s++) {
         const double t = static_cast<double>(s) / steps;
-        pixel(static_cast<int>(std::lround((a.x + t * (b.x - a.x)) * scale)),
-              static_cast<int>(std::lround((a.y + t * (b.y - a.y)) * scale))) = kBlack;
+        dot(inset + static_cast<int>(std::lround((a.x + t * (b.x - a.x)) * scale)),
+            inset + static_cast<int>(std::lround((a.y + t * (b.y - a.y)) * scale)));
       }
     }
   }
   return image;
 }
 
-}  // namespace
-
 const Icon& OrvexSimpleIcon() {
-  static const Icon icon{"OrvexSimpleIcon", {DrawCube(32), DrawCube(16), DrawCube(20)}};
+  static const Icon icon = IconGroup("OrvexSimpleIcon", DrawOrvexSimpleIcon);
   return icon;
 }
 

@@ -12,19 +12,21 @@
 
 namespace orvex {
 
-// Menu command ids.
+// Menu command ids, from platform::kFirstMenuCommand (40001) in this order.
 enum SimpleCommand : unsigned {
-  kSimpleExit = 40001,
-  kSimpleSpherical = 40002,
-  kSimpleFlat = 40003,
-  kSimpleHyperbolic = 40004,
-  kSimpleInstructions = 40005,
-  kSimpleAbout = 40006,
+  kSimpleExit = platform::kFirstMenuCommand,
+  kSimpleSpherical,
+  kSimpleFlat,
+  kSimpleHyperbolic,
+  kSimpleInstructions,
+  kSimpleAbout,
 };
 
 const platform::MenuTemplate& SimpleMenu();
 const platform::DialogTemplate& SimpleInstructionsDialog();
 const platform::DialogTemplate& SimpleAboutDialog();
-const platform::Icon& OrvexSimpleIcon();
+const platform::Icon& OrvexSimpleIcon();  // DrawOrvexSimpleIcon at 32, 16 and 20 pixels
+// The icon's picture at any size (the desktop's icon theme draws it too).
+platform::IconImage DrawOrvexSimpleIcon(int size);
 
 }  // namespace orvex

@@ -6,21 +6,20 @@
 
 namespace orvex {
 
-Edition SimpleEditionBase() {
-  Edition edition{};
-  edition.placement = platform::kClient400AtDefault;
-  edition.icon = OrvexSimpleIcon;
-  edition.menu = SimpleMenu;
-  edition.exitCommand = kSimpleExit;
-  edition.instructionsCommand = kSimpleInstructions;
-  edition.aboutCommand = kSimpleAbout;
-  edition.instructionsDialog = SimpleInstructionsDialog;
-  edition.aboutDialog = SimpleAboutDialog;
-  edition.wheelAndMiddleButton = false;  // the wheel and the middle button do nothing
-  edition.deleteScene = DeleteSceneryObjects;
-  edition.setCheckMarks = SetSpaceCheckMarks;
-  edition.command = HandleSpaceCommand;
-  return edition;
+EditionWindow SimpleWindow(const char* title, unsigned classStyle) {
+  return {title, classStyle, platform::kClient400AtDefault, OrvexSimpleIcon, SimpleMenu};
+}
+
+EditionCommands SimpleCommands() {
+  return {kSimpleExit,
+          kSimpleInstructions,
+          kSimpleAbout,
+          SimpleInstructionsDialog,
+          SimpleAboutDialog,
+          SetSpaceCheckMarks,
+          HandleSpaceCommand,
+          nullptr,
+          false};
 }
 
 }  // namespace orvex

@@ -11,8 +11,12 @@
 namespace orvex {
 
 // Something that turns with time (the Earth, the simple editions' solids).
+// The frame holds it by address, so it is never copied.
 class TurningObject {
  public:
+  TurningObject() = default;
+  TurningObject(const TurningObject&) = delete;
+  TurningObject& operator=(const TurningObject&) = delete;
   virtual ~TurningObject() = default;
   virtual void Update(double seconds) = 0;
 };

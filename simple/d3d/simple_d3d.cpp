@@ -29,18 +29,12 @@ bool StartGraphics(GraphicsStart start) {
 }  // namespace
 
 const Edition& SimpleD3DEdition() {
-  static const Edition edition = [] {
-    Edition e = SimpleEditionBase();
-    e.core = kDirect3DEdition;
-    e.windowTitle = "Sample Code (Direct3D)";
-    e.classStyle = kCsHRedraw | kCsVRedraw;  // no device context of its own
-    e.createScene = CreateScene;
-    e.initGraphics = StartGraphics;
-    e.shutDownGraphics = ShutDownGraphics;
-    e.resize = ResizeGraphics;
-    e.draw = DrawFrame;
-    return e;
-  }();
+  // No device context of its own.
+  static const Edition edition{kDirect3DEdition,
+                               SimpleWindow("Sample Code (Direct3D)", kCsHRedraw | kCsVRedraw),
+                               SimpleCommands(),
+                               {CreateScene, DeleteSceneryObjects},
+                               {StartGraphics, ShutDownGraphics, ResizeGraphics, DrawFrame}};
   return edition;
 }
 

@@ -32,18 +32,11 @@ void Resize(int width, int height) {
 }  // namespace
 
 const Edition& SimpleGLEdition() {
-  static const Edition edition = [] {
-    Edition e = SimpleEditionBase();
-    e.core = kOpenGLEdition;
-    e.windowTitle = "Sample Code (OpenGL)";
-    e.classStyle = kCsOwnDC | kCsHRedraw | kCsVRedraw;
-    e.createScene = CreateScene;
-    e.initGraphics = InitGraphics;
-    e.shutDownGraphics = ReleaseMainWindowGL;
-    e.resize = Resize;
-    e.draw = DrawFrame;
-    return e;
-  }();
+  static const Edition edition{kOpenGLEdition,
+                               SimpleWindow("Sample Code (OpenGL)", kCsOwnDC | kCsHRedraw | kCsVRedraw),
+                               SimpleCommands(),
+                               {CreateScene, DeleteSceneryObjects},
+                               {InitGraphics, ReleaseMainWindowGL, Resize, DrawFrame}};
   return edition;
 }
 

@@ -27,6 +27,15 @@ drawn_centre() {
     awk -F'[(),]' 'NR > 1 { d = ($3 - 192) ^ 2 + ($4 - 192) ^ 2 + ($5 - 192) ^ 2;
       if (d > 48) { s += $1; n++ } } END { printf "%d", n ? s / n : -1 }'
 }
+# Screenshots NAME_1 and, SECONDS later, NAME_2; sets a and b to the widths
+# drawn in them.
+#   widths_apart NAME SECONDS
+widths_apart() {
+  shot "$1_1"
+  settle "$2"
+  shot "$1_2"
+  a=$(drawn_width "$1_1") b=$(drawn_width "$1_2")
+}
 # One line of xwininfo's report on window $1: the value after "$2".
 window_info() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
 # Takes screenshot NAME until the fx expression holds for at least FRACTION
@@ -73,16 +82,8 @@ start_x_session
 
 # ---- Start as the README says: the program, no arguments, from anywhere ----
 cd "$out" || exit 1
-"$program" >"$out/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
-wait_for 30 window_named "$title" || {
-  echo "FAIL: no window titled $title"
-  xdotool search --name . getwindowname %@ 2>/dev/null | sort -u
-  cat "$out/program.log"
-  exit 1
-}
-wid=$(xdotool search --onlyvisible --name "$(name_pattern "$title")" | head -1)
+: >"$out/program.log"
+launch "$title"
 # Placed once the window manager has framed it.
 wait_for 10 bash -c "xprop -id $wid _NET_FRAME_EXTENTS | grep -q ="
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
@@ -144,10 +145,7 @@ settle 0.3
 # Two shots two seconds apart: had the flight gone on at 0.04 a second the
 # cube would have come twice as near (or round the viewer); stopped, its
 # outline changes only as it turns, by a tenth or so.
-shot stopped_1
-settle 2
-shot stopped_2
-a=$(drawn_width stopped_1) b=$(drawn_width stopped_2)
+widths_apart stopped 2
 check "the space bar stops ($a, then $b pixels drawn)" \
   awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 160 && (a - b) ^ 2 < (a / 4) ^ 2) }'
 
@@ -156,10 +154,7 @@ xdotool key Up Up Up
 settle 0.5
 menu s h
 settle 0.5
-shot hyperbolic_1
-settle 1
-shot hyperbolic_2
-a=$(drawn_width hyperbolic_1) b=$(drawn_width hyperbolic_2)
+widths_apart hyperbolic 1
 check "Space > Hyperbolic puts the viewer back at the start, stopped ($a, then $b pixels drawn)" \
   awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 120 && a < 150 && b > 120 && b < 150) }'
 check "the check mark moves to Hyperbolic" space_check_mark_is menu_hyperbolic 2

@@ -18,6 +18,7 @@
 #include "shell/resources.h"
 #include "space/space.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_checks.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -411,10 +412,10 @@ TEST_F(ShellTest, KeysWheelAndMiddleButtonSetTheSpeed) {
 TEST_F(ShellTest, AnEditionChoosesItsPlacementWheelAndReadOutByData) {
   Edition edition = CompleteGLEdition();
   edition.core = kDirect3DEdition;  // the read-out drawn in the picture
-  edition.windowTitle = "Sample";
-  edition.classStyle = kCsOwnDC | kCsHRedraw | kCsVRedraw;
-  edition.placement = kClient400AtDefault;
-  edition.wheelAndMiddleButton = false;
+  edition.window.title = "Sample";
+  edition.window.classStyle = kCsOwnDC | kCsHRedraw | kCsVRedraw;
+  edition.window.placement = kClient400AtDefault;
+  edition.commands.wheelAndMiddleButton = false;
   WindowClass seen;
   float afterWheel = 1, afterMiddle = 1;
   Run({[&] {
@@ -435,11 +436,7 @@ TEST_F(ShellTest, AnEditionChoosesItsPlacementWheelAndReadOutByData) {
   ASSERT_EQ(backend_->windows.size(), 1u);
   const RecordedWindow& w = backend_->windows[0];
   EXPECT_EQ(w.title, "Sample");
-  EXPECT_EQ(w.x, kUseDefault);
-  EXPECT_EQ(w.y, kUseDefault);
-  const Point outer = WindowSizeForClient(400, 400);
-  EXPECT_EQ(w.width, outer.x);
-  EXPECT_EQ(w.height, outer.y);
+  ExpectClient400AtDefault(w);
   EXPECT_EQ(seen.style, unsigned{kCsOwnDC | kCsHRedraw | kCsVRedraw});
   EXPECT_EQ(seen.cursor->name, "OrvexCursor");
   EXPECT_EQ(afterWheel, 0.02f);
@@ -636,24 +633,13 @@ TEST_F(ShellTest, ViewingDistancesCancelStoresNothing) {
 }
 
 TEST_F(ShellTest, InstructionsAndAboutCloseOnlyWithOk) {
-  for (int i = 0; i < 2; i++) {
-    backend_->dialogScripts.push_back([](ScriptedDialog& d) {
-      d.PressEscape();
-      EXPECT_FALSE(d.Ended()) << d.Template().name;
-      d.PressCloseBox();
-      EXPECT_FALSE(d.Ended()) << d.Template().name;
-      d.PressEnter();
-      EXPECT_TRUE(d.Ended()) << d.Template().name;
-    });
-  }
-  Run({[&] {
-    Choose(kCommandInstructions);
-    Choose(kCommandAbout);
-  }});
-  ASSERT_EQ(backend_->dialogs.size(), 2u);
-  EXPECT_EQ(backend_->dialogs[0].caption, "Navigation in Orvex");
-  EXPECT_EQ(backend_->dialogs[1].caption, "Orvex 1.8");
-  for (const RecordedDialog& d : backend_->dialogs) EXPECT_EQ(d.result, kIdOk);
+  const auto openBoxes = [&] {
+    Run({[&] {
+      Choose(kCommandInstructions);
+      Choose(kCommandAbout);
+    }});
+  };
+  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Navigation in Orvex", "Orvex 1.8"});
 }
 
 TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {

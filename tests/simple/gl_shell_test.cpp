@@ -16,6 +16,7 @@
 #include "simple/resources.h"
 #include "simple/scenery.h"
 #include "tests/simple/simple_shell_fixture.h"
+#include "tests/support/shell_checks.h"
 #include "viewer/navigation.h"
 
 namespace orvex::testing {
@@ -49,11 +50,7 @@ TEST_F(SimpleGLShellTest, RunOpensTheWindowWithTheSceneAndReleasesEverything) {
   ASSERT_EQ(backend_->windows.size(), 1u);
   const RecordedWindow& window = backend_->windows[0];
   EXPECT_EQ(window.title, "Sample Code (OpenGL)");
-  EXPECT_EQ(window.x, kUseDefault);
-  EXPECT_EQ(window.y, kUseDefault);
-  const Point outer = WindowSizeForClient(400, 400);
-  EXPECT_EQ(window.width, outer.x);
-  EXPECT_EQ(window.height, outer.y);
+  ExpectClient400AtDefault(window);
   EXPECT_EQ(windowClass.style, unsigned{kCsOwnDC | kCsHRedraw | kCsVRedraw});
   EXPECT_EQ(windowClass.icon->name, "OrvexSimpleIcon");
   EXPECT_EQ(windowClass.menu->name, "OrvexMenu");
@@ -139,23 +136,13 @@ TEST_F(SimpleGLShellTest, SizeMessageSetsTheViewportAndTheAspect) {
 }
 
 TEST_F(SimpleGLShellTest, InstructionsAndAboutCloseOnlyWithOk) {
-  for (int i = 0; i < 2; i++) {
-    backend_->dialogScripts.push_back([](ScriptedDialog& d) {
-      d.PressEscape();
-      d.PressCloseBox();
-      EXPECT_FALSE(d.Ended()) << d.Template().name;
-      d.PressEnter();
-      EXPECT_TRUE(d.Ended()) << d.Template().name;
-    });
-  }
-  Run({[&] {
-    Choose(kSimpleInstructions);
-    Choose(kSimpleAbout);
-  }});
-  ASSERT_EQ(backend_->dialogs.size(), 2u);
-  EXPECT_EQ(backend_->dialogs[0].caption, "Orvex - Simple Version");
-  EXPECT_EQ(backend_->dialogs[1].caption, "Orvex - Simple");
-  for (const RecordedDialog& d : backend_->dialogs) EXPECT_EQ(d.result, kIdOk);
+  const auto openBoxes = [&] {
+    Run({[&] {
+      Choose(kSimpleInstructions);
+      Choose(kSimpleAbout);
+    }});
+  };
+  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Orvex - Simple Version", "Orvex - Simple"});
 }
 
 // A graphics start that fails shows its one box and ends the program

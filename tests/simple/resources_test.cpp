@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,17 +71,22 @@ TEST(SimpleResourcesTest, BoxesCloseOnlyWithOkAndFitTheirControls) {
 }
 
 // A cube outlined in black on a transparent background: green on top, blue
-// in front, red on the right, at 32, 16 and 20 pixels.
-TEST(SimpleResourcesTest, IconIsTheColouredCubeAtThreeSizes) {
+// in front, red on the right, in the window's icon at 32, 16 and 20 pixels
+// and drawn at the desktop's larger sizes with an outline a 32nd as wide.
+TEST(SimpleResourcesTest, IconIsTheColouredCubeAtEverySize) {
   const Icon& icon = OrvexSimpleIcon();
   EXPECT_EQ(icon.name, "OrvexSimpleIcon");
   ASSERT_EQ(icon.images.size(), 3u);
-  const int sizes[3] = {32, 16, 20};
+  const int groupSizes[3] = {32, 16, 20};
+  std::vector<IconImage> images(icon.images.begin(), icon.images.end());
   for (int i = 0; i < 3; i++) {
-    const IconImage& image = icon.images[static_cast<std::size_t>(i)];
-    const int n = sizes[i];
+    EXPECT_EQ(images[static_cast<std::size_t>(i)].pixels, DrawOrvexSimpleIcon(groupSizes[i]).pixels)
+        << "the group holds the drawing at " << groupSizes[i];
+  }
+  for (int n : {48, 128, 256}) images.push_back(DrawOrvexSimpleIcon(n));
+  for (const IconImage& image : images) {
+    const int n = image.width;
     SCOPED_TRACE(n);
-    ASSERT_EQ(image.width, n);
     ASSERT_EQ(image.height, n);
     auto at = [&](double x, double y) {
       return image.pixels[static_cast<std::size_t>(static_cast<int>(y * n) * n + static_cast<int>(x * n))];
@@ -93,6 +99,11 @@ TEST(SimpleResourcesTest, IconIsTheColouredCubeAtThreeSizes) {
     EXPECT_EQ(image.pixels.back(), 0u);
     EXPECT_EQ(image.pixels[static_cast<std::size_t>(n * (n - 1))], 0xFF000000u)
         << "outline at the front's corner";
+    // The front's left edge, across the middle row: as wide as the pen.
+    const std::size_t row = static_cast<std::size_t>(n * 3 / 4 * n);
+    int outline = 0;
+    while (outline < n && image.pixels[row + static_cast<std::size_t>(outline)] == 0xFF000000u) outline++;
+    EXPECT_EQ(outline, std::max(1, n / 32));
     const std::set<std::uint32_t> palette(image.pixels.begin(), image.pixels.end());
     EXPECT_EQ(palette, (std::set<std::uint32_t>{0u, 0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u}));
   }

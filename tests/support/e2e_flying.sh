@@ -52,16 +52,7 @@ fly_and_stop() {
 #   start_program FILE NAME
 start_program() {
   cd "$source_dir" || exit 1
-  "$program" ${1:+"$1"} >>"$out/program.log" 2>&1 &
-  program_pid=$!
-  pids+=($program_pid)
-  wait_for 30 window_named "$2" || {
-    echo "FAIL: no window titled $2"
-    xdotool search --name . getwindowname %@ 2>/dev/null | sort -u
-    cat "$out/program.log"
-    exit 1
-  }
-  wid=$(xdotool search --onlyvisible --name "$(name_pattern "$2")" | head -1)
+  launch "$2" ${1:+"$1"}
   check "no texture failure box" no_window_named "Texture Failure"
   # The window manager activating the window hands the focus to its frame.
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1

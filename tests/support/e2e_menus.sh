@@ -1,12 +1,30 @@
 # What every program's end-to-end script uses to find its windows and work
 # its menu, sourced after x_session.sh by a script that has set `program`:
 # windows by title, pixel fractions of screenshots, the open menu, a menu
-# item through the access keys, a pause for a few frames, and the end by
-# File > Exit.
+# item through the access keys, a pause for a few frames, the program's
+# start and the end by File > Exit.
 # The titles hold parentheses: searched for as a regular expression, escaped.
 name_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][().*+?^$|\\]/\\&/g')"; }
 window_named() { xdotool search --onlyvisible --name "$(name_pattern "$1")" >/dev/null 2>&1; }
 no_window_named() { ! window_named "$1"; }
+# Starts the program with ARGS from the current folder, its output added
+# to program.log, and waits for its window titled NAME; sets program_pid and
+# wid.  No such window ends the script, its windows and log shown.
+#   launch NAME [ARG...]
+launch() {
+  local name=$1
+  shift
+  "$program" "$@" >>"$out/program.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+  wait_for 30 window_named "$name" || {
+    echo "FAIL: no window titled $name"
+    xdotool search --name . getwindowname %@ 2>/dev/null | sort -u
+    cat "$out/program.log"
+    exit 1
+  }
+  wid=$(xdotool search --onlyvisible --name "$(name_pattern "$name")" | head -1)
+}
 # Fraction of the region's pixels for which the fx expression holds.
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }
 # An open menu is the program's one override-redirect window (its class is
