@@ -8,31 +8,13 @@
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or ImageMagick is missing.
 program=$1 source_dir=$2 out=$3
 source "$(dirname "$0")/../support/x_session.sh"
+source "$(dirname "$0")/../support/e2e_menus.sh"
 hostile=$source_dir/tests/space_domain/hostile
 
 title_is() { [ "$(title)" = "$1" ]; }
-window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
-no_window_named() { ! window_named "$1"; }
 alive() { kill -0 "$program_pid" 2>/dev/null; }
-popup_open() {
-  local w
-  for w in $(xdotool search --onlyvisible --class orvex-complete-gl 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
-  done
-  return 1
-}
-no_popup() { ! popup_open; }
-menu() {
-  wait_for 5 no_popup
-  xdotool key --clearmodifiers "alt+$1"
-  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
-  xdotool key "$2"
-  wait_for 5 no_popup
-}
-# Fraction of the scene's pixels for which the fx expression holds.
-fraction() { /usr/bin/convert "$out/$1.png" -crop "$region" +repage -fx "$2" -format '%[fx:mean]' info:; }
 # The scene is drawn: a good part of it is neither black nor the clear colour.
-drawn() { less_than 0.02 "$(fraction "$1" 'max(r, max(g, b)) > 0.1')"; }
+drawn() { less_than 0.02 "$(fraction "$1" "$region" 'max(r, max(g, b)) > 0.1')"; }
 # Fraction of the scene's pixels that differ between two screenshots.
 changed() {
   local n
@@ -67,13 +49,12 @@ open_file() {
     fail "File > Open shows no file dialog"
     return 1
   fi
-  settle_ 0.3
+  settle 0.3
   xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
   xdotool key ctrl+a
   xdotool type --delay 5 "$path"
   xdotool key Return
 }
-settle_() { sleep "${1:-0.5}"; }
 
 start_x_session
 cd "$source_dir" || exit 1
@@ -91,11 +72,11 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 gl_w=$WIDTH gl_x=$X gl_y=$((Y + HEIGHT - WIDTH))
 region="${gl_w}x${gl_w}+${gl_x}+${gl_y}"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-settle_ 1
+settle 1
 shot domain_uaf_min
 check "the space's tiles are drawn without a domain" drawn domain_uaf_min
 xdotool key Up Up Up
-settle_ 1
+settle 1
 xdotool key space
 check "flying in a space without a domain keeps the program running" alive
 
@@ -112,7 +93,7 @@ for entry in "shear_nonisometry.gen:File Error" "nonisometry_mated_flat.mat:File
   if [ -n "$caption" ]; then see_and_dismiss "$caption" 20 "$name"; fi
   [ "$caption" = "File Error" ] || current=$name
   check "$name: the program runs on and shows the space (title $current)" wait_for 20 title_is "$current"
-  settle_ 1
+  settle 1
   shot "$name"
   if [ "$caption" = "File Error" ]; then
     kept=$(changed "$name"_before "$name")
@@ -126,24 +107,16 @@ done
 open_file "$source_dir/data/spaces/flat/CubeTorus.gen"
 check "a good space opens after the hostile ones (title CubeTorus)" wait_for 20 title_is CubeTorus
 check "it shows no box" no_window_named "Dirichlet Domain"
-settle_ 1
+settle 1
 shot good_space
 check "the good space draws" drawn good_space
-before=$(fraction good_space 'max(r, max(g, b)) > 0.1')
+before=$(fraction good_space "$region" 'max(r, max(g, b)) > 0.1')
 xdotool key Up Up Up Up Up
-settle_ 1
+settle 1
 shot good_space_flying
 xdotool key space
 check "the good space flies ($before lit before)" alive
 
 # ---- File > Exit ends the program with code 0 ----
-menu f x
-if wait_for 10 bash -c "! kill -0 $program_pid"; then
-  wait "$program_pid"
-  code=$?
-else
-  fail "the program did not end"
-  code=none
-fi
-check "the program ends with code 0 ($code)" test "$code" = 0
+exit_from_menu
 finish "$out/program.log"
