@@ -386,6 +386,11 @@ double ChartDistance(const DomainVertex* v) {
   const double x = v->position[0], y = v->position[1], z = v->position[2];
   return std::sqrt(x * x + y * y + z * z) / v->position[3];
 }
+// Takes v into the chart radius; a NaN distance leaves it as it is.
+void WidenChartRadius(Builder& b, const DomainVertex* v) {
+  const double distance = ChartDistance(v);
+  if (distance > b.chartRadius) b.chartRadius = distance;
+}
 bool OnPlane(const DomainVertex* v) { return v->distance == 0.0; }
 bool Removed(const DomainEdge* e) { return Beyond(e->v[tail]) || Beyond(e->v[tip]); }
 
@@ -533,7 +538,7 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
       delete v;
       b.vertices--;
     } else {
-      b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
+      WidenChartRadius(b, v);
     }
     v = next;
   }
@@ -545,8 +550,9 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
 
 // Removes from the polyhedron everything beyond the bisector of the origin
 // and g's image of the origin.  g is the element as given, rounded its
-// single-precision form.
-void CutByElement(Builder& b, const Matrix44d& g, const Matrix44& rounded, int element) {
+// single-precision form (null: g rounded, formed only for a cut that makes
+// a face).
+void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
   b.work++;
   DomainPolyhedron& p = b.p;
   bool identity = true;
@@ -594,7 +600,7 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44& rounded, int e
     if (b.broken) return;
   }
 
-  DiscardBeyondPlane(b, rounded, n, element);
+  DiscardBeyondPlane(b, rounded ? *rounded : RoundedMatrix(g), n, element);
   // A polyhedron with fewer than four faces has no inside left, and no
   // further cut can give it one.
   if (b.faces < 4 || b.vertices - b.edges + b.faces != 2) b.broken = true;
@@ -668,7 +674,8 @@ bool IsInverse(const Matrix44d& a, const Matrix44d& b) {
         sum += a[i][k] * b[k][j];
         size += std::fabs(a[i][k] * b[k][j]);
       }
-      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= kMateTolerance * std::fmax(1.0, size))) return false;
+      const double bound = kMateTolerance * (size > 1.0 ? size : 1.0);  // 1 for a NaN size
+      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= bound)) return false;
     }
   return true;
 }
@@ -689,6 +696,8 @@ void FindMates(Builder& b, const Matrix44d* exact) {
                    [](const Builder::Cut& x, const Builder::Cut& y) { return x.plane < y.plane; });
   std::vector<DomainFace*> faces;
   std::vector<const Matrix44d*> elements;
+  faces.reserve(b.faces);
+  elements.reserve(b.faces);
   FOR_EACH_FACE(f, b.p) {
     const std::array<double, 4> plane{f->plane[0], f->plane[1], f->plane[2], f->plane[3]};
     const auto cut =
@@ -771,7 +780,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   b.vertices = 8;
   b.edges = 12;
   b.faces = 6;
-  FOR_EACH_VERTEX(v, *polyhedron) b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
+  FOR_EACH_VERTEX(v, *polyhedron) WidenChartRadius(b, v);
   const int cuts = exact || rounded ? numMatrices : 0;
   if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
   bool tooMuchWork = false;
@@ -781,9 +790,9 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
       break;
     }
     if (precision == Precision::Double)
-      CutByElement(b, exact[i], RoundedMatrix(exact[i]), i);
+      CutByElement(b, exact[i], nullptr, i);
     else
-      CutByElement(b, WidenedMatrix(rounded[i]), rounded[i], i);
+      CutByElement(b, WidenedMatrix(rounded[i]), &rounded[i], i);
   }
 
   if (tooMuchWork) {
