@@ -207,11 +207,35 @@ struct Builder {
 
 // ---- one cut ----
 
+// New records of a cut, with the fields their maker does not set zero.
+// (They are not cleared as a whole: that costs a cut as much as the rest
+// of the record's making.)
+std::unique_ptr<DomainVertex> NewVertex() {
+  auto v = std::unique_ptr<DomainVertex>(new DomainVertex);
+  for (double& c : v->normalized) c = 0.0;
+  v->prev = v->next = nullptr;
+  return v;
+}
+std::unique_ptr<DomainEdge> NewEdge() {
+  auto e = std::unique_ptr<DomainEdge>(new DomainEdge);
+  for (auto& corner : e->corner)
+    for (float& c : corner) c = 0.0f;
+  e->prev = e->next = nullptr;
+  return e;
+}
+std::unique_ptr<DomainFace> NewFace() {
+  auto f = std::unique_ptr<DomainFace>(new DomainFace);
+  f->someEdge = nullptr;
+  f->toBeRemoved = 0;
+  f->prev = f->next = nullptr;
+  return f;
+}
+
 // Splits edge at p (on the cutting plane): a new vertex at p and a new edge
 // that takes over the tail part, both linked in ahead of the old records.
 void SplitEdge(Builder& b, DomainEdge* edge, const double position[4]) {
-  auto vertex = std::make_unique<DomainVertex>();
-  auto newEdge = std::make_unique<DomainEdge>();
+  auto vertex = NewVertex();
+  auto newEdge = NewEdge();
   DomainVertex* v = vertex.get();
   DomainEdge* e = newEdge.get();
   DomainVertex* t = edge->v[tail];
@@ -261,8 +285,8 @@ void ReverseEdge(DomainEdge* edge) {
 // boundary from after0 to before1; F keeps the rest.
 void SplitFace(Builder& b, DomainFace* F, DomainEdge* before0, DomainEdge* after0, DomainEdge* before1,
                DomainEdge* after1, int maxSteps) {
-  auto newEdge = std::make_unique<DomainEdge>();
-  auto newFace = std::make_unique<DomainFace>();
+  auto newEdge = NewEdge();
+  auto newFace = NewFace();
   DomainEdge* E = newEdge.get();
   DomainFace* G = newFace.get();
 
@@ -455,7 +479,7 @@ bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const Domain
 // left whole, to be freed as a whole.
 void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int element) {
   DomainPolyhedron& p = b.p;
-  auto newFace = std::make_unique<DomainFace>();
+  auto newFace = NewFace();
   DomainFace* N = newFace.get();
   N->g = g;
   N->isBoundingFace = 0;
