@@ -207,11 +207,35 @@ struct Builder {
 
 // ---- one cut ----
 
+// New records of a cut, with the fields their maker does not set zero.
+// (They are not cleared as a whole: that costs a cut as much as the rest
+// of the record's making.)
+std::unique_ptr<DomainVertex> NewVertex() {
+  auto v = std::unique_ptr<DomainVertex>(new DomainVertex);
+  for (double& c : v->normalized) c = 0.0;
+  v->prev = v->next = nullptr;
+  return v;
+}
+std::unique_ptr<DomainEdge> NewEdge() {
+  auto e = std::unique_ptr<DomainEdge>(new DomainEdge);
+  for (auto& corner : e->corner)
+    for (float& c : corner) c = 0.0f;
+  e->prev = e->next = nullptr;
+  return e;
+}
+std::unique_ptr<DomainFace> NewFace() {
+  auto f = std::unique_ptr<DomainFace>(new DomainFace);
+  f->someEdge = nullptr;
+  f->toBeRemoved = 0;
+  f->prev = f->next = nullptr;
+  return f;
+}
+
 // Splits edge at p (on the cutting plane): a new vertex at p and a new edge
 // that takes over the tail part, both linked in ahead of the old records.
 void SplitEdge(Builder& b, DomainEdge* edge, const double position[4]) {
-  auto vertex = std::make_unique<DomainVertex>();
-  auto newEdge = std::make_unique<DomainEdge>();
+  auto vertex = NewVertex();
+  auto newEdge = NewEdge();
   DomainVertex* v = vertex.get();
   DomainEdge* e = newEdge.get();
   DomainVertex* t = edge->v[tail];
@@ -261,8 +285,8 @@ void ReverseEdge(DomainEdge* edge) {
 // boundary from after0 to before1; F keeps the rest.
 void SplitFace(Builder& b, DomainFace* F, DomainEdge* before0, DomainEdge* after0, DomainEdge* before1,
                DomainEdge* after1, int maxSteps) {
-  auto newEdge = std::make_unique<DomainEdge>();
-  auto newFace = std::make_unique<DomainFace>();
+  auto newEdge = NewEdge();
+  auto newFace = NewFace();
   DomainEdge* E = newEdge.get();
   DomainFace* G = newFace.get();
 
@@ -386,6 +410,11 @@ double ChartDistance(const DomainVertex* v) {
   const double x = v->position[0], y = v->position[1], z = v->position[2];
   return std::sqrt(x * x + y * y + z * z) / v->position[3];
 }
+// Takes v into the chart radius; a NaN distance leaves it as it is.
+void WidenChartRadius(Builder& b, const DomainVertex* v) {
+  const double distance = ChartDistance(v);
+  if (distance > b.chartRadius) b.chartRadius = distance;
+}
 bool OnPlane(const DomainVertex* v) { return v->distance == 0.0; }
 bool Removed(const DomainEdge* e) { return Beyond(e->v[tail]) || Beyond(e->v[tip]); }
 
@@ -450,7 +479,7 @@ bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const Domain
 // left whole, to be freed as a whole.
 void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int element) {
   DomainPolyhedron& p = b.p;
-  auto newFace = std::make_unique<DomainFace>();
+  auto newFace = NewFace();
   DomainFace* N = newFace.get();
   N->g = g;
   N->isBoundingFace = 0;
@@ -533,7 +562,7 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
       delete v;
       b.vertices--;
     } else {
-      b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
+      WidenChartRadius(b, v);
     }
     v = next;
   }
@@ -545,8 +574,9 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
 
 // Removes from the polyhedron everything beyond the bisector of the origin
 // and g's image of the origin.  g is the element as given, rounded its
-// single-precision form.
-void CutByElement(Builder& b, const Matrix44d& g, const Matrix44& rounded, int element) {
+// single-precision form (null: g rounded, formed only for a cut that makes
+// a face).
+void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
   b.work++;
   DomainPolyhedron& p = b.p;
   bool identity = true;
@@ -594,7 +624,7 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44& rounded, int e
     if (b.broken) return;
   }
 
-  DiscardBeyondPlane(b, rounded, n, element);
+  DiscardBeyondPlane(b, rounded ? *rounded : RoundedMatrix(g), n, element);
   // A polyhedron with fewer than four faces has no inside left, and no
   // further cut can give it one.
   if (b.faces < 4 || b.vertices - b.edges + b.faces != 2) b.broken = true;
@@ -668,7 +698,8 @@ bool IsInverse(const Matrix44d& a, const Matrix44d& b) {
         sum += a[i][k] * b[k][j];
         size += std::fabs(a[i][k] * b[k][j]);
       }
-      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= kMateTolerance * std::fmax(1.0, size))) return false;
+      const double bound = kMateTolerance * (size > 1.0 ? size : 1.0);  // 1 for a NaN size
+      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= bound)) return false;
     }
   return true;
 }
@@ -689,6 +720,8 @@ void FindMates(Builder& b, const Matrix44d* exact) {
                    [](const Builder::Cut& x, const Builder::Cut& y) { return x.plane < y.plane; });
   std::vector<DomainFace*> faces;
   std::vector<const Matrix44d*> elements;
+  faces.reserve(b.faces);
+  elements.reserve(b.faces);
   FOR_EACH_FACE(f, b.p) {
     const std::array<double, 4> plane{f->plane[0], f->plane[1], f->plane[2], f->plane[3]};
     const auto cut =
@@ -771,7 +804,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   b.vertices = 8;
   b.edges = 12;
   b.faces = 6;
-  FOR_EACH_VERTEX(v, *polyhedron) b.chartRadius = std::fmax(b.chartRadius, ChartDistance(v));
+  FOR_EACH_VERTEX(v, *polyhedron) WidenChartRadius(b, v);
   const int cuts = exact || rounded ? numMatrices : 0;
   if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
   bool tooMuchWork = false;
@@ -781,9 +814,9 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
       break;
     }
     if (precision == Precision::Double)
-      CutByElement(b, exact[i], RoundedMatrix(exact[i]), i);
+      CutByElement(b, exact[i], nullptr, i);
     else
-      CutByElement(b, WidenedMatrix(rounded[i]), rounded[i], i);
+      CutByElement(b, WidenedMatrix(rounded[i]), &rounded[i], i);
   }
 
   if (tooMuchWork) {

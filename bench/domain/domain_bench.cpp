@@ -2,7 +2,9 @@
 // group (120 elements), a flat cube torus with a few thousand elements, the
 // right-angled dodecahedron's reflections, and closed hyperbolic manifolds
 // from the census from their double-precision elements (the Weeks manifold,
-// and a Dehn filling of 3,945 elements and 80 faces).
+// and a Dehn filling of 3,945 elements and 80 faces); and the shipped
+// samples' domains from their double-precision elements, each file read
+// once outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,6 +62,26 @@ void BM_DomainDehnFilling(benchmark::State& state) {
   BuildDomainOf(state, space.exactElements, space.geometry);
 }
 BENCHMARK(BM_DomainDehnFilling)->Unit(benchmark::kMillisecond);
+
+// A sample read once, its domain built from the elements as the file gives
+// them.
+void BM_DomainOfSample(benchmark::State& state, const char* relative) {
+  const SpaceData space = ReadSpace(relative);
+  BuildDomainOf(state, space.exactElements, space.geometry);
+}
+BENCHMARK_CAPTURE(BM_DomainOfSample, PoincareDodecahedral,
+                  "data/spaces/spherical/PoincareDodecahedralSpace.mat")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DomainOfSample, BinaryOctahedral, "data/spaces/spherical/BinaryOctahedralSpace.mat")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DomainOfSample, SeifertWeber, "data/spaces/hyperbolic/SeifertWeberSpace.gen")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DomainOfSample, CubeTorus, "data/spaces/flat/CubeTorus.gen")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DomainOfSample, HantzscheWendt, "data/spaces/flat/HantzscheWendtSpace.gen")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DomainOfSample, Weeks, "data/spaces/hyperbolic/census/m003_-3_1.gen")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvex
