@@ -180,7 +180,9 @@ turn() {
 }
 xdotool mousemove "$cx" "$cy" click 1
 settle 0.5
-turn 2
+# Three quarter radians take the cube's middle well left of where its own
+# turning alone can put it (a few dozen pixels either way).
+turn 3
 settle 0.5
 shot steered
 c=$(drawn_centre steered)
@@ -193,9 +195,9 @@ settle 0.5
 shot after_steering
 c2=$(drawn_centre after_steering)
 # Steering on would take the cube 100 pixels further left; its own turning
-# moves the middle of its outline by a few.
+# moves the middle of its outline by a few dozen at most.
 check "after a right click mouse moves turn nothing ($c, then $c2)" \
-  awk -v a="$c" -v b="$c2" 'BEGIN { exit !(a - b < 20 && b - a < 20) }'
+  awk -v a="$c" -v b="$c2" 'BEGIN { exit !(a - b < 50 && b - a < 50) }'
 
 # ---- Behind the viewer: nothing in hyperbolic space; in spherical space the far sides ----
 # Space > ... puts the view back ahead; half a turn more (12.6 quarter
