@@ -14,6 +14,7 @@ void BeamMesh::Build(const DirichletDomain* domain) {
   vertexFog.clear();
   edgeEnds.clear();
   corners.clear();
+  builtFor = domain ? domain->Serial() : 0;
   const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
   if (!polyhedron) return;
 

@@ -21,10 +21,15 @@ struct BeamMesh {
   std::vector<d3d::D3DCOLOR> vertexFog;  // per domain vertex, rewritten per tile
   std::vector<int> edgeEnds;             // per edge: tail and tip vertex index
   std::vector<d3d::D3DLVERTEX> corners;  // per edge: corners 0 to 3
+  unsigned long builtFor = 0;            // the domain's Serial(), 0 for none
 
   // Takes the domain's vertices and edges in list order (empty without a
   // polyhedron).
   void Build(const DirichletDomain* domain);
+  // Builds the mesh unless it already holds this domain's.
+  void Prepare(const DirichletDomain* domain) {
+    if ((domain ? domain->Serial() : 0) != builtFor) Build(domain);
+  }
   bool Empty() const { return corners.empty(); }
 };
 

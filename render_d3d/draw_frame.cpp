@@ -38,7 +38,7 @@ constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
 constexpr D3DCOLOR kHintColor = 0x0000FFFF;
 constexpr D3DCOLOR kReadoutColor = 0x00FF0000;
 
-// The beams of theDirichletDomain, taken afresh at every frame.
+// The beams of theDirichletDomain, taken again whenever the domain is a new one.
 BeamMesh theBeamMesh;
 
 void SetFrameRenderStates(IDirect3DDevice7* device) {
@@ -93,7 +93,7 @@ void DrawFrame() {
     D3DXMatrixInverse(&view, nullptr, &thePlacement);
     CheckResult(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view));
 
-    theBeamMesh.Build(theDirichletDomain.get());
+    theBeamMesh.Prepare(theDirichletDomain.get());
     if (theStereoFlag) {
       DrawEye(device, 1);
       CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));

@@ -89,12 +89,18 @@ class DirichletDomain {
   const DomainPolyhedron* Polyhedron() const { return polyhedron_; }
   DomainOutcome Outcome() const { return outcome_; }
   DomainSummary Summary() const;
+  // Distinct for every domain made in the run (never 0), so that a renderer
+  // can tell a new domain from the one it prepared its drawing for, even
+  // when the new one takes the old one's address.
+  unsigned long Serial() const { return serial_; }
 
  protected:
   DomainPolyhedron* polyhedron_ = nullptr;
 
  private:
   DomainOutcome outcome_ = DomainOutcome::TooBig;
+  inline static unsigned long lastSerial_ = 0;
+  const unsigned long serial_ = ++lastSerial_;
 };
 
 }  // namespace orvex
