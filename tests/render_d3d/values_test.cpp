@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/recording_backend.h"
 #include "render_d3d/beams.h"
@@ -122,6 +123,20 @@ TEST(BeamMesh, TakesEveryEdgesCornersAndEndsFromTheDomain) {
   }
 
   mesh.Build(nullptr);
+  EXPECT_TRUE(mesh.Empty());
+
+  // Prepare builds once per domain: again for the same domain it keeps what
+  // it holds; a new domain, even at the old one's address, is taken afresh.
+  mesh.Prepare(&domain);
+  ASSERT_EQ(mesh.corners.size(), 4u * 12);
+  mesh.corners.pop_back();
+  mesh.Prepare(&domain);
+  EXPECT_EQ(mesh.corners.size(), 4u * 12 - 1);
+  auto fresh = std::make_unique<DirichletDomain>(int(elements.size()), elements.data(), Flat);
+  EXPECT_NE(fresh->Serial(), domain.Serial());
+  mesh.Prepare(fresh.get());
+  EXPECT_EQ(mesh.corners.size(), 4u * 12);
+  mesh.Prepare(nullptr);
   EXPECT_TRUE(mesh.Empty());
 }
 
