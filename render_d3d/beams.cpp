@@ -14,9 +14,11 @@ void BeamMesh::Build(const DirichletDomain* domain) {
   vertexFog.clear();
   edgeEnds.clear();
   corners.clear();
+  radius = 0;
   builtFor = domain ? domain->Serial() : 0;
   const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
   if (!polyhedron) return;
+  radius = BeamRadius(*domain);
 
   std::unordered_map<const DomainVertex*, int> indexOf;
   for (const DomainVertex* v = polyhedron->vertexListBegin.next; v != &polyhedron->vertexListEnd;

@@ -1,5 +1,6 @@
 #include "render_d3d/draw_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -13,6 +14,7 @@
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
+#include "viewer/visibility.h"
 
 namespace orvex::render_d3d {
 
@@ -40,6 +42,12 @@ constexpr D3DCOLOR kReadoutColor = 0x00FF0000;
 
 // The beams of theDirichletDomain, taken again whenever the domain is a new one.
 BeamMesh theBeamMesh;
+// The inverse of thePlacement (the identity when it has none).
+D3DXMATRIX ViewMatrix() {
+  D3DXMATRIX view = IdentityMatrix();
+  D3DXMatrixInverse(&view, nullptr, &thePlacement);
+  return view;
+}
 
 void SetFrameRenderStates(IDirect3DDevice7* device) {
   CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
@@ -89,8 +97,7 @@ void DrawFrame() {
       CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
     }
 
-    D3DXMATRIX view = IdentityMatrix();
-    D3DXMatrixInverse(&view, nullptr, &thePlacement);
+    const D3DXMATRIX view = ViewMatrix();
     CheckResult(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view));
 
     theBeamMesh.Prepare(theDirichletDomain.get());
@@ -152,7 +159,12 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
   IDirectDrawSurface7* earthTexture = theTextures[theStereoFlag ? kEarthGreySlot : kEarthColorSlot];
   SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
   const bool beams = theBeamsFlag && theDirichletDomain;
+  // What a tile holds lies within this radius of its origin.
+  const double radius =
+      std::max(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
+  const ViewVolume volume(ViewMatrix(), theProjections[eye][pass], ClipDepth::ZeroToOne);
   for (int i = 0; i < theNumMatrices; i++) {
+    if (theSkipUnseenTiles && !volume.MayShow(theMatrices[i], radius)) continue;
     CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE,
                                        theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW));
     if (earth) earth->Draw(device, theMatrices[i], thePlacement, earthTexture, c, pass, FogSpecular);

@@ -2,17 +2,21 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "geometry/matrix.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "render_gl/beams.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
+#include "space/beams.h"
 #include "space/space.h"
 #include "viewer/fog.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
+#include "viewer/visibility.h"
 
 namespace orvex {
 
@@ -98,9 +102,13 @@ void DrawTiles(int eye, int pass) {
   const unsigned int earthTexture = theStereoFlag ? kEarthGreyTexture : kEarthColorTexture;
   const DirichletDomain* domain = theBeamsFlag ? theDirichletDomain.get() : nullptr;
   SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
+  // What a tile holds lies within this radius of its origin.
+  const double radius = std::max(earth ? SpinningEarth::kRadius : 0.0, domain ? BeamRadius(*domain) : 0.0);
+  const ViewVolume volume(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne);
   const int count = theNumMatrices;
   for (int i = 0; i < count; i++) {
     const Matrix44& tile = theMatrices[i];
+    if (theSkipUnseenTiles && !volume.MayShow(tile, radius)) continue;
     glCullFace(theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT);
     glPushMatrix();
     glMultMatrixf(tile.data());

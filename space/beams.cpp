@@ -33,4 +33,17 @@ void ComputeBeamCorners(DomainPolyhedron& polyhedron, GeometryKind geometry, Bea
     ComputeCorners<double>(polyhedron, geometry);
 }
 
+double BeamRadius(const DirichletDomain& domain) {
+  const DomainPolyhedron* polyhedron = domain.Polyhedron();
+  if (!polyhedron) return 0;
+  double radius = 0;
+  for (const DomainEdge* e = polyhedron->edgeListBegin.next; e != &polyhedron->edgeListEnd; e = e->next)
+    for (const auto& c : e->corner) {
+      const double length = std::sqrt(double(c[0]) * c[0] + double(c[1]) * c[1] + double(c[2]) * c[2]);
+      if (std::isnan(length)) return length;
+      radius = std::max(radius, length);
+    }
+  return radius;
+}
+
 }  // namespace orvex

@@ -117,4 +117,9 @@ std::array<BeamPoint, 4> EdgeBeamCorners(const DomainEdge& edge, GeometryKind ge
 void ComputeBeamCorners(DomainPolyhedron& polyhedron, GeometryKind geometry,
                         BeamPrecision precision = BeamPrecision::Double);
 
+// The largest |(x, y, z)| of any beam corner, in the chart w = 1: the radius
+// of a ball about the origin that holds every beam of a tile.  0 without a
+// polyhedron; not finite when a corner is not.
+double BeamRadius(const DirichletDomain& domain);
+
 }  // namespace orvex

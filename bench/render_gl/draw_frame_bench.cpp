@@ -1,10 +1,12 @@
 // DrawFrame of both complete editions, side by side, offscreen at the
 // default window size (691x691) on the software renderer: a flat 3-torus of
 // side 2 (the cube domain with its 12 beams) drawn through its nearest 100,
-// 1,000 and 5,000 tiles, with the Earth and the real textures, fog on.  The
-// OpenGL edition draws directly; the Direct3D edition through our Direct3D
-// layer on the same GL context.  Each frame ends with glFinish, as the
-// buffer swap waits for the picture.
+// 1,000, 5,000 and 20,000 tiles, with the Earth and the real textures, fog
+// on.  The OpenGL edition draws directly; the Direct3D edition through our
+// Direct3D layer on the same GL context.  Each size is drawn twice per
+// edition: skipping the tiles that cannot be seen (Skip) and drawing every
+// tile (All).  Each frame ends with glFinish, as the buffer swap waits for
+// the picture.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -22,12 +24,14 @@
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
+#include "space/beams.h"
 #include "space/space.h"
 #include "tests/support/egl_context.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
 #include "viewer/viewer.h"
+#include "viewer/visibility.h"
 
 namespace orvex {
 namespace {
@@ -48,7 +52,7 @@ std::vector<Matrix44> NearestTiles(int count) {
     int i, j, k;
   };
   std::vector<Point> points;
-  const int r = 12;
+  const int r = 18;
   for (int i = -r; i <= r; i++)
     for (int j = -r; j <= r; j++)
       for (int k = -r; k <= r; k++) points.push_back({i, j, k});
@@ -67,7 +71,8 @@ std::vector<Matrix44> NearestTiles(int count) {
 // the file's handedness) shows the OpenGL one's view mirrored in z.
 class FrameScene {
  public:
-  FrameScene(const CoreEdition& edition, int tiles) : gl_(kWindowSize, kWindowSize) {
+  FrameScene(const CoreEdition& edition, int tiles, bool skipping) : gl_(kWindowSize, kWindowSize) {
+    theSkipUnseenTiles = skipping;
     if (!gl_.Ok()) return;
     ResetViewerState(edition);
     FreeSpace();
@@ -89,6 +94,7 @@ class FrameScene {
     thePlacement[3][2] = 0.2f;
   }
   ~FrameScene() {
+    theSkipUnseenTiles = true;
     FreeSpace();
     ResetViewerState(kOpenGLEdition);
     platform::theMainWindow = nullptr;
@@ -104,6 +110,16 @@ class FrameScene {
   void Count(benchmark::State& state) {
     state.counters["tiles"] = double(theNumMatrices);
     state.counters["boxes"] = double(backend_->boxes.size());
+    // The tiles the single view can show.
+    Matrix44 view = thePlacement;
+    const bool eyeToWorld = theEdition->placementForm == PlacementForm::EyeToWorld;
+    if (eyeToWorld) MatrixInverse(view, thePlacement);
+    const ViewVolume volume(view, theProjections[0][0],
+                            eyeToWorld ? ClipDepth::ZeroToOne : ClipDepth::MinusOneToOne);
+    const double radius = std::max(0.05, BeamRadius(*theDirichletDomain));
+    int shown = 0;
+    for (const Matrix44& tile : theMatrices) shown += volume.MayShow(tile, radius);
+    state.counters["shown"] = shown;
   }
 
  private:
@@ -112,7 +128,7 @@ class FrameScene {
 };
 
 void BM_DrawFrameOpenGL(benchmark::State& state) {
-  FrameScene scene(kOpenGLEdition, int(state.range(0)));
+  FrameScene scene(kOpenGLEdition, int(state.range(0)), state.range(1) != 0);
   if (!scene.Ready(state)) return;
   LoadTextures();
   theEarth = std::make_unique<SpinningEarth>();
@@ -133,7 +149,7 @@ void BM_DrawFrameOpenGL(benchmark::State& state) {
 
 void BM_DrawFrameDirect3D(benchmark::State& state) {
   namespace r = render_d3d;
-  FrameScene scene(kDirect3DEdition, int(state.range(0)));
+  FrameScene scene(kDirect3DEdition, int(state.range(0)), state.range(1) != 0);
   if (!scene.Ready(state)) return;
   d3d::D3DXInitialize();
   d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, kWindowSize, kWindowSize, &r::theContext);
@@ -159,13 +175,21 @@ void BM_DrawFrameDirect3D(benchmark::State& state) {
   r::ShutDownGraphics();
 }
 
-// Each size for both editions in turn, so that they meet the same machine.
-BENCHMARK(BM_DrawFrameOpenGL)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawFrameDirect3D)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawFrameOpenGL)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawFrameDirect3D)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawFrameOpenGL)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawFrameDirect3D)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each size for both editions and both paths in turn, so that they meet
+// the same machine.  Second argument: 1 skips the unseen tiles, 0 draws all.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"tiles", "skip"});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+#define ORVEX_FRAME_BENCH(tiles)                                   \
+  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 1})->Apply(Sizes);   \
+  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 0})->Apply(Sizes);   \
+  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 1})->Apply(Sizes); \
+  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 0})->Apply(Sizes)
+ORVEX_FRAME_BENCH(100);
+ORVEX_FRAME_BENCH(1000);
+ORVEX_FRAME_BENCH(5000);
+ORVEX_FRAME_BENCH(20000);
 
 }  // namespace
 }  // namespace orvex
