@@ -97,6 +97,7 @@ class Context final : public detail::Counted<ID3DXContext> {
     directDraw_->AddRef();
     return directDraw_;
   }
+  DWORD GetZBufferBitDepth() override { return DWORD(core_->depthBits); }
   HRESULT Resize(DWORD width, DWORD height) override {
     if (core_->lost) return DDERR_SURFACELOST;
     if (width == 0 || height == 0 || width > 1u << 16 || height > 1u << 16) return DDERR_INVALIDPARAMS;
@@ -144,6 +145,7 @@ HRESULT Finish(std::unique_ptr<detail::Core> core, DWORD deviceIndex, ID3DXConte
   if (!renderer || depthBits <= 0) return D3DXERR_CONTEXTCREATIONFAILED;
   if (!(OfferedLevels() & LevelBit(deviceIndex))) return D3DXERR_NODIRECT3DDEVICEAVAILABLE;
   if (!HasCaps()) return D3DXERR_CAPSNOTSUPPORTED;
+  core->depthBits = depthBits;
   *context = new Context(std::shared_ptr<detail::Core>(core.release()));
   return D3D_OK;
 }

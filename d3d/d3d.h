@@ -245,6 +245,9 @@ class ID3DXContext : public IUnknown {
   virtual IDirect3DDevice7* GetD3DDevice() = 0;
   // The DirectDraw object, with a reference the caller releases.
   virtual IDirectDraw7* GetDD() = 0;
+  // The bits of each depth in the depth buffer (the renderer judges depth
+  // resolution by it).
+  virtual DWORD GetZBufferBitDepth() = 0;
   // The buffers follow a new client size (both above 0).
   virtual HRESULT Resize(DWORD width, DWORD height) = 0;
   // Draws text onto the back buffer, its top-left corner at x times the

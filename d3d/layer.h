@@ -45,6 +45,7 @@ struct Core {
   platform::DeviceContext dc;
   platform::RenderingContext rc;
   int width, height;
+  int depthBits = 0;  // of the depth buffer
   bool lost = false;
   std::set<unsigned> textureNames;  // GL names of the live textures made here
 };

@@ -1,5 +1,7 @@
 #include "render_d3d/beams.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "render_d3d/device.h"
@@ -25,6 +27,10 @@ void BeamMesh::Build(const DirichletDomain* domain) {
        v = v->next) {
     indexOf[v] = int(indexOf.size());
     for (double c : v->normalized) vertexPoints.push_back(float(c));
+    // The fog of the beams is the fog of these points, so they count too.
+    const double* n = v->normalized;
+    const double chart = n[3] > 0 ? std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / n[3] : HUGE_VAL;
+    radius = std::isnan(radius) || std::isnan(chart) ? NAN : std::max(radius, chart);
   }
   vertexFog.assign(indexOf.size(), 0xFFFFFFFF);
   for (const DomainEdge* e = polyhedron->edgeListBegin.next; e != &polyhedron->edgeListEnd; e = e->next) {

@@ -21,7 +21,7 @@ struct BeamMesh {
   std::vector<d3d::D3DCOLOR> vertexFog;  // per domain vertex, rewritten per tile
   std::vector<int> edgeEnds;             // per edge: tail and tip vertex index
   std::vector<d3d::D3DLVERTEX> corners;  // per edge: corners 0 to 3
-  double radius = 0;                     // BeamRadius of the domain
+  double radius = 0;                     // holds every corner and domain vertex in the chart w = 1
   unsigned long builtFor = 0;            // the domain's Serial(), 0 for none
 
   // Takes the domain's vertices and edges in list order (empty without a

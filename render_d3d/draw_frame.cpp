@@ -11,6 +11,7 @@
 #include "render_d3d/spinning_earth.h"
 #include "space/exception.h"
 #include "space/space.h"
+#include "viewer/fog.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -163,8 +164,14 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
   const double radius =
       std::max(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
   const ViewVolume volume(ViewMatrix(), theProjections[eye][pass], ClipDepth::ZeroToOne);
+  const int depthBits = theContext ? int(theContext->GetZBufferBitDepth()) : 0;
   for (int i = 0; i < theNumMatrices; i++) {
     if (theSkipUnseenTiles && !volume.MayShow(theMatrices[i], radius)) continue;
+    if (theSkipUnseenTiles && theFogFlag) {
+      float distance = 0;
+      FogFactor(thePlacement[3], theMatrices[i][3], pass, &distance);
+      if (HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerVertex)) continue;
+    }
     CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE,
                                        theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW));
     if (earth) earth->Draw(device, theMatrices[i], thePlacement, earthTexture, c, pass, FogSpecular);

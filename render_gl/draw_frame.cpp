@@ -105,6 +105,8 @@ void DrawTiles(int eye, int pass) {
   // What a tile holds lies within this radius of its origin.
   const double radius = std::max(earth ? SpinningEarth::kRadius : 0.0, domain ? BeamRadius(*domain) : 0.0);
   const ViewVolume volume(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne);
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
   const int count = theNumMatrices;
   for (int i = 0; i < count; i++) {
     const Matrix44& tile = theMatrices[i];
@@ -119,6 +121,10 @@ void DrawTiles(int eye, int pass) {
     MatrixProductRow(p, tile, 3, thePlacement);
     float distance;
     const float b = FogFactor(p, kEyeReference, pass, &distance);
+    if (theSkipUnseenTiles && HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerTile)) {
+      glPopMatrix();
+      continue;
+    }
     if (theFogFlag) {
       glColor3f(b, b, b);
     } else {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "viewer/options.h"
+#include "viewer/projection.h"
+
 namespace orvex {
 
 bool theSkipUnseenTiles = true;
@@ -69,6 +72,40 @@ bool ViewVolume::MayShow(const Matrix44& tile, double radius) const {
     if (largest < -kRounding * planeBound_[k] * scale) return false;
   }
   return true;
+}
+
+bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBits, FogForm form) {
+  // The distance from which FogFactor gives 0, and the scenery radius as a
+  // distance, in the space's own metric.
+  constexpr double kFogReach = 2;
+  double reach;
+  if (!theFogFlag || pass != 0 || depthBits <= 0) return false;
+  switch (theGeometry) {
+    case Flat:
+      reach = radius;
+      break;
+    case Hyperbolic:
+      if (!(radius < 1)) return false;
+      reach = std::atanh(radius);
+      break;
+    default:
+      return false;
+  }
+  // Each stereo eye stands half the eye separation from the viewer.
+  const double eyeOffset = eye == 0 ? 0 : std::fabs(double(theEyeSeparation) / theIntrinsicUnit / 2);
+  // Depth resolution as a distance along the line of sight: a pass-0 depth
+  // grows with the distance t at a rate of at least 0.005 / t^2 (flat) or
+  // 0.005 / sinh^2 t (hyperbolic) of the depth range, and each of two
+  // compared depths is off by at most half a step of the buffer and the
+  // rounding of the interpolation (allowed for twice over).
+  const double farthest = distance + reach + eyeOffset;
+  const double spread = theGeometry == Flat ? farthest : std::sinh(farthest);
+  const double depthError = std::ldexp(1.0, -depthBits) + 1e-6;
+  const double depthReach = 2 * depthError * spread * spread / 0.005;
+  const double covered = form == FogForm::PerTile ? 2 : 3;  // scenery radii between our origin and theirs
+  // Rounding of the single-precision positions the fog is computed from.
+  const double rounding = 1e-4 * (1 + distance);
+  return distance >= kFogReach + covered * reach + 2 * eyeOffset + depthReach + rounding;
 }
 
 }  // namespace orvex

@@ -14,6 +14,14 @@
 // and for either placement form: each brings its own matrix.  It allows for
 // the rounding of single-precision transforms, so a tile whose scenery
 // touches the view volume within rounding is always drawn.
+//
+// Fog hides a tile too, in flat and hyperbolic space: from distance 2 on a
+// tile takes the fog's full colour, which is also the background's.  Such a
+// tile changes a pixel only where it covers a tile that does not; and
+// whatever it covers lies farther along the line of sight (within the depth
+// buffer's resolution), so its origin is at least the distance of ours less
+// two scenery radii and the eye's offset.  When that is still past the fog's
+// reach, the tile and all it covers are the fog's colour and it is skipped.
 #pragma once
 
 #include "geometry/matrix.h"
@@ -45,5 +53,17 @@ class ViewVolume {
   double plane_[6][4];
   double planeBound_[6];  // bounds the rounding of clip coordinates along plane k
 };
+
+// How a renderer fogs: per tile (the whole tile takes the fog of its
+// origin), or per vertex (the beams take the fog of the domain's vertices,
+// which lie within the scenery radius too).
+enum class FogForm { PerTile, PerVertex };
+
+// Whether fog hides the whole of a tile in this eye's pass 0, so that
+// skipping it changes no pixel.  distance: the tile origin's distance from
+// the viewer as FogFactor gives it; radius: as for MayShow, holding the
+// domain's vertices too for per-vertex fog; depthBits: the depth buffer's
+// bits.  Never with fog off, in spherical space or in the hemisphere passes.
+bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBits, FogForm form);
 
 }  // namespace orvex

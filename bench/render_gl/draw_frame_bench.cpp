@@ -2,11 +2,12 @@
 // default window size (691x691) on the software renderer: a flat 3-torus of
 // side 2 (the cube domain with its 12 beams) drawn through its nearest 100,
 // 1,000, 5,000 and 20,000 tiles, with the Earth and the real textures, fog
-// on.  The OpenGL edition draws directly; the Direct3D edition through our
-// Direct3D layer on the same GL context.  Each size is drawn twice per
-// edition: skipping the tiles that cannot be seen (Skip) and drawing every
-// tile (All).  Each frame ends with glFinish, as the buffer swap waits for
-// the picture.
+// on and off.  The OpenGL edition draws directly; the Direct3D edition
+// through our Direct3D layer on the same GL context.  Each size is drawn
+// both ways per edition: skipping the tiles that cannot be seen (skip:1)
+// and drawing every tile (skip:0).  Each frame ends with glFinish, as the
+// buffer swap waits for the picture.  "shown" counts the tiles inside the
+// view volume; with fog on, fog hides most of those too.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -71,8 +72,9 @@ std::vector<Matrix44> NearestTiles(int count) {
 // the file's handedness) shows the OpenGL one's view mirrored in z.
 class FrameScene {
  public:
-  FrameScene(const CoreEdition& edition, int tiles, bool skipping) : gl_(kWindowSize, kWindowSize) {
-    theSkipUnseenTiles = skipping;
+  FrameScene(const CoreEdition& edition, const benchmark::State& state) : gl_(kWindowSize, kWindowSize) {
+    const int tiles = int(state.range(0));
+    theSkipUnseenTiles = state.range(1) != 0;
     if (!gl_.Ok()) return;
     ResetViewerState(edition);
     FreeSpace();
@@ -92,6 +94,7 @@ class FrameScene {
     const bool eyeToWorld = edition.placementForm == PlacementForm::EyeToWorld;
     thePlacement[3][0] = eyeToWorld ? -0.3f : 0.3f;
     thePlacement[3][2] = 0.2f;
+    theFogFlag = int(state.range(2));
   }
   ~FrameScene() {
     theSkipUnseenTiles = true;
@@ -128,7 +131,7 @@ class FrameScene {
 };
 
 void BM_DrawFrameOpenGL(benchmark::State& state) {
-  FrameScene scene(kOpenGLEdition, int(state.range(0)), state.range(1) != 0);
+  FrameScene scene(kOpenGLEdition, state);
   if (!scene.Ready(state)) return;
   LoadTextures();
   theEarth = std::make_unique<SpinningEarth>();
@@ -149,7 +152,7 @@ void BM_DrawFrameOpenGL(benchmark::State& state) {
 
 void BM_DrawFrameDirect3D(benchmark::State& state) {
   namespace r = render_d3d;
-  FrameScene scene(kDirect3DEdition, int(state.range(0)), state.range(1) != 0);
+  FrameScene scene(kDirect3DEdition, state);
   if (!scene.Ready(state)) return;
   d3d::D3DXInitialize();
   d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, kWindowSize, kWindowSize, &r::theContext);
@@ -176,20 +179,25 @@ void BM_DrawFrameDirect3D(benchmark::State& state) {
 }
 
 // Each size for both editions and both paths in turn, so that they meet
-// the same machine.  Second argument: 1 skips the unseen tiles, 0 draws all.
+// the same machine: arguments tiles, skip (1 skips the unseen tiles, 0
+// draws them all) and fog (on or off).
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"tiles", "skip"});
+  b->ArgNames({"tiles", "skip", "fog"});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-#define ORVEX_FRAME_BENCH(tiles)                                   \
-  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 1})->Apply(Sizes);   \
-  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 0})->Apply(Sizes);   \
-  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 1})->Apply(Sizes); \
-  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 0})->Apply(Sizes)
-ORVEX_FRAME_BENCH(100);
-ORVEX_FRAME_BENCH(1000);
-ORVEX_FRAME_BENCH(5000);
-ORVEX_FRAME_BENCH(20000);
+#define ORVEX_FRAME_BENCH(tiles, fog)                                   \
+  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 1, fog})->Apply(Sizes);   \
+  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 0, fog})->Apply(Sizes);   \
+  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 1, fog})->Apply(Sizes); \
+  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 0, fog})->Apply(Sizes)
+ORVEX_FRAME_BENCH(100, 1);
+ORVEX_FRAME_BENCH(1000, 1);
+ORVEX_FRAME_BENCH(5000, 1);
+ORVEX_FRAME_BENCH(20000, 1);
+ORVEX_FRAME_BENCH(100, 0);
+ORVEX_FRAME_BENCH(1000, 0);
+ORVEX_FRAME_BENCH(5000, 0);
+ORVEX_FRAME_BENCH(20000, 0);
 
 }  // namespace
 }  // namespace orvex
