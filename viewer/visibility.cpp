@@ -91,6 +91,9 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
     default:
       return false;
   }
+  // The tiles' matrices are isometries only to within the files' digits and
+  // the rounding of their products: allow 1% on the radius.
+  reach *= 1.01;
   // Each stereo eye stands half the eye separation from the viewer.
   const double eyeOffset = eye == 0 ? 0 : std::fabs(double(theEyeSeparation) / theIntrinsicUnit / 2);
   // Depth resolution as a distance along the line of sight: a pass-0 depth
@@ -103,8 +106,8 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
   const double depthError = std::ldexp(1.0, -depthBits) + 1e-6;
   const double depthReach = 2 * depthError * spread * spread / 0.005;
   const double covered = form == FogForm::PerTile ? 2 : 3;  // scenery radii between our origin and theirs
-  // Rounding of the single-precision positions the fog is computed from.
-  const double rounding = 1e-4 * (1 + distance);
+  // The fog is computed from single-precision positions.
+  const double rounding = 1e-3 * (1 + distance);
   return distance >= kFogReach + covered * reach + 2 * eyeOffset + depthReach + rounding;
 }
 
