@@ -1,7 +1,8 @@
 // Skipping the tiles that cannot be seen changes no pixel of the Direct3D
 // edition's frame, drawn through our Direct3D layer with the shipped
 // textures: every scene of kSkipScenes, the viewer placed from eye to world
-// and the view the placement's inverse.
+// and the view the placement's inverse; and a domain whose beams have a
+// corner that is not a number.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,6 +60,13 @@ TEST_P(D3DSkipUnseenTilesScenes, ChangesNoPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, D3DSkipUnseenTilesScenes, ::testing::ValuesIn(orvex::testing::kSkipScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The beams' radius is then not a number: every tile may show.
+TEST_F(D3DSkipUnseenTiles, ABeamCornerThatIsNotANumberLosesNoOtherBeam) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(orvex::testing::kSkipScenes[0]));
+  ASSERT_NO_FATAL_FAILURE(orvex::testing::SpoilFirstBeamCorner());
+  orvex::testing::ExpectSameFrameWithAndWithoutSkipping(kEdition);
+}
 
 }  // namespace
 }  // namespace orvex::render_d3d

@@ -1,6 +1,7 @@
 // Skipping the tiles that cannot be seen changes no pixel of the OpenGL
 // edition's frame: every scene of kSkipScenes, drawn offscreen with the
-// shipped textures at a window of its own shape.
+// shipped textures at a window of its own shape, and a domain whose beams
+// have a corner that is not a number.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,6 +59,13 @@ TEST_P(SkipUnseenTilesScenes, ChangesNoPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SkipUnseenTilesScenes, ::testing::ValuesIn(testing::kSkipScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The beams' radius is then not a number: every tile may show.
+TEST_F(SkipUnseenTilesTest, ABeamCornerThatIsNotANumberLosesNoOtherBeam) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(testing::kSkipScenes[0]));
+  ASSERT_NO_FATAL_FAILURE(testing::SpoilFirstBeamCorner());
+  testing::ExpectSameFrameWithAndWithoutSkipping(kEdition);
+}
 
 }  // namespace
 }  // namespace orvex
