@@ -1,0 +1,71 @@
+// Skipping the tiles that cannot be seen changes no pixel of the OpenGL
+// edition's frame: every scene of kSkipScenes, drawn offscreen with the
+// shipped textures at a window of its own shape, and a domain whose beams
+// have a corner that is not a number.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "files/data_files.h"
+#include "render_gl/draw_frame.h"
+#include "render_gl/textures.h"
+#include "tests/render_gl/gl_fixture.h"
+#include "tests/render_gl/skip_scenes.h"
+#include "viewer/navigation.h"
+#include "viewer/visibility.h"
+
+namespace orvex {
+namespace {
+
+using testing::SkipScene;
+
+class SkipUnseenTilesTest : public testing::GLTest {
+ protected:
+  static constexpr int kWidth = 192, kHeight = 144;
+
+  void SetUp() override {
+    GLTest::SetUp();
+    ASSERT_TRUE(frame_.Ok()) << frame_.Error();
+    backend_->clientRect = {0, 0, kWidth, kHeight};
+    backend_->fakeDirectory = "/somewhere/else";
+    std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s/data", ORVEX_BINARY_DIR);
+    LoadTextures();
+    ASSERT_TRUE(backend_->boxes.empty()) << backend_->boxes[0].text;
+  }
+  void TearDown() override {
+    DeleteTextures();
+    theSkipUnseenTiles = true;
+    theStartDirectory[0] = '\0';
+    GLTest::TearDown();
+  }
+  void SetUpScene(const SkipScene& scene) {
+    ASSERT_NO_FATAL_FAILURE(testing::SetUpSkipScene(scene));
+    ASSERT_TRUE(backend_->boxes.empty()) << backend_->boxes[0].text;
+  }
+
+  static inline const testing::SkipEdition kEdition{DrawFrame, [] { return thePlacement; },
+                                                    ClipDepth::MinusOneToOne};
+  // Made after the fixture's small context, so current in its place: the
+  // fixture's Earth and the textures live in it.
+  testing::EglContext frame_{kWidth, kHeight};
+};
+
+class SkipUnseenTilesScenes : public SkipUnseenTilesTest, public ::testing::WithParamInterface<SkipScene> {};
+
+TEST_P(SkipUnseenTilesScenes, ChangesNoPixel) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(GetParam()));
+  testing::CheckSkippingChangesNoPixel(kEdition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SkipUnseenTilesScenes, ::testing::ValuesIn(testing::kSkipScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The beams' radius is then not a number: every tile may show.
+TEST_F(SkipUnseenTilesTest, ABeamCornerThatIsNotANumberLosesNoOtherBeam) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(testing::kSkipScenes[0]));
+  ASSERT_NO_FATAL_FAILURE(testing::SpoilFirstBeamCorner());
+  testing::ExpectSameFrameWithAndWithoutSkipping(kEdition);
+}
+
+}  // namespace
+}  // namespace orvex
