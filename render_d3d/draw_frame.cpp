@@ -1,6 +1,5 @@
 #include "render_d3d/draw_frame.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -162,7 +161,7 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
   const bool beams = theBeamsFlag && theDirichletDomain;
   // What a tile holds lies within this radius of its origin.
   const double radius =
-      std::max(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
+      SceneryRadius(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
   const ViewVolume volume(ViewMatrix(), theProjections[eye][pass], ClipDepth::ZeroToOne);
   const int depthBits = theContext ? int(theContext->GetZBufferBitDepth()) : 0;
   for (int i = 0; i < theNumMatrices; i++) {

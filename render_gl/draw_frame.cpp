@@ -2,8 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-
 #include "geometry/matrix.h"
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -103,7 +101,8 @@ void DrawTiles(int eye, int pass) {
   const DirichletDomain* domain = theBeamsFlag ? theDirichletDomain.get() : nullptr;
   SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
   // What a tile holds lies within this radius of its origin.
-  const double radius = std::max(earth ? SpinningEarth::kRadius : 0.0, domain ? BeamRadius(*domain) : 0.0);
+  const double radius =
+      SceneryRadius(earth ? SpinningEarth::kRadius : 0.0, domain ? BeamRadius(*domain) : 0.0);
   const ViewVolume volume(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne);
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);

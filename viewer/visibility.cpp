@@ -1,5 +1,6 @@
 #include "viewer/visibility.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/options.h"
@@ -72,6 +73,12 @@ bool ViewVolume::MayShow(const Matrix44& tile, double radius) const {
     if (largest < -kRounding * planeBound_[k] * scale) return false;
   }
   return true;
+}
+
+double SceneryRadius(double earthRadius, double beamRadius) {
+  // std::max would drop a NaN, and with it the beams it stands for.
+  if (std::isnan(earthRadius) || std::isnan(beamRadius)) return NAN;
+  return std::max(earthRadius, beamRadius);
 }
 
 bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBits, FogForm form) {

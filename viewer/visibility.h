@@ -54,6 +54,10 @@ class ViewVolume {
   double planeBound_[6];  // bounds the rounding of clip coordinates along plane k
 };
 
+// The radius of a tile's scenery: the larger of the Earth's (0 when it is
+// not drawn) and the beams', not a number when either is.
+double SceneryRadius(double earthRadius, double beamRadius);
+
 // How a renderer fogs: per tile (the whole tile takes the fog of its
 // origin), or per vertex (the beams take the fog of the domain's vertices,
 // which lie within the scenery radius too).
