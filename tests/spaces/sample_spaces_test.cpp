@@ -34,6 +34,9 @@ const std::string kSpacesDir = std::string(ORVEX_SOURCE_DIR) + "/data/spaces";
 
 enum class Message { None, SimplyConnected, Projective, TooBig };
 
+// A tile is black from distance 2 on, in flat and hyperbolic space alike.
+constexpr double kFogDistance = 2.0;
+
 struct Expected {
   const char* path;  // under data/spaces
   GeometryKind geometry;
@@ -48,6 +51,12 @@ struct Expected {
   // a reflection group: the domain is the fundamental polyhedron, its
   // faces the mirrors).
   bool facesAreGenerators = false;
+  // How far one sees from anywhere in the domain before the cutoff ends the
+  // tiling: as far as the fog lets one see, or farther for a long view.
+  double view = kFogDistance;
+  // The element count of an infinite group listed for a long view (0: any
+  // count enough to fill the view and few enough to draw).
+  int elements = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e.path; }
@@ -77,6 +86,8 @@ const double kHexagonNarrow = 180.0 - std::atan(2.0) * 180.0 / std::acos(-1.0);
 
 const std::vector<Expected> kCatalogue = {
     {"flat/CubeTorus.gen", Flat, true, 0, 6, Message::None, {90}, true},
+    // The points of the integer lattice within 16 + sqrt(3)/2 of the origin.
+    {"flat/CubeTorusLongView.gen", Flat, true, 0, 6, Message::None, {90}, true, 16.0, 20005},
     {"flat/HalfTurnSpace.gen", Flat, true, 0, 6, Message::None, {90}, true},
     {"flat/QuarterTurnSpace.gen", Flat, true, 0, 6, Message::None, {90}, true},
     {"flat/ThirdTurnSpace.gen", Flat, true, 0, 8, Message::None, {90, 120}},
@@ -266,6 +277,8 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
   EXPECT_EQ(space->geometry, expected.geometry);
   if (expected.order) {
     EXPECT_EQ(space->Count(), expected.order);
+  } else if (expected.elements) {
+    EXPECT_EQ(space->Count(), expected.elements);
   } else {
     // Infinite groups: enough tiles to fill the view, few enough to draw.
     EXPECT_GT(space->Count(), 20);
@@ -373,15 +386,16 @@ TEST_P(SampleSpaceTest, LoadsIntoTheSpaceItIs) {
   }
   EXPECT_EQ(vertices - edges + faces, 2) << "not a sphere's Euler characteristic";
 
-  // The cutoff reaches as far as fog lets one see from anywhere in the
-  // domain, 2 past its circumradius, and hardly farther; a finite spherical
-  // group lists every element.
+  // The cutoff reaches as far as one sees from anywhere in the domain (as
+  // far as the fog lets one see, or the long view), that far past its
+  // circumradius, and hardly farther; a finite spherical group lists every
+  // element.
   if (IsGeneratorFile(path)) {
     if (space->geometry == Spherical) {
       EXPECT_GE(file.cutoff, std::acos(-1.0));
     } else {
-      EXPECT_GE(file.cutoff, 2.0 + circumradius - 1e-4);
-      EXPECT_LE(file.cutoff, 2.0 + circumradius + 0.02);
+      EXPECT_GE(file.cutoff, expected.view + circumradius - 1e-4);
+      EXPECT_LE(file.cutoff, expected.view + circumradius + 0.02);
     }
   }
 }

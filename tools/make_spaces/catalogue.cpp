@@ -15,11 +15,18 @@ namespace {
 
 const double kPi = std::acos(-1.0);
 
+// The cutoff that lists every tile within distance view of anywhere in the
+// domain: since the viewer roams the whole domain, view plus the domain's
+// circumradius about the origin, rounded up to a hundredth.
+double ViewCutoff(double view, double circumradius) {
+  return std::ceil((view + circumradius) * 100.0) / 100.0;
+}
 // How far the fog lets one see: a tile is black from distance 2 on, in flat
-// and hyperbolic space alike.  Since the viewer roams the whole domain, the
-// cutoff is that plus the domain's circumradius about the origin, rounded
-// up to a hundredth.
-double FogCutoff(double circumradius) { return std::ceil((2.0 + circumradius) * 100.0) / 100.0; }
+// and hyperbolic space alike.
+double FogCutoff(double circumradius) { return ViewCutoff(2.0, circumradius); }
+// How far the long view reaches with the fog off: 16 unit cells every way,
+// about 20,000 tiles for a unit cube.
+constexpr double kLongView = 16.0;
 // Past pi the enumeration of a finite spherical group lists every element.
 constexpr double kWholeSphereCutoff = 3.15;
 
@@ -45,8 +52,11 @@ void AddFlatSpaces(std::vector<SampleSpace>& out) {
   // Hexagon of width 1 across its sides (circumradius 1/sqrt 3), height 1.
   const double hexagonalPrism = std::sqrt(1.0 / 3.0 + 0.25);
 
-  out.push_back(Space("flat", "CubeTorus", FogCutoff(unitCube),
-                      {FlatTranslation(kX), FlatTranslation(kY), FlatTranslation(kZ)}));
+  const std::vector<Mat4> cubeLattice = {FlatTranslation(kX), FlatTranslation(kY), FlatTranslation(kZ)};
+  out.push_back(Space("flat", "CubeTorus", FogCutoff(unitCube), cubeLattice));
+  // The same torus listed far past the fog: with the fog off the grid of
+  // Earths and beams reaches 16 cells away from anywhere in the domain.
+  out.push_back(Space("flat", "CubeTorusLongView", ViewCutoff(kLongView, unitCube), cubeLattice));
   out.push_back(Space("flat", "HalfTurnSpace", FogCutoff(unitCube),
                       {FlatTranslation(kX), FlatTranslation(kY), FlatScrewZ(kPi, 1.0)}));
   out.push_back(Space("flat", "QuarterTurnSpace", FogCutoff(unitCube),
