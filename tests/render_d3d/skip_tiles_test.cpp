@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "d3d/d3d.h"
 #include "files/data_files.h"
+#include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
+#include "space/space.h"
 #include "tests/render_d3d/d3d_fixture.h"
 #include "tests/render_gl/skip_scenes.h"
 #include "viewer/navigation.h"
@@ -60,6 +63,43 @@ TEST_P(D3DSkipUnseenTilesScenes, ChangesNoPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, D3DSkipUnseenTilesScenes, ::testing::ValuesIn(orvex::testing::kSkipScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Fog hides most of the long view's tiles, each beam fogged by its domain
+// vertices, toward black or toward a colour of the user's; skipping them
+// changes no pixel (their depths stay out of the buffer, which is not the
+// picture).
+class D3DSkipFoggedTilesScenes : public D3DSkipUnseenTiles,
+                                 public ::testing::WithParamInterface<SkipScene> {};
+
+TEST_P(D3DSkipFoggedTilesScenes, ChangesNoPixel) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(GetParam()));
+  const int depthBits = int(theContext->GetZBufferBitDepth());
+  ASSERT_GT(depthBits, 0);
+  for (const orvex::testing::EyePass& at : orvex::testing::DrawnPasses()) {
+    const auto hidden = orvex::testing::FogHiddenTiles(View(), at, FogForm::PerVertex, depthBits);
+    ::testing::Test::RecordProperty("hidden_eye" + std::to_string(at.eye), int(hidden.size()));
+    EXPECT_GT(hidden.size(), std::size_t(theNumMatrices) / 2) << "eye " << at.eye;
+  }
+  for (d3d::D3DCOLOR colour : {d3d::D3DCOLOR(0xFF000000), d3d::D3DCOLOR(0xFF3366AA)}) {
+    SCOPED_TRACE(::testing::Message() << "fog colour " << std::hex << colour);
+    theFogColor = colour;
+    orvex::testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, orvex::testing::Compare::Colour);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, D3DSkipFoggedTilesScenes, ::testing::ValuesIn(orvex::testing::kFogScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Tiles that overlap: fogged-out tiles in front of ones fogged partly, by
+// the vertices of their beams, are drawn.
+TEST_F(D3DSkipUnseenTiles, FogHidesNoTileThatCoversOneItHasNotFoggedOut) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(orvex::testing::kFogScenes[0]));
+  orvex::testing::UseOverlappingTiles(0.5, 5);
+  const int depthBits = int(theContext->GetZBufferBitDepth());
+  EXPECT_GT(orvex::testing::FogHiddenTiles(View(), {0, 0}, FogForm::PerVertex, depthBits).size(), 0u);
+  theFogColor = 0xFF3366AA;
+  orvex::testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, orvex::testing::Compare::Colour);
+}
 
 // The beams' radius is then not a number: every tile may show.
 TEST_F(D3DSkipUnseenTiles, ABeamCornerThatIsNotANumberLosesNoOtherBeam) {

@@ -12,6 +12,7 @@
 #include "space/beams.h"
 #include "space/space.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/fog.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -135,12 +136,13 @@ int ColourDifferences(const Picture& a, const Picture& b) {
   return n;
 }
 
-void ExpectSamePicture(const Picture& expected, const Picture& actual, int width, const std::string& what) {
+void ExpectSamePicture(const Picture& expected, const Picture& actual, int width, const std::string& what,
+                       Compare compare = Compare::ColourAndDepth) {
   int colours = 0, depths = 0, first = -1;
   for (std::size_t i = 0; i < expected.depth.size(); i++) {
     const bool colour =
         !std::equal(&expected.colour[4 * i], &expected.colour[4 * i + 4], &actual.colour[4 * i]);
-    const bool depth = expected.depth[i] != actual.depth[i];
+    const bool depth = compare == Compare::ColourAndDepth && expected.depth[i] != actual.depth[i];
     colours += colour;
     depths += depth;
     if ((colour || depth) && first < 0) first = int(i);
@@ -160,13 +162,14 @@ void ViewportSize(int& width, int& height) {
 
 // The frame with every tile drawn, after expecting the same with the
 // skipping on.
-Picture ExpectSkippingChangesNoPixel(const SkipEdition& edition) {
+Picture ExpectSkippingChangesNoPixel(const SkipEdition& edition, Compare compare = Compare::ColourAndDepth) {
   int width, height;
   ViewportSize(width, height);
   theSkipUnseenTiles = false;
   const Picture every = Draw(edition, width, height);
   theSkipUnseenTiles = true;
-  ExpectSamePicture(every, Draw(edition, width, height), width, "every tile against the tiles that may show");
+  ExpectSamePicture(every, Draw(edition, width, height), width, "every tile against the tiles that may show",
+                    compare);
   return every;
 }
 
@@ -211,8 +214,8 @@ std::vector<EyePass> DrawnPasses() {
 }
 
 std::vector<int> SkippedTiles(const Matrix44& view, EyePass at, ClipDepth depth) {
-  const double radius = std::max(theEarthFlag ? 0.05 : 0.0,
-                                 theBeamsFlag && theDirichletDomain ? BeamRadius(*theDirichletDomain) : 0.0);
+  const double radius = SceneryRadius(
+      theEarthFlag ? 0.05 : 0.0, theBeamsFlag && theDirichletDomain ? BeamRadius(*theDirichletDomain) : 0.0);
   const ViewVolume volume(view, theProjections[at.eye][at.pass], depth);
   std::vector<int> skipped;
   for (int i = 0; i < theNumMatrices; i++)
@@ -220,8 +223,47 @@ std::vector<int> SkippedTiles(const Matrix44& view, EyePass at, ClipDepth depth)
   return skipped;
 }
 
-void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition) {
-  ExpectSkippingChangesNoPixel(edition);
+void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition, Compare compare) {
+  ExpectSkippingChangesNoPixel(edition, compare);
+}
+
+const std::vector<SkipScene> kFogScenes = {
+    // name, file, stand, turn, fog, stereo, back hemisphere, eye separation
+    {"FlatLongViewFog", "flat/CubeTorusLongView.gen", Stand::Inside, 0.7, 1, 0, 0, 0},
+    {"FlatLongViewFogNearEarth", "flat/CubeTorusLongView.gen", Stand::NearEarth, 0.6, 1, 0, 0, 0},
+    {"FlatLongViewFogNearCornerWideStereo", "flat/CubeTorusLongView.gen", Stand::NearCorner, 0.3, 1, 1, 0,
+     150},
+};
+
+void UseOverlappingTiles(double spacing, double reach) {
+  theMatrices.clear();
+  const int n = int(reach / spacing);
+  for (int i = -n; i <= n; i++)
+    for (int j = -n; j <= n; j++)
+      for (int k = -n; k <= n; k++) {
+        if (spacing * spacing * (i * i + j * j + k * k) > reach * reach) continue;
+        Matrix44 tile = IdentityMatrix();
+        tile[3][0] = float(spacing * i);
+        tile[3][1] = float(spacing * j);
+        tile[3][2] = float(spacing * k);
+        theMatrices.push_back(tile);
+      }
+  theMatrixParities.assign(theMatrices.size(), 0);
+  theNumMatrices = int(theMatrices.size());
+}
+
+std::vector<int> FogHiddenTiles(const Matrix44& view, EyePass at, FogForm form, int depthBits) {
+  const double radius = SceneryRadius(
+      theEarthFlag ? 0.05 : 0.0, theBeamsFlag && theDirichletDomain ? BeamRadius(*theDirichletDomain) : 0.0);
+  constexpr float kViewer[4] = {0, 0, 0, 1};
+  std::vector<int> hidden;
+  for (int i = 0; i < theNumMatrices; i++) {
+    float p[4], distance;
+    MatrixProductRow(p, theMatrices[i], 3, view);
+    FogFactor(p, kViewer, at.pass, &distance);
+    if (HiddenByFog(distance, radius, at.eye, at.pass, depthBits, form)) hidden.push_back(i);
+  }
+  return hidden;
 }
 
 void CheckSkippingChangesNoPixel(const SkipEdition& edition) {

@@ -68,8 +68,29 @@ struct SkipEdition {
 };
 
 // Draws the current scene with theSkipUnseenTiles off and on and expects
-// the same colour and depth, byte for byte.
-void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition);
+// the same colour and, unless fog hides tiles, depth, byte for byte.  (A
+// tile fog hides leaves its depth behind when it is drawn: the picture is
+// the same, the depth buffer is not.)
+enum class Compare { ColourAndDepth, Colour };
+void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition,
+                                           Compare compare = Compare::ColourAndDepth);
+
+// The long view with fog on: scenes of the sample with 20,000 tiles, whose
+// far tiles fog hides (flat space, single view and wide stereo, from
+// inside, beside an Earth and beside a corner).
+extern const std::vector<SkipScene> kFogScenes;
+
+// Replaces the tiles by translations on a cubic lattice of the given
+// spacing out to reach from the origin, parity 0: with a spacing below the
+// domain's width the tiles overlap, so a fogged-out tile stands in front of
+// nearer tiles that fog has not blacked out, where a cell of a real tiling
+// seldom does.
+void UseOverlappingTiles(double spacing, double reach);
+
+// The tiles (indices of theMatrices) that fog hides in one eye's pass, as a
+// renderer with the given fog form and depth buffer judges them, for the
+// scenery drawn now.
+std::vector<int> FogHiddenTiles(const Matrix44& view, EyePass at, FogForm form, int depthBits);
 
 // ExpectSameFrameWithAndWithoutSkipping, and more.  Expects each eye and pass to
 // leave some tile out and the picture to hold more than the background;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "files/data_files.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/textures.h"
+#include "space/space.h"
 #include "tests/render_gl/gl_fixture.h"
 #include "tests/render_gl/skip_scenes.h"
 #include "viewer/navigation.h"
@@ -59,6 +61,35 @@ TEST_P(SkipUnseenTilesScenes, ChangesNoPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SkipUnseenTilesScenes, ::testing::ValuesIn(testing::kSkipScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Fog hides most of the long view's tiles; skipping them changes no pixel
+// (their depths stay out of the buffer, which is not the picture).
+class SkipFoggedTilesScenes : public SkipUnseenTilesTest, public ::testing::WithParamInterface<SkipScene> {};
+
+TEST_P(SkipFoggedTilesScenes, ChangesNoPixel) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(GetParam()));
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  for (const testing::EyePass& at : testing::DrawnPasses()) {
+    const auto hidden = testing::FogHiddenTiles(thePlacement, at, FogForm::PerTile, depthBits);
+    ::testing::Test::RecordProperty("hidden_eye" + std::to_string(at.eye), int(hidden.size()));
+    EXPECT_GT(hidden.size(), std::size_t(theNumMatrices) / 2) << "eye " << at.eye;
+  }
+  testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, testing::Compare::Colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SkipFoggedTilesScenes, ::testing::ValuesIn(testing::kFogScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Tiles that overlap: fogged-out tiles in front of grey ones are drawn.
+TEST_F(SkipUnseenTilesTest, FogHidesNoTileThatCoversOneItHasNotBlackedOut) {
+  ASSERT_NO_FATAL_FAILURE(SetUpScene(testing::kFogScenes[0]));
+  testing::UseOverlappingTiles(0.5, 5);
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_GT(testing::FogHiddenTiles(thePlacement, {0, 0}, FogForm::PerTile, depthBits).size(), 0u);
+  testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, testing::Compare::Colour);
+}
 
 // The beams' radius is then not a number: every tile may show.
 TEST_F(SkipUnseenTilesTest, ABeamCornerThatIsNotANumberLosesNoOtherBeam) {
