@@ -85,6 +85,12 @@ if [ "$edition" = gl ]; then
     echo "   frame rate in the long view: $(title)"
     sleep 1
   done
+  # With the fog back on, fog hides the far tiles.
+  menu o f
+  for i in 1 2 3 4 5; do
+    sleep 1
+    echo "   frame rate in the long view with fog: $(title)"
+  done
 else
   # Red text a twentieth of the way down the picture, its figures at the
   # left.
