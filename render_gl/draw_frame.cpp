@@ -110,20 +110,18 @@ void DrawTiles(int eye, int pass) {
   for (int i = 0; i < count; i++) {
     const Matrix44& tile = theMatrices[i];
     if (theSkipUnseenTiles && !volume.MayShow(tile, radius)) continue;
-    glCullFace(theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT);
-    glPushMatrix();
-    glMultMatrixf(tile.data());
 
     // The tile origin in eye coordinates: row 3 of tile x thePlacement, the
-    // point the modelview matrix now maps the origin to.
+    // point the modelview matrix maps the origin to once it holds the tile.
     float p[4];
     MatrixProductRow(p, tile, 3, thePlacement);
     float distance;
     const float b = FogFactor(p, kEyeReference, pass, &distance);
-    if (theSkipUnseenTiles && HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerTile)) {
-      glPopMatrix();
-      continue;
-    }
+    if (theSkipUnseenTiles && HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerTile)) continue;
+
+    glCullFace(theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT);
+    glPushMatrix();
+    glMultMatrixf(tile.data());
     if (theFogFlag) {
       glColor3f(b, b, b);
     } else {
