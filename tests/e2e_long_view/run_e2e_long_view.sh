@@ -106,6 +106,13 @@ else
   done
   red=$(fraction frame_rate_1 "$readout" 'r > 0.9 && g < 0.1 && b < 0.1')
   check "the frame rate shows in the picture ($red of its band red)" less_than 0.002 "$red"
+  # With the fog back on, fog hides the far tiles.
+  menu o f
+  settle 1
+  shot frame_rate_fog
+  /usr/bin/convert "$out/frame_rate_fog.png" -crop "$((gl_w / 2))x${top}+${gl_x}+$((gl_y + top))" +repage \
+    "$out/frame_rate_figures_fog.png"
+  echo "   frame rate in the long view with fog: drawn in the picture, $out/frame_rate_figures_fog.png"
 fi
 menu o r
 
