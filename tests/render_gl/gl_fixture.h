@@ -21,7 +21,10 @@ class GLTest : public ::testing::Test {
   static constexpr float kZoom = 10;
 
  protected:
-  GLTest() : gl_(kSize, kSize) {}
+  GLTest() : GLTest(kSize, kSize) {}
+  // A frame of another size: one context per test, as a second context in
+  // the process can trip the leak checker at exit.
+  GLTest(int width, int height) : gl_(width, height) {}
   void SetUp() override;
   void TearDown() override;
 

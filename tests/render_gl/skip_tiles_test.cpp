@@ -25,9 +25,9 @@ class SkipUnseenTilesTest : public testing::GLTest {
  protected:
   static constexpr int kWidth = 192, kHeight = 144;
 
+  SkipUnseenTilesTest() : GLTest(kWidth, kHeight) {}
   void SetUp() override {
     GLTest::SetUp();
-    ASSERT_TRUE(frame_.Ok()) << frame_.Error();
     backend_->clientRect = {0, 0, kWidth, kHeight};
     backend_->fakeDirectory = "/somewhere/else";
     std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s/data", ORVEX_BINARY_DIR);
@@ -47,9 +47,6 @@ class SkipUnseenTilesTest : public testing::GLTest {
 
   static inline const testing::SkipEdition kEdition{DrawFrame, [] { return thePlacement; },
                                                     ClipDepth::MinusOneToOne};
-  // Made after the fixture's small context, so current in its place: the
-  // fixture's Earth and the textures live in it.
-  testing::EglContext frame_{kWidth, kHeight};
 };
 
 class SkipUnseenTilesScenes : public SkipUnseenTilesTest, public ::testing::WithParamInterface<SkipScene> {};
