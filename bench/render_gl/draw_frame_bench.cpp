@@ -119,7 +119,7 @@ class FrameScene {
     if (eyeToWorld) MatrixInverse(view, thePlacement);
     const ViewVolume volume(view, theProjections[0][0],
                             eyeToWorld ? ClipDepth::ZeroToOne : ClipDepth::MinusOneToOne);
-    const double radius = std::max(0.05, BeamRadius(*theDirichletDomain));
+    const double radius = SceneryRadius(0.05, BeamRadius(*theDirichletDomain));
     int shown = 0;
     for (const Matrix44& tile : theMatrices) shown += volume.MayShow(tile, radius);
     state.counters["shown"] = shown;

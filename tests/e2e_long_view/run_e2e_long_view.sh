@@ -61,20 +61,9 @@ xdotool key Up Up Up Up Up
 flown=$(shot_changed flying long_view 0.2)
 check "the up arrow flies forward ($flown of the pixels change)" less_than 0.2 "$flown"
 xdotool key space
-xdotool mousemove "$cx" "$cy" click 1
-settle 0.3
+settle
 shot stopped
-for i in 1 2 3 4 5; do xdotool mousemove_relative 12 5; sleep 0.1; done
-turned=$(shot_changed steered stopped 0.2)
-check "mouse moves while steering turn the view ($turned of the pixels change)" less_than 0.2 "$turned"
-xdotool click 3
-settle
-shot still_1
-for i in 1 2 3; do xdotool mousemove_relative 15 0; sleep 0.1; done
-settle
-shot still_2
-still=$(changed still_1 still_2 "$region")
-check "stopped and steering ended, mouse moves leave the view ($still of the pixels change)" less_than "$still" 0.1
+check_steering stopped 0.2 0.1
 
 # ---- The frame-rate read-out, recorded ----
 menu o r

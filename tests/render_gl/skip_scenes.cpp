@@ -173,6 +173,13 @@ Picture ExpectSkippingChangesNoPixel(const SkipEdition& edition, Compare compare
   return every;
 }
 
+// The radius the renderers give the scenery drawn now: the Earth of radius
+// 0.05 and the beams, whose corners lie within BeamRadius.
+double TileRadius() {
+  return SceneryRadius(theEarthFlag ? 0.05 : 0.0,
+                       theBeamsFlag && theDirichletDomain ? BeamRadius(*theDirichletDomain) : 0.0);
+}
+
 }  // namespace
 
 void SetUpSkipScene(const SkipScene& scene) {
@@ -214,8 +221,7 @@ std::vector<EyePass> DrawnPasses() {
 }
 
 std::vector<int> SkippedTiles(const Matrix44& view, EyePass at, ClipDepth depth) {
-  const double radius = SceneryRadius(
-      theEarthFlag ? 0.05 : 0.0, theBeamsFlag && theDirichletDomain ? BeamRadius(*theDirichletDomain) : 0.0);
+  const double radius = TileRadius();
   const ViewVolume volume(view, theProjections[at.eye][at.pass], depth);
   std::vector<int> skipped;
   for (int i = 0; i < theNumMatrices; i++)
@@ -253,8 +259,7 @@ void UseOverlappingTiles(double spacing, double reach) {
 }
 
 std::vector<int> FogHiddenTiles(const Matrix44& view, EyePass at, FogForm form, int depthBits) {
-  const double radius = SceneryRadius(
-      theEarthFlag ? 0.05 : 0.0, theBeamsFlag && theDirichletDomain ? BeamRadius(*theDirichletDomain) : 0.0);
+  const double radius = TileRadius();
   constexpr float kViewer[4] = {0, 0, 0, 1};
   std::vector<int> hidden;
   for (int i = 0; i < theNumMatrices; i++) {

@@ -122,14 +122,17 @@ check_stereo() {  # check_stereo BASE
   shot_changed mono stereo 0.05 >/dev/null
 }
 
-# A click, then mouse moves turn the view; a right click ends it.
-check_steering() {  # check_steering BASE
-  local turned unturned i
+# A click, then mouse moves turn the view; a right click ends it.  TURNED:
+# the least fraction of the picture the turn changes (0.05); STILL: the
+# most that mouse moves change after the right click (0.03), where the
+# scene's own motion is the rest.
+check_steering() {  # check_steering BASE [TURNED [STILL]]
+  local turned unturned i least=${2:-0.05} most=${3:-0.03}
   xdotool mousemove "$cx" "$cy" click 1
   settle 0.3
   for i in 1 2 3 4 5; do xdotool mousemove_relative 12 5; sleep 0.1; done
-  turned=$(shot_changed steered "$1" 0.05)
-  check "mouse moves while steering turn the view ($turned of the pixels)" less_than 0.05 "$turned"
+  turned=$(shot_changed steered "$1" "$least")
+  check "mouse moves while steering turn the view ($turned of the pixels)" less_than "$least" "$turned"
   xdotool click 3
   settle 0.3
   shot after_steering
@@ -137,7 +140,7 @@ check_steering() {  # check_steering BASE
   settle
   shot moved_after_steering
   unturned=$(changed after_steering moved_after_steering "$region")
-  check "after a right click mouse moves turn nothing ($unturned)" less_than "$unturned" 0.03
+  check "after a right click mouse moves turn nothing ($unturned)" less_than "$unturned" "$most"
 }
 
 # Perspective..., Instructions... and About..., each opened from the menu
