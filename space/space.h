@@ -38,6 +38,11 @@ void LoadSpaceFile(const char* path);
 // parities and geometry, resets the viewer, replaces the domain and sets
 // the title of platform::theMainWindow from the path.
 void InstallSpace(SpaceData&& space, const char* path);
+// The same with the domain already built from space's elements.
+void InstallSpaceWithDomain(SpaceData&& space, std::unique_ptr<DirichletDomain> domain, const char* path);
+// The domain of a space's elements, built from them as exactly as the
+// reader gave them, its beam corners at beamPrecision.
+std::unique_ptr<DirichletDomain> BuildDomain(const SpaceData& space, BeamPrecision beamPrecision);
 // The window title for a space file: the name after the last '\' or '/'
 // less its last four characters (empty when the name is shorter).
 std::string SpaceTitleFromPath(const std::string& path);

@@ -20,6 +20,11 @@ void LoadSpaceFile(const char* path) {
 }
 
 void InstallSpace(SpaceData&& space, const char* path) {
+  std::unique_ptr<DirichletDomain> domain = BuildDomain(space, theEdition->beamPrecision);
+  InstallSpaceWithDomain(std::move(space), std::move(domain), path);
+}
+
+void InstallSpaceWithDomain(SpaceData&& space, std::unique_ptr<DirichletDomain> domain, const char* path) {
   theMatrices.clear();
   theMatrixParities.clear();
   theNumMatrices = space.Count();
@@ -29,15 +34,7 @@ void InstallSpace(SpaceData&& space, const char* path) {
 
   if (theViewerReset) theViewerReset();
 
-  // The domain is built from the elements as exactly as the reader gave
-  // them, its beam corners at the edition's precision.
-  theDirichletDomain.reset();
-  if (space.exactElements.size() == theMatrices.size())
-    theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, space.exactElements.data(),
-                                                           theGeometry, theEdition->beamPrecision);
-  else
-    theDirichletDomain = std::make_unique<DirichletDomain>(theNumMatrices, theMatrices.data(), theGeometry,
-                                                           theEdition->beamPrecision);
+  theDirichletDomain = std::move(domain);
 
   if (platform::theMainWindow)
     platform::SetWindowText(platform::theMainWindow, SpaceTitleFromPath(path ? path : ""));
