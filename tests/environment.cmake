@@ -1,9 +1,17 @@
 # Read by CTest before it runs a test: the environment every test here runs
 # in, the unit tests, the end-to-end scripts and the fuzz runs alike.
 #
-# Mesa's on-disk shader cache is off.  With a warm cache, llvmpipe takes its
-# shaders from disk, and on a machine of two cores a process that made a GL
-# context then dies in LeakSanitizer's check at exit ("Tracer caught signal
-# 11"); a cold cache, or none, never does.  The tests compile every shader
-# afresh instead, which costs them nothing they measure.
+# LeakSanitizer scans each thread's blocks of dynamic thread-local storage
+# for pointers, and it learns where they lie by intercepting
+# __tls_get_addr.  With the thread-local variables of Mesa's driver, which
+# is loaded at run time, it records a block at a nonsense address, and its
+# check at exit then dies on it ("Tracer caught signal 11 ... LeakSanitizer
+# has encountered a fatal error") after every assertion has passed: always
+# on a machine of two cores in some tests, and in others with a warm shader
+# cache.  Without the interception those blocks are not scanned: a leak is
+# still found, and memory reachable only from them would be reported rather
+# than hidden.
+set(ENV{LSAN_OPTIONS} "intercept_tls_get_addr=0")
+# Mesa's on-disk shader cache is off, so that what a test draws never
+# depends on what an earlier run left in ~/.cache.
 set(ENV{MESA_SHADER_CACHE_DISABLE} true)
