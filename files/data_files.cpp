@@ -59,10 +59,13 @@ std::vector<fs::path> DataCandidates(const std::string& relativePath) {
 }  // namespace
 
 std::string FindDataFile(const std::string& relativePath) {
-  for (const fs::path& candidate : DataCandidates(relativePath)) {
+  const std::vector<fs::path> candidates = DataCandidates(relativePath);
+  for (const fs::path& candidate : candidates) {
     if (IsFile(candidate)) return candidate.lexically_normal().string();
   }
-  return relativePath;
+  // Named where it was looked for first, so that a box can say where the
+  // file is missing.
+  return candidates.front().lexically_normal().string();
 }
 
 std::string FindDataFolder(const std::string& relativePath) {

@@ -37,22 +37,20 @@ constexpr float kSceneryCubeFaces[2][4][3] = {
 };
 
 // Runs draw with the device of theContext, which is released afterwards.
-// A failure is shown in a box under title and ends this solid's drawing;
-// the frame goes on.
+// A failure is shown in a box under title (once while it lasts) and ends
+// this solid's drawing; the frame goes on.  A lost device, or none, ends
+// the frame.
 template <typename Draw>
 void DrawWithDevice(const char* title, Draw&& draw) {
-  IDirect3DDevice7* device = nullptr;
-  try {
-    device = theContext ? theContext->GetD3DDevice() : nullptr;
-    if (!device) throw new CException("Couldn't get D3DDevice from D3DContext.");
+  render_d3d::DrawReportingFailures(title, [&] {
+    IDirect3DDevice7* device = theContext ? theContext->GetD3DDevice() : nullptr;
+    if (!device) throw new render_d3d::DeviceLost("Couldn't get D3DDevice from D3DContext.");
+    const struct Held {
+      IDirect3DDevice7* device;
+      ~Held() { device->Release(); }
+    } held{device};
     draw(device);
-  } catch (CException* exception) {
-    platform::MessageBox(exception->GetErrorText(), title);
-    delete exception;
-  } catch (...) {
-    platform::MessageBox("Unknown exception.", title);
-  }
-  if (device) device->Release();
+  });
 }
 
 // world = the spin about the solid's own axis, then its placement.
@@ -160,6 +158,7 @@ void DrawFrame() {
     platform::MessageBox("Unknown exception -- couldn't render scene.", "Rendering Error");
     letGo();
   }
+  render_d3d::theDrawingFailures.EndFrame();
 }
 
 }  // namespace orvex
