@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "render_gl/overlay_text.h"
 #include "simple/projection.h"
 #include "simple/scenery.h"
 #include "space/exception.h"
@@ -20,8 +21,8 @@ using namespace d3d;
 namespace {
 
 constexpr D3DCOLOR kBackground = 0xFFC0C0C0;  // light grey
-constexpr D3DCOLOR kHintColour = 0x0000FFFF;  // cyan
-constexpr char kHint[] = "Choose Instructions... from the Help menu.";
+constexpr D3DCOLOR kHintD3DColour =
+    D3DCOLOR(kHintColour.red) << 16 | D3DCOLOR(kHintColour.green) << 8 | D3DCOLOR(kHintColour.blue);
 constexpr D3DCOLOR kNoFog = 0xFFFFFFFF;  // the specular colour: full picture
 
 D3DCOLOR Colour(const float (&rgb)[3]) {
@@ -148,7 +149,7 @@ void DrawFrame() {
     device->Release();
     device = nullptr;
 
-    CheckResult(theContext->DrawDebugText(0.1f, 0.1f, kHintColour, kHint));
+    CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintD3DColour, kInstructionsHint));
     CheckResult(theContext->UpdateFrame(0));
   } catch (CException* exception) {
     delete exception;
