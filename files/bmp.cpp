@@ -93,7 +93,7 @@ BmpResult ReadPixels(std::FILE* file, int width, int height, bool bottomUp, int 
   const Reduction across(width, largestSide), down(height, largestSide);
   const std::uint64_t outRowBytes = std::uint64_t(across.target) * channels;
   std::vector<unsigned char> row;
-  std::vector<std::uint32_t> sums;
+  std::vector<std::uint64_t> sums;  // a block may hold up to 2^32 pixels
   std::unique_ptr<unsigned char[]> pixels;
   try {
     row.resize(stride);
@@ -107,11 +107,11 @@ BmpResult ReadPixels(std::FILE* file, int width, int height, bool bottomUp, int 
   auto flush = [&] {
     if (block < 0) return;
     unsigned char* out = pixels.get() + std::uint64_t(block) * outRowBytes;
-    const std::uint32_t rows = std::uint32_t(down.Count(block, height));
+    const std::uint64_t rows = std::uint64_t(down.Count(block, height));
     for (int x = 0; x < across.target; x++) {
-      const std::uint32_t n = rows * std::uint32_t(across.Count(x, width));
+      const std::uint64_t n = rows * std::uint64_t(across.Count(x, width));
       for (int c = 0; c < channels; c++) {
-        std::uint32_t& sum = sums[std::size_t(x) * channels + c];
+        std::uint64_t& sum = sums[std::size_t(x) * channels + c];
         out[std::size_t(x) * channels + c] = static_cast<unsigned char>((sum + n / 2) / n);
         sum = 0;
       }
@@ -140,7 +140,7 @@ BmpResult ReadPixels(std::FILE* file, int width, int height, bool bottomUp, int 
       block = y / down.factor;
     }
     for (int x = 0; x < width; x++, in += channels) {
-      std::uint32_t* sum = &sums[std::size_t(x / across.factor) * channels];
+      std::uint64_t* sum = &sums[std::size_t(x / across.factor) * channels];
       for (int c = 0; c < channels; c++) sum[c] += in[channels - 1 - c];
     }
   }

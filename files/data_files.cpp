@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/texture_files.h"
 #include "platform/platform.h"
 
 namespace orvex {
@@ -74,6 +75,11 @@ std::string FindDataFolder(const std::string& relativePath) {
     if (fs::is_directory(candidate, error)) return fs::weakly_canonical(candidate, error).string();
   }
   return {};
+}
+
+void ResetFilesState() {
+  theStartDirectory[0] = '\0';
+  theTextureFailures.Clear();
 }
 
 }  // namespace orvex

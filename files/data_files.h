@@ -26,4 +26,8 @@ std::string FindDataFile(const std::string& relativePath);
 // The same lookup for a folder ("spaces"); empty when none exists.
 std::string FindDataFolder(const std::string& relativePath);
 
+// The files module back to its start-up state (for tests): no start-up
+// directory, no texture failure shown (theTextureFailures).
+void ResetFilesState();
+
 }  // namespace orvex

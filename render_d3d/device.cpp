@@ -82,7 +82,6 @@ void ResizeContext(int width, int height) {
 void ResetDeviceState() {
   ShutDownGraphics();
   theDrawingFailures.Clear();
-  theTextureFailures.Clear();
   theFogColor = 0xFF000000;
   for (platform::ColorRef& c : theCustomColors) c = 0x00FFFFFF;
 }

@@ -48,8 +48,8 @@ constexpr platform::ColorRef ColorRefOfD3DColor(d3d::D3DCOLOR c) {
 }
 constexpr d3d::D3DCOLOR D3DColorOfColorRef(platform::ColorRef c) { return ColorRefOfD3DColor(c); }
 
-// Back to the start-up state (for tests): graphics shut down, no failure
-// shown yet, fog colour black, the custom colours white.
+// Back to the start-up state (for tests): graphics shut down, no drawing
+// failure shown yet, fog colour black, the custom colours white.
 void ResetDeviceState();
 
 }  // namespace orvex::render_d3d

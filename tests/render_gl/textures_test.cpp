@@ -24,14 +24,13 @@ class TexturesTest : public testing::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
+    ResetFilesState();
     fs::create_directories(dir_.Path() / "Textures");
     std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s", dir_.Path().c_str());
     backend_->fakeDirectory = "/somewhere/else";  // as after opening a file elsewhere
-    theTextureFailures.Clear();
   }
   void TearDown() override {
-    theTextureFailures.Clear();
-    theStartDirectory[0] = '\0';
+    ResetFilesState();
     GLTest::TearDown();
   }
 
