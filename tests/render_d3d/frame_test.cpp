@@ -268,6 +268,32 @@ TEST_F(D3DFrame, TheSceneObjectsReportALastingFailureOnceAndALostDeviceNever) {
   EXPECT_TRUE(backend_->boxes.empty());
 }
 
+// In the frame itself: the Earth's texture kept from a context that is gone
+// fails at every tile of every frame; that is one box, until a frame draws
+// the Earth without failing.
+TEST_F(D3DFrame, ALastingFailureInTheFrameIsOneBoxUntilAFrameWithoutIt) {
+  d3d::IDirectDrawSurface7* stale = theTextures[kEarthColorSlot];
+  stale->AddRef();
+  ShutDownGraphics();
+  StartGraphics();
+  d3d::IDirectDrawSurface7* sound = theTextures[kEarthColorSlot];
+  theBeamsFlag = 0;
+  SetTiles({FlatTranslation(0, 0, 1), FlatTranslation(0.2f, 0, 1), FlatTranslation(-0.2f, 0, 1)}, {0, 0, 0});
+  const auto frames = [&](d3d::IDirectDrawSurface7* texture, int count) {
+    theTextures[kEarthColorSlot] = texture;
+    for (int i = 0; i < count; i++) DrawFrame();
+  };
+  frames(stale, 3);
+  const RecordedBox box{"Rendering Error in SpinningEarth", "DDERR_INVALIDOBJECT"};
+  EXPECT_EQ(backend_->boxes, std::vector<RecordedBox>{box});
+  frames(sound, 1);
+  EXPECT_THAT(At(Size() / 2, Size() / 2), IsColour(200, 100, 50));
+  frames(stale, 2);
+  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{box, box}));
+  theTextures[kEarthColorSlot] = sound;
+  stale->Release();
+}
+
 TEST_F(D3DFrame, NothingIsDrawnWithoutAWindowOrWhileMinimized) {
   theFogColor = 0xFF00FF00;
   DrawFrame();
