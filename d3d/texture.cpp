@@ -1,5 +1,6 @@
-// Textures from BMP files: read by the program's BMP reader, scaled to
-// power-of-two sides and handed to GL.
+// Textures from BMP files: read by the program's BMP reader (which already
+// reduces an image larger than the layer makes), scaled to power-of-two
+// sides and handed to GL.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -8,14 +9,11 @@
 
 #include "d3d/layer.h"
 #include "files/bmp.h"
+#include "files/texture_files.h"
 
 namespace orvex::d3d {
 
 namespace {
-
-// The largest side the layer makes, whatever the file: a texture of at most
-// 48 MiB.
-constexpr int kLargestSide = 4096;
 
 // The smallest power of two not below n, at most limit.
 int PowerOfTwoSide(int n, int limit) {
@@ -93,8 +91,13 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
   const std::shared_ptr<detail::Core>& core = ours->CoreOf();
   if (core->lost) return DDERR_SURFACELOST;
 
+  // The largest side the layer makes, whatever the file.
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  limit = std::clamp(limit, GLint(1), GLint(kLargestTextureSide));
+
   TextureImage image;
-  switch (DecodeBMPFile(image, path)) {
+  switch (DecodeBMPFile(image, path, limit)) {
     case BmpResult::Ok:
       break;
     case BmpResult::CannotOpen:
@@ -106,9 +109,6 @@ HRESULT D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD*
       return DDERR_OUTOFMEMORY;
   }
 
-  GLint limit = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-  limit = std::min(limit, GLint(kLargestSide));
   const int asked_w = Asked(width), asked_h = Asked(height);
   const int w = PowerOfTwoSide(asked_w ? asked_w : image.width, limit);
   const int h = PowerOfTwoSide(asked_h ? asked_h : image.height, limit);

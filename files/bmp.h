@@ -1,7 +1,9 @@
-// The program's own BMP reader: uncompressed bottom-up bitmaps of 8 or 24
-// bits per pixel, turned into top-down rows, tightly packed, red-green-blue
-// (24 bits) or one luminance byte per pixel (8 bits; the colour table is not
-// used).  DecodeBMPFile says what went wrong and shows nothing, so that each
+// The program's own BMP reader: uncompressed bitmaps of 8 or 24 bits per
+// pixel, stored bottom-up or top-down, turned into top-down rows, tightly
+// packed, red-green-blue (24 bits) or one luminance byte per pixel (8 bits;
+// the colour table is not used).  An image larger than the caller can use
+// is reduced while it is read, by averaging blocks of pixels, so that the
+// full-size image is never held.  DecodeBMPFile says what went wrong and shows nothing, so that each
 // edition words its own failure; ReadBMPFile is the OpenGL editions' reader,
 // which reports every failure in a "Texture Failure" box naming the path.
 // Only regular files are opened (a FIFO or a device would block or never
@@ -24,8 +26,9 @@ struct TextureImage {
   TextureImage& operator=(const TextureImage&) = delete;
 };
 
-// Largest width or height the reader accepts.
-inline constexpr int kMaxTextureDimension = 16384;
+// Largest width or height the reader accepts (an image is read a row at a
+// time, so this bounds one row, not the image).
+inline constexpr int kLargestBmpSide = 65536;
 
 // What DecodeBMPFile found.
 enum class BmpResult {
@@ -36,11 +39,15 @@ enum class BmpResult {
   NoMemory,
 };
 
-// Fills image from the file at path; on any failure leaves image.pixels null,
-// its sizes 0, and says why.  Shows nothing; never throws.
-BmpResult DecodeBMPFile(TextureImage& image, const char* path);
+// Fills image from the file at path, reduced where needed to at most
+// largestSide pixels across and down (each side divided by the smallest
+// whole factor that fits); on any failure leaves image.pixels null, its
+// sizes 0, and says why.  Shows nothing; never throws.
+BmpResult DecodeBMPFile(TextureImage& image, const char* path, int largestSide = kLargestBmpSide);
+// The "Texture Failure" box for the file at path.
+void ShowBMPFailure(const char* path);
 // DecodeBMPFile, with every failure shown in the "Texture Failure" box.
-void ReadBMPFile(TextureImage& image, const char* path);
+void ReadBMPFile(TextureImage& image, const char* path, int largestSide = kLargestBmpSide);
 // Frees the pixels, if any, and sets the pointer to null.
 void FreeTextureImage(TextureImage& image);
 

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/texture_files.h"
 #include "platform/platform.h"
 
 namespace orvex {
@@ -59,10 +60,13 @@ std::vector<fs::path> DataCandidates(const std::string& relativePath) {
 }  // namespace
 
 std::string FindDataFile(const std::string& relativePath) {
-  for (const fs::path& candidate : DataCandidates(relativePath)) {
+  const std::vector<fs::path> candidates = DataCandidates(relativePath);
+  for (const fs::path& candidate : candidates) {
     if (IsFile(candidate)) return candidate.lexically_normal().string();
   }
-  return relativePath;
+  // Named where it was looked for first, so that a box can say where the
+  // file is missing.
+  return candidates.front().lexically_normal().string();
 }
 
 std::string FindDataFolder(const std::string& relativePath) {
@@ -71,6 +75,11 @@ std::string FindDataFolder(const std::string& relativePath) {
     if (fs::is_directory(candidate, error)) return fs::weakly_canonical(candidate, error).string();
   }
   return {};
+}
+
+void ResetFilesState() {
+  theStartDirectory[0] = '\0';
+  theTextureFailures.Clear();
 }
 
 }  // namespace orvex

@@ -19,10 +19,15 @@ void SaveStartDirectory();
 // start-up directory (or the working directory when none was stored), the
 // executable's folder, its ../share/orvex, the build tree's data folder
 // beside it, and the installed data folder.  Gives the first path that
-// exists, or the relative path as given when none does.
+// exists or, when none does, the first place looked (the path in the
+// start-up directory, with '/' as separator).
 std::string FindDataFile(const std::string& relativePath);
 
 // The same lookup for a folder ("spaces"); empty when none exists.
 std::string FindDataFolder(const std::string& relativePath);
+
+// The files module back to its start-up state (for tests): no start-up
+// directory, no texture failure shown (theTextureFailures).
+void ResetFilesState();
 
 }  // namespace orvex

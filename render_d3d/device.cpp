@@ -4,6 +4,7 @@
 
 #include "files/data_files.h"
 #include "files/texture_files.h"
+#include "space/space.h"
 
 namespace orvex::render_d3d {
 
@@ -46,11 +47,12 @@ void LoadTextureFile(IDirect3DDevice7* device, int slot, const char* path) {
   const HRESULT result = D3DXCreateTextureFromFile(device, nullptr, nullptr, nullptr, &format, nullptr,
                                                    &theTextures[slot], nullptr, path, D3DX_FT_DEFAULT);
   if (result < 0) {
+    theTextures[slot] = nullptr;
+    if (!theTextureFailures.FirstFor(path, theDirichletDomain ? theDirichletDomain->Serial() : 0)) return;
     const std::string text =
         std::string("Couldn't load texture from file ") + path +
         ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
     platform::MessageBox(text, "Texture Failure");
-    theTextures[slot] = nullptr;
   }
 }
 
@@ -79,6 +81,7 @@ void ResizeContext(int width, int height) {
 
 void ResetDeviceState() {
   ShutDownGraphics();
+  theDrawingFailures.Clear();
   theFogColor = 0xFF000000;
   for (platform::ColorRef& c : theCustomColors) c = 0x00FFFFFF;
 }

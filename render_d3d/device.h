@@ -30,8 +30,9 @@ d3d::HRESULT InitGraphics();
 // Releases the textures and the context and stops D3DX; safe after a
 // partial or failed InitGraphics.
 void ShutDownGraphics();
-// One texture slot from a BMP file; a failure is shown in a "Texture
-// Failure" box naming path, and the slot stays null.
+// One texture slot from a BMP file; a failure leaves the slot null and is
+// shown in a "Texture Failure" box naming path, once for the file as it is
+// and the space that is open (theTextureFailures).
 void LoadTextureFile(d3d::IDirect3DDevice7* device, int slot, const char* path);
 // Options > Fog Color...: the colour dialog with theFogColor; a confirmed
 // choice replaces it.
@@ -47,8 +48,8 @@ constexpr platform::ColorRef ColorRefOfD3DColor(d3d::D3DCOLOR c) {
 }
 constexpr d3d::D3DCOLOR D3DColorOfColorRef(platform::ColorRef c) { return ColorRefOfD3DColor(c); }
 
-// Back to the start-up state (for tests): graphics shut down, fog colour
-// black, the custom colours white.
+// Back to the start-up state (for tests): graphics shut down, no drawing
+// failure shown yet, fog colour black, the custom colours white.
 void ResetDeviceState();
 
 }  // namespace orvex::render_d3d

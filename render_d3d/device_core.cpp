@@ -1,6 +1,7 @@
 #include "render_d3d/device_core.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/program.h"
 
@@ -9,6 +10,7 @@ namespace orvex::render_d3d {
 using namespace d3d;
 
 const DWORD theHardwareLevels[3] = {D3DX_HWLEVEL_TL, D3DX_HWLEVEL_RASTER, D3DX_HWLEVEL_2D};
+DrawingFailures theDrawingFailures;
 
 namespace {
 constexpr int kErrorTextSize = 256;
@@ -48,7 +50,18 @@ void CheckResult(HRESULT code) {
   char* buffer = static_cast<char*>(std::malloc(kErrorTextSize));
   if (!buffer) throw new CException("Out of memory.");
   D3DXGetErrorString(code, kErrorTextSize, buffer);
+  if (code == DDERR_SURFACELOST) throw new DeviceLost(buffer, true);
   throw new CException(buffer, true);
+}
+
+bool DrawingFailures::FirstFor(const char* title) {
+  failedThisFrame_.insert(title);
+  return failing_.insert(title).second;
+}
+
+void DrawingFailures::EndFrame() {
+  failing_ = std::move(failedThisFrame_);
+  failedThisFrame_.clear();
 }
 
 void ShowD3DXError(HRESULT code) {

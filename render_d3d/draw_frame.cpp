@@ -131,6 +131,7 @@ void DrawFrame() {
       device->Release();
     }
   }
+  theDrawingFailures.EndFrame();
 }
 
 void DrawSpaceshipBackdrop(IDirect3DDevice7* device) {

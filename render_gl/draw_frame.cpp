@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "render_gl/beams.h"
+#include "render_gl/overlay_text.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
 #include "space/beams.h"
@@ -56,6 +57,7 @@ void DrawFrame() {
   } else {
     DrawEye(0);
   }
+  if (theNumMatrices == 0) DrawInstructionsHint();
 
   glFlush();
   platform::SwapBuffers(platform::theDeviceContext);

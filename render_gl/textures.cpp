@@ -2,12 +2,14 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "files/bmp.h"
 #include "files/data_files.h"
 #include "files/texture_files.h"
 #include "platform/platform.h"
+#include "space/space.h"
 
 namespace orvex {
 
@@ -15,11 +17,18 @@ void LoadTextures() {
   // The file-open dialog leaves the working directory at the chosen file's
   // folder; the relative texture paths start from the start-up directory.
   platform::SetCurrentDirectory(theStartDirectory);
+  // No image is read larger than GL can take or than is worth its memory.
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  largest = std::clamp(largest, GLint(1), GLint(kLargestTextureSide));
+  const unsigned long space = theDirichletDomain ? theDirichletDomain->Serial() : 0;
 
   for (unsigned int i = 0; i < static_cast<unsigned int>(kTextureCount); i++) {
     const std::string path = FindDataFile(theTextureFiles[i]);
     TextureImage image;
-    ReadBMPFile(image, path.c_str());
+    if (DecodeBMPFile(image, path.c_str(), largest) != BmpResult::Ok &&
+        theTextureFailures.FirstFor(path, space))
+      ShowBMPFailure(path.c_str());
     if (image.pixels) {
       const bool colour = image.depth == 24;
       const int rowBytes = image.width * (colour ? 3 : 1);

@@ -12,9 +12,10 @@ enum TextureName : unsigned int {
   kSpaceshipTexture = 4,
 };
 
-// Returns to theStartDirectory, then reads and uploads the four textures;
-// every file that cannot be read is reported and its name stays without an
-// image.  Needs the GL context current.
+// Returns to theStartDirectory, then reads and uploads the four textures,
+// each at most as large as GL takes and kLargestTextureSide; a file that
+// cannot be read is reported (once, theTextureFailures) and its name stays
+// without an image.  Needs the GL context current.
 void LoadTextures();
 // Unbinds texture name 0 and deletes names 1 to 4, one call each.
 void DeleteTextures();

@@ -19,7 +19,10 @@
 #include <QStyle>
 #include <QSurfaceFormat>
 #include <QTreeView>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/qt/qt_windows.h"
@@ -50,6 +53,56 @@ void PrepareApplication() {
   format.setDepthBufferSize(16);
   format.setSwapInterval(0);
   QSurfaceFormat::setDefaultFormat(format);
+}
+
+// Qt aborts the process, after a few lines about its platform plugins,
+// when it cannot open the display.  While the application object is made,
+// Qt's messages are held back: if it cannot start, the program says so in
+// one line of its own and exits with status 1; otherwise they are passed
+// on as they came.
+struct HeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+std::vector<HeldMessage>* theHeldMessages = nullptr;
+const char* theProgramName = "orvex";
+
+[[noreturn]] void CannotOpenTheDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const std::string where = display && *display ? "\"" + std::string(display) + "\"" : "(DISPLAY is not set)";
+  std::fprintf(stderr, "%s: cannot open the display %s; set DISPLAY or run under a desktop session\n",
+               theProgramName, where.c_str());
+  std::fflush(stderr);
+  // Qt is half made: leave without running its destructors.
+  std::_Exit(1);
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) CannotOpenTheDisplay();
+  theHeldMessages->push_back({type, context.category ? context.category : "", text});
+}
+
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+  if (argc > 0 && argv[0] && *argv[0]) {
+    const char* slash = std::strrchr(argv[0], '/');
+    theProgramName = slash ? slash + 1 : argv[0];
+  }
+  std::vector<HeldMessage> held;
+  theHeldMessages = &held;
+  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  theHeldMessages = nullptr;
+  for (const HeldMessage& m : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
+    if (previous) {
+      previous(m.type, context, m.text);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+    }
+  }
+  return app;
 }
 
 QCursor MakeCursor(const CursorImage& image) {
@@ -126,7 +179,7 @@ class QtBackend : public Backend {
  public:
   QtBackend(int& argc, char** argv) {
     PrepareApplication();
-    app_ = std::make_unique<QApplication>(argc, argv);
+    app_ = MakeApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     auto displayChanged = [] {
       QScreen* screen = QGuiApplication::primaryScreen();

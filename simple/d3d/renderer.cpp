@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "render_gl/overlay_text.h"
 #include "simple/projection.h"
 #include "simple/scenery.h"
 #include "space/exception.h"
@@ -20,8 +21,8 @@ using namespace d3d;
 namespace {
 
 constexpr D3DCOLOR kBackground = 0xFFC0C0C0;  // light grey
-constexpr D3DCOLOR kHintColour = 0x0000FFFF;  // cyan
-constexpr char kHint[] = "Choose Instructions... from the Help menu.";
+constexpr D3DCOLOR kHintD3DColour =
+    D3DCOLOR(kHintColour.red) << 16 | D3DCOLOR(kHintColour.green) << 8 | D3DCOLOR(kHintColour.blue);
 constexpr D3DCOLOR kNoFog = 0xFFFFFFFF;  // the specular colour: full picture
 
 D3DCOLOR Colour(const float (&rgb)[3]) {
@@ -37,22 +38,20 @@ constexpr float kSceneryCubeFaces[2][4][3] = {
 };
 
 // Runs draw with the device of theContext, which is released afterwards.
-// A failure is shown in a box under title and ends this solid's drawing;
-// the frame goes on.
+// A failure is shown in a box under title (once while it lasts) and ends
+// this solid's drawing; the frame goes on.  A lost device, or none, ends
+// the frame.
 template <typename Draw>
 void DrawWithDevice(const char* title, Draw&& draw) {
-  IDirect3DDevice7* device = nullptr;
-  try {
-    device = theContext ? theContext->GetD3DDevice() : nullptr;
-    if (!device) throw new CException("Couldn't get D3DDevice from D3DContext.");
+  render_d3d::DrawReportingFailures(title, [&] {
+    IDirect3DDevice7* device = theContext ? theContext->GetD3DDevice() : nullptr;
+    if (!device) throw new render_d3d::DeviceLost("Couldn't get D3DDevice from D3DContext.");
+    const struct Held {
+      IDirect3DDevice7* device;
+      ~Held() { device->Release(); }
+    } held{device};
     draw(device);
-  } catch (CException* exception) {
-    platform::MessageBox(exception->GetErrorText(), title);
-    delete exception;
-  } catch (...) {
-    platform::MessageBox("Unknown exception.", title);
-  }
-  if (device) device->Release();
+  });
 }
 
 // world = the spin about the solid's own axis, then its placement.
@@ -150,7 +149,7 @@ void DrawFrame() {
     device->Release();
     device = nullptr;
 
-    CheckResult(theContext->DrawDebugText(0.1f, 0.1f, kHintColour, kHint));
+    CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintD3DColour, kInstructionsHint));
     CheckResult(theContext->UpdateFrame(0));
   } catch (CException* exception) {
     delete exception;
@@ -160,6 +159,7 @@ void DrawFrame() {
     platform::MessageBox("Unknown exception -- couldn't render scene.", "Rendering Error");
     letGo();
   }
+  render_d3d::theDrawingFailures.EndFrame();
 }
 
 }  // namespace orvex

@@ -1,5 +1,6 @@
-// The BMP reader: the row flip and channel swap, row padding, and every
-// header or file it must refuse (with the "Texture Failure" box naming the
+// The BMP reader: the row flip and channel swap, row padding, top-down
+// files and the header fields writers leave loose, the reduction of images
+// larger than asked for, and every header or file it must refuse (with the "Texture Failure" box naming the
 // path, or the decoder's reason and no box) without reading past what the
 // header describes.
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,11 +181,13 @@ TEST_F(BmpReaderTest, HostileHeadersAreRejected) {
        [](bmp::Header& h, Bytes& s) { h.depth = 1, s.resize(4 * 2), h.fileSize = h.dataOffset + 8; }},
       {"run-length compressed", [](bmp::Header& h, Bytes&) { h.compression = 1; }, 8},
       {"bit fields", [](bmp::Header& h, Bytes&) { h.compression = 3; }},
-      {"top-down rows", [](bmp::Header& h, Bytes&) { h.height = -2; }},
       {"zero width", [](bmp::Header& h, Bytes&) { h.width = 0; }},
       {"zero height", [](bmp::Header& h, Bytes&) { h.height = 0; }},
       {"negative width", [](bmp::Header& h, Bytes&) { h.width = -4; }},
-      {"huge width", [](bmp::Header& h, Bytes&) { h.width = kMaxTextureDimension + 1, h.height = 1; }},
+      {"huge width", [](bmp::Header& h, Bytes&) { h.width = kLargestBmpSide + 1, h.height = 1; }},
+      {"huge top-down height", [](bmp::Header& h, Bytes&) { h.height = -(kLargestBmpSide + 1); }},
+      {"most negative height",
+       [](bmp::Header& h, Bytes&) { h.height = std::numeric_limits<std::int32_t>::min(); }},
       {"overflowing size", [](bmp::Header& h, Bytes&) { h.width = h.height = 0x7fffffff; }},
       {"size product wrapping 32 bits",
        [](bmp::Header& h, Bytes& s) {
@@ -192,16 +196,14 @@ TEST_F(BmpReaderTest, HostileHeadersAreRejected) {
        }},
       {"data offset inside the file header", [](bmp::Header& h, Bytes&) { h.dataOffset = 10; }},
       {"data offset leaving a short info header", [](bmp::Header& h, Bytes&) { h.dataOffset = 14 + 39; }},
-      {"data offset beyond the file size", [](bmp::Header& h, Bytes&) { h.dataOffset = h.fileSize + 1; }},
       {"data offset far beyond the file",
        [](bmp::Header& h, Bytes&) { h.dataOffset = h.fileSize = 0xfffffff0u; }},
-      {"file size below the data offset", [](bmp::Header& h, Bytes&) { h.fileSize = h.dataOffset - 1; }},
-      {"file size beyond the file", [](bmp::Header& h, Bytes&) { h.fileSize += 1; }},
-      {"file size of 4 GB", [](bmp::Header& h, Bytes&) { h.fileSize = 0xffffffffu; }},
-      {"pixel data longer than the rows",
-       [](bmp::Header& h, Bytes& s) { s.resize(s.size() + 4), h.fileSize += 4; }},
       {"pixel data shorter than the rows",
        [](bmp::Header& h, Bytes& s) { s.resize(s.size() - 1), h.fileSize -= 1; }},
+      {"pixel data shorter than the rows, file size 0",
+       [](bmp::Header& h, Bytes& s) { s.resize(s.size() - 1), h.fileSize = 0; }},
+      {"top-down pixel data shorter than the rows",
+       [](bmp::Header& h, Bytes& s) { s.resize(s.size() - 1), h.height = -2; }},
       {"unpadded rows of odd width",
        [](bmp::Header& h, Bytes& s) { h.width = 3, s.resize(3 * 3 * 2), h.fileSize = h.dataOffset + 18; }},
       {"core header", [](bmp::Header& h, Bytes&) { h.infoSize = 12; }},
@@ -215,6 +217,112 @@ TEST_F(BmpReaderTest, HostileHeadersAreRejected) {
     Bytes stored(c.depth == 24 ? 24 : 8, 7);
     c.spoil(header, stored);
     ExpectRejected(Write(bmp::Encode(header, stored)));
+  }
+}
+
+// Files that many writers make: the file size field left 0 or wrong, more
+// after the pixels, rows stored top-down (negative height).  Each gives the
+// same pixels as the plain file.
+TEST_F(BmpReaderTest, LooseHeaderFieldsTrailingBytesAndTopDownRowsAreRead) {
+  struct Case {
+    const char* name;
+    int depth;
+    std::function<void(bmp::Header&, Bytes& stored)> loosen;
+  };
+  const auto topDown = [](bmp::Header& h, Bytes& s) {
+    // The same image with its rows stored in the other order.
+    const std::size_t stride = bmp::RowStride(h.width, h.depth);
+    Bytes flipped;
+    for (std::size_t row = s.size() / stride; row-- > 0;)
+      flipped.insert(flipped.end(), s.begin() + std::ptrdiff_t(row * stride),
+                     s.begin() + std::ptrdiff_t((row + 1) * stride));
+    s = flipped;
+    h.height = -h.height;
+  };
+  const std::vector<Case> cases = {
+      {"file size 0", 24, [](bmp::Header& h, Bytes&) { h.fileSize = 0; }},
+      {"file size 0, 8 bits", 8, [](bmp::Header& h, Bytes&) { h.fileSize = 0; }},
+      {"file size beyond the file", 24, [](bmp::Header& h, Bytes&) { h.fileSize += 100; }},
+      {"file size below the data offset", 24, [](bmp::Header& h, Bytes&) { h.fileSize = h.dataOffset - 1; }},
+      {"bytes after the pixels", 24,
+       [](bmp::Header& h, Bytes& s) { s.resize(s.size() + 37, 0xEE), h.fileSize += 37; }},
+      {"bytes after the pixels, file size of the pixels only", 24,
+       [](bmp::Header&, Bytes& s) { s.resize(s.size() + 37, 0xEE); }},
+      {"a gap before the pixels", 24,
+       [](bmp::Header& h, Bytes&) { h.dataOffset += 6, h.fileSize += 6; }},  // written as zeros
+      {"top-down rows", 24, topDown},
+      {"top-down rows, 8 bits", 8, topDown},
+      {"top-down rows, file size 0, bytes after", 24,
+       [&](bmp::Header& h, Bytes& s) { topDown(h, s), s.resize(s.size() + 5), h.fileSize = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 3 x 3: rows are padded, so a wrong stride would show.
+    Bytes pixels;
+    for (int i = 0; i < 3 * 3 * c.depth / 8; i++) pixels.push_back(std::uint8_t(20 + i));
+    bmp::Header header = bmp::Make(3, 3, std::uint16_t(c.depth));
+    Bytes stored = bmp::StoreRows(3, 3, c.depth, pixels);
+    c.loosen(header, stored);
+    TextureImage image;
+    ReadBMPFile(image, Write(bmp::Encode(header, stored)).c_str());
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 3);
+    EXPECT_EQ(PixelsOf(image), pixels);
+  }
+  EXPECT_TRUE(backend_->boxes.empty());
+}
+
+// An image larger than asked for is reduced while it is read: each side by
+// the smallest whole factor that fits, each pixel the rounded mean of its
+// block (a shorter last block where the side does not divide).
+TEST_F(BmpReaderTest, ImagesLargerThanAskedForAreReducedByBlockMeans) {
+  struct Case {
+    const char* name;
+    int width, height, depth, largest;
+    bool topDown;
+    int expectWidth, expectHeight;
+  };
+  const Case cases[] = {
+      {"8x6 to 4", 8, 6, 24, 4, false, 4, 3},
+      {"8x6 to 4, top-down", 8, 6, 24, 4, true, 4, 3},
+      {"5x3 grey to 2", 5, 3, 8, 2, false, 2, 2},
+      {"7x1 to 3", 7, 1, 24, 3, false, 3, 1},
+      {"1x9 grey to 4, top-down", 1, 9, 8, 4, true, 1, 3},
+      {"4x2 kept at 4", 4, 2, 24, 4, false, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int channels = c.depth / 8;
+    Bytes pixels;
+    for (int i = 0; i < c.width * c.height * channels; i++) pixels.push_back(std::uint8_t((i * 37) % 251));
+    bmp::Header header = bmp::Make(c.width, c.height, std::uint16_t(c.depth));
+    Bytes stored = bmp::StoreRows(c.width, c.height, c.depth, pixels);
+    if (c.topDown) {
+      const Bytes bottomUp = stored;
+      const std::size_t stride = bmp::RowStride(c.width, c.depth);
+      for (int row = 0; row < c.height; row++)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t((c.height - 1 - row) * stride), stride,
+                    stored.begin() + std::ptrdiff_t(row * stride));
+      header.height = -header.height;
+    }
+    // The block means, worked out from the top-down pixels.
+    const int fx = (c.width + c.largest - 1) / c.largest, fy = (c.height + c.largest - 1) / c.largest;
+    Bytes expected;
+    for (int by = 0; by < c.expectHeight; by++)
+      for (int bx = 0; bx < c.expectWidth; bx++)
+        for (int ch = 0; ch < channels; ch++) {
+          int sum = 0, n = 0;
+          for (int y = by * fy; y < std::min(c.height, (by + 1) * fy); y++)
+            for (int x = bx * fx; x < std::min(c.width, (bx + 1) * fx); x++, n++)
+              sum += pixels[std::size_t((y * c.width + x) * channels + ch)];
+          expected.push_back(std::uint8_t((sum + n / 2) / n));
+        }
+    TextureImage image;
+    ASSERT_EQ(DecodeBMPFile(image, Write(bmp::Encode(header, stored)).c_str(), c.largest), BmpResult::Ok);
+    EXPECT_EQ(image.width, c.expectWidth);
+    EXPECT_EQ(image.height, c.expectHeight);
+    EXPECT_EQ(image.depth, c.depth);
+    EXPECT_EQ(PixelsOf(image), expected);
   }
 }
 
@@ -242,7 +350,8 @@ TEST(StartDirectory, KeepsUpTo254CharactersAndFindsFilesThere) {
   backend->fakeDirectory = fits + "b";
   SaveStartDirectory();
   EXPECT_EQ(std::string(theStartDirectory), "");
-  EXPECT_EQ(FindDataFile("Textures\\Nothing.bmp"), "Textures\\Nothing.bmp");
+  // A file found nowhere is named where it was looked for first, with '/'.
+  EXPECT_EQ(FindDataFile("Textures\\Nothing.bmp"), "Textures/Nothing.bmp");
 
   const testing::TempDir temp;
   const std::filesystem::path& dir = temp.Path();
@@ -251,6 +360,7 @@ TEST(StartDirectory, KeepsUpTo254CharactersAndFindsFilesThere) {
   backend->fakeDirectory = dir.string();
   SaveStartDirectory();
   EXPECT_EQ(FindDataFile("Textures\\Some.bmp"), (dir / "Textures" / "Some.bmp").string());
+  EXPECT_EQ(FindDataFile("Textures\\Nothing.bmp"), (dir / "Textures" / "Nothing.bmp").string());
   theStartDirectory[0] = '\0';
 }
 

@@ -48,7 +48,9 @@ entry_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }  # entry_key FILE KEY
 need bin/orvex-complete-gl
 check "bin/orvex-complete-gl is executable" test -x "$prefix/bin/orvex-complete-gl"
 for t in EarthColor EarthGrey Beam Spaceship; do need "share/orvex/Textures/$t.bmp"; done
-for s in flat/CubeTorus.gen spherical/QuaternionSpace.mat hyperbolic/SeifertWeberSpace.gen; do
+# The catalogues say what each sample is and which of their boxes are by design.
+for s in README.md hyperbolic/census/README.md hyperbolic/census/catalogue.csv flat/CubeTorus.gen \
+  spherical/QuaternionSpace.mat hyperbolic/SeifertWeberSpace.gen; do
   need "share/orvex/spaces/$s"
 done
 count=$(find "$prefix/share/orvex/spaces" -name '*.gen' -o -name '*.mat' 2>/dev/null | wc -l)
@@ -69,6 +71,8 @@ for program in "${programs[@]}"; do
     continue
   fi
   check "$(basename "$entry") passes desktop-file-validate" desktop-file-validate "$entry"
+  hints=$(desktop-file-validate "$entry" 2>&1)
+  check "$(basename "$entry") draws no hints from desktop-file-validate${hints:+: $hints}" test -z "$hints"
   exec_line=$(entry_key "$entry" Exec)
   case $program in
     orvex-complete-*)
@@ -78,7 +82,8 @@ for program in "${programs[@]}"; do
       ;;
     *) check "$program is started without a file: Exec=$exec_line" test "$exec_line" = "$program" ;;
   esac
-  check "$program is in Education;Science;Math;" test "$(entry_key "$entry" Categories)" = "Education;Science;Math;"
+  # One main category, so that menus list the program once.
+  check "$program is in Science;Math;" test "$(entry_key "$entry" Categories)" = "Science;Math;"
   icon=$(entry_key "$entry" Icon)
   for size in 16 22 24 32 48 64 128 256; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png

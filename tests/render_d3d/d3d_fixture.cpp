@@ -25,6 +25,7 @@ void D3DTest::SetUp() {
   ResetFrameState();
   ResetViewerState(kDirect3DEdition);
   FreeSpace();
+  ResetFilesState();
   platform::theWindowIsMinimized = 0;
   backend_->clientRect = {0, 0, gl_.Width(), gl_.Height()};
   platform::theMainWindow = platform::RecordingBackend::FakeWindow();
@@ -41,7 +42,7 @@ void D3DTest::TearDown() {
   d3d::testing::ResetMachine();
   FreeSpace();
   ResetViewerState(kOpenGLEdition);
-  theStartDirectory[0] = '\0';
+  ResetFilesState();
   platform::theMainWindow = nullptr;
 }
 

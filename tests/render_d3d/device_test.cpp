@@ -31,8 +31,9 @@ class D3DDevice : public testing::D3DTest {
     for (const std::string& c : backend_->glCalls) n += c == call;
     return n;
   }
+  // Named where it was looked for, with '/'.
   static std::string TextureBox(const char* file) {
-    return std::string("Couldn't load texture from file Textures\\") + file +
+    return "Couldn't load texture from file " + FindDataFile(std::string("Textures\\") + file) +
            ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
   }
 };
@@ -75,11 +76,13 @@ TEST_F(D3DDevice, AMissingOrBrokenTextureIsOneBoxAndAnAbsentSlot) {
   std::filesystem::remove(dir_.Path() / "Textures" / "Beam.bmp");
   dir_.Write("Textures/EarthGrey.bmp", "BM not a bitmap");
   StartGraphics();
-  // The broken file is named where it was found, the missing one as asked for.
-  const std::string broken =
-      "Couldn't load texture from file " + FindDataFile("Textures\\EarthGrey.bmp") +
-      ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
-  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"Texture Failure", broken},
+  // The broken file is named where it was found, the missing one where it
+  // was looked for first: in the start-up directory.
+  EXPECT_EQ(TextureBox("Beam.bmp"), "Couldn't load texture from file " +
+                                        (dir_.Path() / "Textures" / "Beam.bmp").string() +
+                                        ".  Most likely the file is missing or your graphics card lacks "
+                                        "sufficient memory.");
+  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"Texture Failure", TextureBox("EarthGrey.bmp")},
                                                        {"Texture Failure", TextureBox("Beam.bmp")}}));
   EXPECT_NE(theTextures[kEarthColorSlot], nullptr);
   EXPECT_EQ(theTextures[kEarthGreySlot], nullptr);

@@ -53,8 +53,9 @@ class D3DEditionTest : public testing::ShellTest {
   static void DisplayChange() {
     Send(Message::DisplayChange, 32, platform::LParam(platform::MakeLong(1024, 768)));
   }
-  static std::string TextureBox(const char* file) {
-    return std::string("Couldn't load texture from file Textures\\") + file +
+  // Named where it was looked for: in the start-up directory.
+  std::string TextureBox(const char* file) const {
+    return "Couldn't load texture from file " + (startDirectory_.Path() / "Textures" / file).string() +
            ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
   }
 };
@@ -90,11 +91,30 @@ TEST_F(D3DEditionTest, NoLevelAtStartUpIsOneD3DXBoxAndNoFrame) {
   EXPECT_EQ(platform::theMainWindow, nullptr);
 }
 
-TEST_F(D3DEditionTest, AMissingTextureIsReportedAtStartUpAndAtEveryRebuild) {
-  std::filesystem::remove(startDirectory_.Path() / "Textures" / "Beam.bmp");
-  RunD3D({[&] { DisplayChange(); }});
+// A texture that cannot be loaded is reported at start-up, and again only
+// once the file has changed or another space has been opened, however
+// often the device is rebuilt.
+TEST_F(D3DEditionTest, AMissingTextureIsReportedOnceUntilItChangesOrAnotherSpaceIsOpened) {
+  const std::filesystem::path beam = startDirectory_.Path() / "Textures" / "Beam.bmp";
+  std::filesystem::remove(beam);
+  std::vector<std::size_t> boxes;
+  RunD3D({[&] {
+            DisplayChange();
+            d3d::testing::LoseAllContexts();
+          },
+          [&] {
+            boxes.push_back(backend_->boxes.size());  // a rebuild and a recovery later
+            startDirectory_.Write("Textures/Beam.bmp", "BM broken");
+            DisplayChange();
+            DisplayChange();
+            boxes.push_back(backend_->boxes.size());
+            LoadSpaceFile(SamplePath("flat/CubeTorus.gen").c_str());
+            DisplayChange();
+            boxes.push_back(backend_->boxes.size());
+          }});
+  EXPECT_EQ(boxes, (std::vector<std::size_t>{1, 2, 3}));
   const RecordedBox box{"Texture Failure", TextureBox("Beam.bmp")};
-  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{box, box}));
+  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{box, box, box}));
 }
 
 TEST_F(D3DEditionTest, ADisplayChangeRebuildsFromTheStartDirectoryUnlessMinimized) {

@@ -220,21 +220,78 @@ TEST_F(D3DFrame, StereoPutsTheEyesInTheirChannelsAndAddsThem) {
   EXPECT_TRUE(backend_->boxes.empty());
 }
 
-TEST_F(D3DFrame, TheSceneObjectsReportTheirOwnFailures) {
-  // Drawing outside a scene fails at the drawing call.
-  d3d::IDirect3DDevice7* device = theContext->GetD3DDevice();
+// A scene object's failure is its own box, once while it lasts (not per
+// tile per frame), and again after a frame in which the object drew; a lost
+// device is no box at all but goes on to the frame, which rebuilds.
+TEST_F(D3DFrame, TheSceneObjectsReportALastingFailureOnceAndALostDeviceNever) {
   const Matrix44 tile = FlatTranslation(0, 0, 1), placement = IdentityMatrix();
-  theEarth->Draw(device, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
   BeamMesh mesh;
   mesh.vertexPoints = {0, 0, 1, 1};
   mesh.vertexFog = {0};
   mesh.corners.resize(8);
   mesh.edgeEnds = {0, 0, 0, 0};
-  RenderBeams(device, mesh, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
+  // Drawing outside a scene fails at the drawing call: three frames of two
+  // tiles each.
+  const auto drawOutsideAScene = [&](int frames) {
+    d3d::IDirect3DDevice7* device = theContext->GetD3DDevice();
+    for (int frame = 0; frame < frames; frame++) {
+      for (int i = 0; i < 2; i++) {
+        theEarth->Draw(device, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
+        RenderBeams(device, mesh, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
+      }
+      theDrawingFailures.EndFrame();
+    }
+    device->Release();
+  };
+  drawOutsideAScene(3);
+  const std::vector<RecordedBox> once{{"Rendering Error in SpinningEarth", "D3DERR_SCENE_NOT_IN_SCENE"},
+                                      {"Rendering Error in RenderBeams()", "D3DERR_SCENE_NOT_IN_SCENE"}};
+  EXPECT_EQ(backend_->boxes, once);
+  theBeamsFlag = 0;
+  DrawFrame();  // the Earth draws; the beams are not drawn at all
+  drawOutsideAScene(1);
+  EXPECT_EQ(backend_->boxes.size(), 4u);
+
+  backend_->boxes.clear();
+  d3d::testing::LoseAllContexts();
+  d3d::IDirect3DDevice7* device = theContext->GetD3DDevice();
+  for (int object = 0; object < 2; object++) {
+    try {
+      if (object == 0) theEarth->Draw(device, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
+      if (object == 1) RenderBeams(device, mesh, tile, placement, nullptr, 0xFFFFFFFF, 0, FogSpecular);
+      ADD_FAILURE() << "the loss did not reach the frame";
+    } catch (DeviceLost* lost) {
+      delete lost;
+    }
+  }
   device->Release();
-  EXPECT_EQ(backend_->boxes,
-            (std::vector<RecordedBox>{{"Rendering Error in SpinningEarth", "D3DERR_SCENE_NOT_IN_SCENE"},
-                                      {"Rendering Error in RenderBeams()", "D3DERR_SCENE_NOT_IN_SCENE"}}));
+  EXPECT_TRUE(backend_->boxes.empty());
+}
+
+// In the frame itself: the Earth's texture kept from a context that is gone
+// fails at every tile of every frame; that is one box, until a frame draws
+// the Earth without failing.
+TEST_F(D3DFrame, ALastingFailureInTheFrameIsOneBoxUntilAFrameWithoutIt) {
+  d3d::IDirectDrawSurface7* stale = theTextures[kEarthColorSlot];
+  stale->AddRef();
+  ShutDownGraphics();
+  StartGraphics();
+  d3d::IDirectDrawSurface7* sound = theTextures[kEarthColorSlot];
+  theBeamsFlag = 0;
+  SetTiles({FlatTranslation(0, 0, 1), FlatTranslation(0.2f, 0, 1), FlatTranslation(-0.2f, 0, 1)}, {0, 0, 0});
+  const auto frames = [&](d3d::IDirectDrawSurface7* texture, int count) {
+    theTextures[kEarthColorSlot] = texture;
+    for (int i = 0; i < count; i++) DrawFrame();
+  };
+  frames(stale, 3);
+  const RecordedBox box{"Rendering Error in SpinningEarth", "DDERR_INVALIDOBJECT"};
+  EXPECT_EQ(backend_->boxes, std::vector<RecordedBox>{box});
+  frames(sound, 1);
+  EXPECT_THAT(At(Size() / 2, Size() / 2), IsColour(200, 100, 50));
+  frames(stale, 2);
+  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{box, box}));
+  theTextures[kEarthColorSlot] = sound;
+  stale->Release();
 }
 
 TEST_F(D3DFrame, NothingIsDrawnWithoutAWindowOrWhileMinimized) {

@@ -10,6 +10,7 @@
 
 #include "files/bmp.h"
 #include "files/data_files.h"
+#include "files/texture_files.h"
 #include "tests/render_gl/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make_textures/bmp_writer.h"
@@ -23,12 +24,13 @@ class TexturesTest : public testing::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
+    ResetFilesState();
     fs::create_directories(dir_.Path() / "Textures");
     std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s", dir_.Path().c_str());
     backend_->fakeDirectory = "/somewhere/else";  // as after opening a file elsewhere
   }
   void TearDown() override {
-    theStartDirectory[0] = '\0';
+    ResetFilesState();
     GLTest::TearDown();
   }
 
@@ -94,24 +96,51 @@ TEST_F(TexturesTest, LoadsAllFourUnderTheirNamesFromTheStartDirectory) {
   EXPECT_FALSE(glIsTexture(kSpaceshipTexture));
 }
 
-TEST_F(TexturesTest, EachMissingFileGetsItsBoxAndItsNameStaysEmpty) {
+// Each missing file gets its box, naming where it was looked for, and its
+// name stays empty; a rebuild does not report it again until the file has
+// changed.
+TEST_F(TexturesTest, EachMissingFileGetsItsBoxOnceAndItsNameStaysEmpty) {
   WriteTexture("Beam.bmp", 8, 4, 24, std::vector<std::uint8_t>(8 * 4 * 3, 90));
   LoadTextures();
-  std::vector<std::string> named;
-  for (const auto& box : backend_->boxes) {
-    EXPECT_EQ(box.caption, "Texture Failure");
-    named.push_back(box.text);
-  }
-  const auto text = [](const char* path) {
-    return std::string("Couldn't load texture from file ") + path +
+  const auto text = [this](const char* file) {
+    return "Couldn't load texture from file " + (dir_.Path() / "Textures" / file).string() +
            ".  Most likely the file is missing or invalid.";
   };
-  // (Unless a copy is installed or lies beside the test program.)
-  EXPECT_EQ(named,
-            (std::vector<std::string>{text("Textures\\EarthColor.bmp"), text("Textures\\EarthGrey.bmp"),
-                                      text("Textures\\Spaceship.bmp")}));
+  const auto named = [this] {
+    std::vector<std::string> texts;
+    for (const auto& box : backend_->boxes) {
+      EXPECT_EQ(box.caption, "Texture Failure");
+      texts.push_back(box.text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(named(),
+            (std::vector<std::string>{text("EarthColor.bmp"), text("EarthGrey.bmp"), text("Spaceship.bmp")}));
   EXPECT_FALSE(glIsTexture(kEarthColorTexture));
   EXPECT_EQ(Level0(kBeamTexture, GL_TEXTURE_WIDTH), 8);
+
+  backend_->boxes.clear();
+  DeleteTextures();
+  LoadTextures();  // as after a display change
+  EXPECT_TRUE(backend_->boxes.empty());
+  bmp::WriteFile((dir_.Path() / "Textures" / "EarthGrey.bmp").string(), {'B', 'M'});
+  DeleteTextures();
+  LoadTextures();
+  EXPECT_EQ(named(), std::vector<std::string>{text("EarthGrey.bmp")});
+}
+
+// No texture is larger than kLargestTextureSide: a wider image is reduced
+// as it is read (a short one, so that the test stays small).
+TEST_F(TexturesTest, AnImageWiderThanTheLargestSideIsReducedToFit) {
+  const int width = 2 * kLargestTextureSide + 10;
+  WriteTexture("Beam.bmp", width, 2, 24, std::vector<std::uint8_t>(std::size_t(width) * 2 * 3, 90));
+  WriteTexture("EarthGrey.bmp", 2, 3 * kLargestTextureSide, 8,
+               std::vector<std::uint8_t>(6 * kLargestTextureSide, 7));
+  LoadTextures();
+  EXPECT_EQ(Level0(kBeamTexture, GL_TEXTURE_WIDTH), (width + 2) / 3);
+  EXPECT_EQ(Level0(kBeamTexture, GL_TEXTURE_HEIGHT), 2);
+  EXPECT_EQ(Level0(kEarthGreyTexture, GL_TEXTURE_WIDTH), 2);
+  EXPECT_EQ(Level0(kEarthGreyTexture, GL_TEXTURE_HEIGHT), kLargestTextureSide);
 }
 
 // The textures the build makes: power-of-two sizes the reader takes.

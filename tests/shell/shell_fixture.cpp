@@ -25,7 +25,7 @@ void ResetProgramState() {
   FreeSpace();
   theViewerReset = nullptr;
   theEarth.reset();
-  theStartDirectory[0] = '\0';
+  ResetFilesState();
 }
 
 // A texture of 4 x 4 texels of one colour (24 bits) or grey level (8 bits).

@@ -1,7 +1,8 @@
 // The Direct3D renderer of the simple edition, pixels read back from an
 // offscreen context of our layer: the red face ahead on grey with the hint,
 // the spin axes in radians, the far sides in spherical space, the window's
-// shape, and the solids' and the frame's handling of a lost device.
+// shape, the solids' and the frame's handling of a lost device, and a
+// lasting failure shown once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,8 +36,10 @@ class SimpleD3DRendererTest : public SimpleTest {
     Restart(kDirect3DSimple, kDirect3DEdition);
     ASSERT_EQ(D3DXInitialize(), S_OK);
     ASSERT_EQ(D3DXCreateContextOnCurrentGL(D3DX_HWLEVEL_2D, kSize, kSize, &theContext), S_OK);
+    render_d3d::theDrawingFailures.Clear();
   }
   void TearDown() override {
+    render_d3d::theDrawingFailures.Clear();
     ShutDownGraphics();
     d3d::testing::ResetMachine();
     SimpleTest::TearDown();
@@ -129,18 +132,42 @@ TEST_F(SimpleD3DRendererTest, SizeMessageSetsTheAspectOfTheThreeMatrices) {
   EXPECT_EQ(theSimpleProjections[kBackHemisphere][2][2], -0.75f);
 }
 
-// A solid whose device calls fail says so in a box titled with its class
-// and lets go of the device; the frame's own failure shows no box.
-TEST_F(SimpleD3DRendererTest, ALostDeviceIsReportedByEachSolidAndQuietlyByTheFrame) {
+// A lost device met inside a solid's drawing is not the user's problem:
+// the solid shows no box and lets go of the device, the frame is abandoned
+// and the device rebuilt, without a box either.
+TEST_F(SimpleD3DRendererTest, ALostDeviceInASolidEndsTheFrameWithoutABox) {
   d3d::testing::LoseAllContexts();
-  theSceneryObjects[0]->Draw();
-  theSceneryObjects[1]->Draw();
+  for (auto& object : theSceneryObjects) {
+    try {
+      object->Draw();
+      ADD_FAILURE() << "the loss did not reach the frame";
+    } catch (render_d3d::DeviceLost* lost) {
+      EXPECT_STREQ(lost->GetErrorText(), "DDERR_SURFACELOST");
+      delete lost;
+    }
+  }
+  DrawFrame();
+  EXPECT_TRUE(backend->boxes.empty());
+}
+
+// Drawing outside a scene fails at every draw: one box per solid while the
+// failure lasts, shown again after a frame in which the solid drew.
+TEST_F(SimpleD3DRendererTest, ALastingFailureIsOneBoxUntilItStops) {
+  const auto failingFrames = [](int frames) {
+    for (int i = 0; i < frames; i++) {
+      for (auto& object : theSceneryObjects) object->Draw();
+      render_d3d::theDrawingFailures.EndFrame();
+    }
+  };
+  failingFrames(3);
   ASSERT_EQ(backend->boxes.size(), 2u);
   EXPECT_EQ(backend->boxes[0].caption, "Rendering Error in SceneryObjectCube");
-  EXPECT_EQ(backend->boxes[0].text, "DDERR_SURFACELOST");
+  EXPECT_EQ(backend->boxes[0].text, "D3DERR_SCENE_NOT_IN_SCENE");
   EXPECT_EQ(backend->boxes[1].caption, "Rendering Error in SceneryObjectOctahedron");
-  DrawFrame();
-  EXPECT_EQ(backend->boxes.size(), 2u);
+  DrawFrame();  // drawn in a scene: the failure has stopped
+  EXPECT_EQ(Centre(), kRed);
+  failingFrames(2);
+  EXPECT_EQ(backend->boxes.size(), 4u);
 }
 
 }  // namespace
