@@ -2,10 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "geometry/matrix.h"
 #include "platform/platform.h"
 #include "platform/program.h"
-#include "render_gl/beams.h"
+#include "render_gl/beam_batch.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
 #include "space/beams.h"
@@ -19,7 +21,22 @@
 namespace orvex {
 
 namespace {
+
 constexpr float kEyeReference[4] = {0, 0, 0, 1};
+
+// What the frame prepares once per space and keeps between frames.
+TileOrder theTileOrder;
+BeamBatch theBeamBatch;
+
+// The tiles a pass draws: index, place in theTileOrder, cull face, colour
+// and distance for the Earth's level of detail.
+struct VisibleTile {
+  int tile, place;
+  unsigned int cullFace;
+  float b, distance;
+};
+std::vector<VisibleTile> theVisible;
+
 }  // namespace
 
 void DrawFrame() {
@@ -106,8 +123,21 @@ void DrawTiles(int eye, int pass) {
   const ViewVolume volume(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne);
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-  const int count = theNumMatrices;
-  for (int i = 0; i < count; i++) {
+
+  // The tiles nearest first; where fog hides every later tile the loop ends.
+  theTileOrder.Prepare(theMatrices, theNumMatrices);
+  const std::vector<int>& order = theTileOrder.Order();
+  int count = theNumMatrices;
+  if (theSkipUnseenTiles) {
+    float viewer;
+    FogFactor(thePlacement[3], kEyeReference, 0, &viewer);
+    count = theTileOrder.FogStop(viewer, FogStopDistance(radius, eye, pass, depthBits, FogForm::PerTile));
+  }
+
+  // Each pass draws every visible Earth, then every visible beam.
+  theVisible.clear();
+  for (int k = 0; k < count; k++) {
+    const int i = order[k];
     const Matrix44& tile = theMatrices[i];
     if (theSkipUnseenTiles && !volume.MayShow(tile, radius)) continue;
 
@@ -118,18 +148,27 @@ void DrawTiles(int eye, int pass) {
     float distance;
     const float b = FogFactor(p, kEyeReference, pass, &distance);
     if (theSkipUnseenTiles && HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerTile)) continue;
+    const unsigned int cullFace = theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT;
+    theVisible.push_back({i, k, cullFace, theFogFlag ? b : 1.0f, distance});
+  }
 
-    glCullFace(theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT);
-    glPushMatrix();
-    glMultMatrixf(tile.data());
-    if (theFogFlag) {
-      glColor3f(b, b, b);
-    } else {
-      glColor3f(1, 1, 1);
+  if (earth) {
+    GLenum cullFace = GL_BACK;
+    glCullFace(cullFace);
+    for (const VisibleTile& v : theVisible) {
+      if (v.cullFace != cullFace) glCullFace(cullFace = v.cullFace);
+      glPushMatrix();
+      glMultMatrixf(theMatrices[v.tile].data());
+      glColor3f(v.b, v.b, v.b);
+      earth->Draw(earthTexture, v.distance);
+      glPopMatrix();
     }
-    if (earth) earth->Draw(earthTexture, distance);
-    if (domain) DrawBeams(*domain, kBeamTexture);
-    glPopMatrix();
+  }
+  if (domain) {
+    theBeamBatch.Prepare(domain, theTileOrder.Serial());
+    theBeamBatch.Begin(theFogFlag, kBeamTexture);
+    for (const VisibleTile& v : theVisible) theBeamBatch.Add(v.tile, v.place, v.cullFace, v.b);
+    theBeamBatch.End();
   }
   glCullFace(GL_BACK);
 }

@@ -68,23 +68,43 @@ TEST_F(FogHidingTest, ATileThatMayCoverAVisibleOneIsDrawn) {
   }
 }
 
-TEST_F(FogHidingTest, MostTilesOfALongViewAreHiddenAsFarAsTheDepthBufferTellsThemApart) {
-  theGeometry = Flat;
-  // The unit cube's beams (radius 0.87) on a 16-bit depth buffer.
-  EXPECT_TRUE(HiddenByFog(5, 0.87, 0, 0, 16, FogForm::PerTile));
-  EXPECT_TRUE(HiddenByFog(5.5, 0.87, 0, 0, 16, FogForm::PerVertex));
-  EXPECT_TRUE(HiddenByFog(30, 0.87, 0, 0, 16, FogForm::PerTile));
-  // Far off a 16-bit buffer no longer orders tiles a few units apart ...
-  EXPECT_FALSE(HiddenByFog(150, 0.87, 0, 0, 16, FogForm::PerTile));
-  // ... where a 24-bit one still does.
-  EXPECT_TRUE(HiddenByFog(150, 0.87, 0, 0, 24, FogForm::PerTile));
-
-  // In hyperbolic space depth resolution is lost exponentially: a 16-bit
-  // buffer cannot order tiles 4 away, a 24-bit one can, but not at 9.
-  theGeometry = Hyperbolic;
-  EXPECT_FALSE(HiddenByFog(4, 0.3, 0, 0, 16, FogForm::PerTile));
-  EXPECT_TRUE(HiddenByFog(4, 0.3, 0, 0, 24, FogForm::PerTile));
-  EXPECT_FALSE(HiddenByFog(9, 0.3, 0, 0, 24, FogForm::PerTile));
+// However far a tile, the depth buffer still tells it from what lies
+// within the fog's reach: the depth grows with 1 / distance (coth distance
+// in hyperbolic space), so what it covers lies beyond a distance that grows
+// with its own.  Once hidden, a tile is hidden at every greater distance,
+// which lets a frame stop at the first such tile in order of distance.
+TEST_F(FogHidingTest, OnceHiddenATileIsHiddenFartherOutWhereverTheDepthBufferAllows) {
+  struct Case {
+    const char* name;
+    GeometryKind geometry;
+    double radius;
+    int depthBits;
+    double from;  // FogStopDistance within 1% (2 + 2 reach and what depth costs), or infinite
+  } cases[] = {
+      // The unit cube's beams (radius 0.87).
+      {"flat, 16 bits", Flat, 0.87, 16, 3.82},
+      {"flat, 24 bits", Flat, 0.87, 24, 3.77},
+      // In hyperbolic space coth tends to 1: a 16-bit buffer can order a
+      // small scenery's tiles however far, but not a large one's.
+      {"hyperbolic small, 16 bits", Hyperbolic, 0.3, 16, 2.83},
+      {"hyperbolic large, 16 bits", Hyperbolic, 0.8, 16, INFINITY},
+      {"hyperbolic large, 24 bits", Hyperbolic, 0.8, 24, 4.32},
+  };
+  for (const Case& c : cases) {
+    theGeometry = c.geometry;
+    const double from = FogStopDistance(c.radius, 0, 0, c.depthBits, FogForm::PerTile);
+    if (std::isinf(c.from)) {
+      EXPECT_TRUE(std::isinf(from)) << c.name << ": " << from;
+      EXPECT_FALSE(HiddenByFog(1e5, c.radius, 0, 0, c.depthBits, FogForm::PerTile)) << c.name;
+      continue;
+    }
+    EXPECT_NEAR(from, c.from, 0.01 * c.from) << c.name;
+    EXPECT_FALSE(HiddenByFog(from * 0.999, c.radius, 0, 0, c.depthBits, FogForm::PerTile)) << c.name;
+    for (double d = from; d < 1e4; d = d * 1.1 + 0.01)
+      EXPECT_TRUE(HiddenByFog(d, c.radius, 0, 0, c.depthBits, FogForm::PerTile)) << c.name << " at " << d;
+    // Per vertex the covered tile's vertices must be past the reach too.
+    EXPECT_GT(FogStopDistance(c.radius, 0, 0, c.depthBits, FogForm::PerVertex), from) << c.name;
+  }
 }
 
 TEST_F(FogHidingTest, EachStereoEyeStandsHalfTheEyeSeparationFromTheViewer) {
