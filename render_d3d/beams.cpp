@@ -6,6 +6,7 @@
 
 #include "render_d3d/device.h"
 #include "space/beams.h"
+#include "space/space.h"
 
 namespace orvex::render_d3d {
 
@@ -51,13 +52,7 @@ void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
     CheckResult(device->SetTexture(0, texture));
     CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
 
-    // Row 3 of placement x inverse(tile): the viewer in the domain's own
-    // coordinates.
-    D3DXMATRIX inverse, m;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &tile)) return;
-    D3DXMatrixMultiply(&m, &placement, &inverse);
-    for (std::size_t i = 0; i < mesh.vertexFog.size(); i++)
-      mesh.vertexFog[i] = fog(m[3], &mesh.vertexPoints[4 * i], pass, nullptr);
+    if (!ComputeVertexFog(mesh, tile, placement, pass, fog)) return;
 
     const std::size_t edges = mesh.edgeEnds.size() / 2;
     for (std::size_t e = 0; e < edges; e++) {
@@ -71,6 +66,99 @@ void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
       CheckResult(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, corner, 4, 0));
     }
   });
+}
+
+bool ComputeVertexFog(BeamMesh& mesh, const Matrix44& tile, const Matrix44& placement, int pass,
+                      FogFunction fog) {
+  // Row 3 of placement x inverse(tile): the viewer in the domain's own
+  // coordinates.
+  D3DXMATRIX inverse, m;
+  if (!D3DXMatrixInverse(&inverse, nullptr, &tile)) return false;
+  D3DXMatrixMultiply(&m, &placement, &inverse);
+  for (std::size_t i = 0; i < mesh.vertexFog.size(); i++)
+    mesh.vertexFog[i] = fog(m[3], &mesh.vertexPoints[4 * i], pass, nullptr);
+  return true;
+}
+
+void BeamBatch::Prepare(const BeamMesh& mesh, unsigned long tilesSerial) {
+  if (mesh.builtFor == domain_ && tilesSerial == tiles_ && corners_ == mesh.corners.size()) return;
+  domain_ = mesh.builtFor;
+  tiles_ = tilesSerial;
+  corners_ = mesh.corners.size();
+  keptTiles_ = corners_ ? kKeptBytes / (corners_ * 3 * sizeof(float)) : 0;
+  kept_.clear();
+  keptState_.clear();
+  indices_.clear();
+  for (std::size_t v = 0; v + 4 <= kBatchVertices; v += 4)
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(std::uint16_t(v + k));
+}
+
+const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) {
+  float* out;
+  if (std::size_t(place) < keptTiles_) {
+    if (std::size_t(place) >= keptState_.size()) {
+      // Grow by half again, so that a frame reaching farther copies seldom.
+      const std::size_t size =
+          std::min(keptTiles_, std::max<std::size_t>(place + 1, keptState_.size() * 3 / 2));
+      keptState_.resize(size, 0);
+      kept_.resize(size * corners_ * 3);
+    }
+    out = &kept_[std::size_t(place) * corners_ * 3];
+    if (keptState_[place] != 0) return keptState_[place] > 0 ? out : nullptr;
+  } else {
+    scratch_.resize(corners_ * 3);
+    out = scratch_.data();
+  }
+  const Matrix44& m = theMatrices[tile];
+  bool inChart = true;
+  for (std::size_t c = 0; c < corners_; c++) {
+    const D3DLVERTEX& v = mesh.corners[c];
+    double p[4];
+    for (int j = 0; j < 4; j++) p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
+    inChart = inChart && p[3] > 0;
+    for (int j = 0; j < 3; j++) out[3 * c + j] = float(p[j] / p[3]);
+  }
+  if (std::size_t(place) < keptTiles_) keptState_[place] = inChart ? 1 : -1;
+  return inChart ? out : nullptr;
+}
+
+bool BeamBatch::Add(const BeamMesh& mesh, int tile, int place, DWORD cullMode, D3DCOLOR c, bool fogged) {
+  if (corners_ == 0) return true;
+  const float* world = WorldCorners(mesh, tile, place);
+  if (!world) return false;
+  Queue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
+  for (std::size_t e = 0; e < corners_ / 4; e++) {
+    const D3DCOLOR tailFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e]] : 0xFFFFFFFF;
+    const D3DCOLOR tipFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e + 1]] : 0xFFFFFFFF;
+    for (int k = 0; k < 4; k++) {
+      const std::size_t n = 4 * e + k;
+      const D3DLVERTEX& corner = mesh.corners[n];
+      queue.vertices.push_back({world[3 * n], world[3 * n + 1], world[3 * n + 2], 0, c, k < 2 ? tailFog : tipFog,
+                                corner.tu, corner.tv});
+    }
+  }
+  return true;
+}
+
+void BeamBatch::Draw(IDirect3DDevice7* device, IDirectDrawSurface7* texture) {
+  DrawReportingFailures("Rendering Error in RenderBeams()", [&] {
+    for (Queue& queue : queues_) DrawQueue(device, texture, queue);
+  });
+  for (Queue& queue : queues_) queue.vertices.clear();
+}
+
+void BeamBatch::DrawQueue(IDirect3DDevice7* device, IDirectDrawSurface7* texture, Queue& queue) {
+  if (queue.vertices.empty()) return;
+  const D3DXMATRIX identity = IdentityMatrix();
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, queue.cullMode));
+  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &identity));
+  CheckResult(device->SetTexture(0, texture));
+  CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
+  for (std::size_t first = 0; first < queue.vertices.size(); first += kBatchVertices) {
+    const std::size_t count = std::min(kBatchVertices, queue.vertices.size() - first);
+    CheckResult(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, &queue.vertices[first],
+                                             DWORD(count), indices_.data(), DWORD(count / 4 * 6), 0));
+  }
 }
 
 }  // namespace orvex::render_d3d

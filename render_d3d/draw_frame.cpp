@@ -1,6 +1,7 @@
 #include "render_d3d/draw_frame.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -42,6 +43,16 @@ constexpr D3DCOLOR kReadoutColor = 0x00FF0000;
 
 // The beams of theDirichletDomain, taken again whenever the domain is a new one.
 BeamMesh theBeamMesh;
+// The tiles nearest first and their beams in world coordinates, kept
+// between frames.
+TileOrder theTileOrder;
+BeamBatch theBeamBatch;
+// The tiles a pass draws: index, place in theTileOrder, cull mode.
+struct VisibleTile {
+  int tile, place;
+  DWORD cullMode;
+};
+std::vector<VisibleTile> theVisible;
 // The inverse of thePlacement (the identity when it has none).
 D3DXMATRIX ViewMatrix() {
   D3DXMATRIX view = IdentityMatrix();
@@ -164,19 +175,46 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
       SceneryRadius(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
   const ViewVolume volume(ViewMatrix(), theProjections[eye][pass], ClipDepth::ZeroToOne);
   const int depthBits = theContext ? int(theContext->GetZBufferBitDepth()) : 0;
-  for (int i = 0; i < theNumMatrices; i++) {
+
+  // The tiles nearest first; where fog hides every later tile the loop ends.
+  theTileOrder.Prepare(theMatrices, theNumMatrices);
+  const std::vector<int>& order = theTileOrder.Order();
+  int count = theNumMatrices;
+  if (theSkipUnseenTiles) {
+    static constexpr float kOrigin[4] = {0, 0, 0, 1};
+    float viewer = 0;
+    FogFactor(thePlacement[3], kOrigin, 0, &viewer);
+    count = theTileOrder.FogStop(viewer, FogStopDistance(radius, eye, pass, depthBits, FogForm::PerVertex));
+  }
+  theVisible.clear();
+  for (int k = 0; k < count; k++) {
+    const int i = order[k];
     if (theSkipUnseenTiles && !volume.MayShow(theMatrices[i], radius)) continue;
     if (theSkipUnseenTiles && theFogFlag) {
       float distance = 0;
       FogFactor(thePlacement[3], theMatrices[i][3], pass, &distance);
       if (HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerVertex)) continue;
     }
-    CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE,
-                                       theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW));
-    if (earth) earth->Draw(device, theMatrices[i], thePlacement, earthTexture, c, pass, FogSpecular);
-    if (beams)
-      RenderBeams(device, theBeamMesh, theMatrices[i], thePlacement, theTextures[kBeamSlot], c, pass,
-                  FogSpecular);
+    theVisible.push_back({i, k, theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW});
+  }
+
+  // Every visible Earth, then every visible beam.
+  if (earth) {
+    for (const VisibleTile& v : theVisible) {
+      CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
+      earth->Draw(device, theMatrices[v.tile], thePlacement, earthTexture, c, pass, FogSpecular);
+    }
+  }
+  if (beams && !theBeamMesh.Empty()) {
+    theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
+    for (const VisibleTile& v : theVisible) {
+      const Matrix44& tile = theMatrices[v.tile];
+      const bool fogged = theFogFlag && ComputeVertexFog(theBeamMesh, tile, thePlacement, pass, FogSpecular);
+      if (theBeamBatch.Add(theBeamMesh, v.tile, v.place, v.cullMode, c, fogged)) continue;
+      CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
+      RenderBeams(device, theBeamMesh, tile, thePlacement, theTextures[kBeamSlot], c, pass, FogSpecular);
+    }
+    theBeamBatch.Draw(device, theTextures[kBeamSlot]);
   }
   CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
 }
