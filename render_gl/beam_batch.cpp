@@ -64,9 +64,9 @@ void BeamBatch::Begin(bool fogColours, unsigned int texture) {
 
 void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b) {
   if (corners_.empty()) return;
-  Queue& queue = queues_[cullFace == GL_BACK ? 0 : 1];
+  VertexQueue& queue = queues_[cullFace == GL_BACK ? 0 : 1];
   const std::size_t corners = corners_.size() / 3;
-  if (queue.points.size() / 4 + corners > kBatchVertices) Draw(queue);
+  if (queue.Vertices() + corners > kBatchVertices) queue.Draw(fog_, texture_);
   const float* world = WorldBeams(tile, place);
   queue.points.insert(queue.points.end(), world, world + 4 * corners);
   for (std::size_t c = 0; c < corners; c++) {
@@ -77,31 +77,35 @@ void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b) {
 }
 
 void BeamBatch::End() {
-  for (Queue& queue : queues_) Draw(queue);
+  for (VertexQueue& queue : queues_) queue.Draw(fog_, texture_);
 }
 
-void BeamBatch::Draw(Queue& queue) {
-  if (!queue.points.empty()) {
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glCullFace(queue.cullFace);
+void VertexQueue::Draw(bool fogColours, unsigned int texture) {
+  if (!points.empty()) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCullFace(cullFace);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, queue.points.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, queue.texCoords.data());
-    if (fog_) {
+    glVertexPointer(4, GL_FLOAT, 0, points.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    if (fogColours) {
       glEnableClientState(GL_COLOR_ARRAY);
-      glColorPointer(3, GL_FLOAT, 0, queue.colours.data());
+      glColorPointer(3, GL_FLOAT, 0, colours.data());
     } else {
       glColor3f(1, 1, 1);
     }
-    glDrawArrays(GL_QUADS, 0, GLsizei(queue.points.size() / 4));
+    if (indices.empty())
+      glDrawArrays(GL_QUADS, 0, GLsizei(Vertices()));
+    else
+      glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
   }
-  queue.points.clear();
-  queue.texCoords.clear();
-  queue.colours.clear();
+  points.clear();
+  texCoords.clear();
+  colours.clear();
+  indices.clear();
 }
 
 }  // namespace orvex

@@ -14,6 +14,20 @@
 
 namespace orvex {
 
+// Vertices in world coordinates waiting to be drawn with one call, culled
+// with cullFace: (x, y, z, w), texture coordinates, colours when fogged,
+// and the indices of triangles (empty: quadrilaterals in order).
+struct VertexQueue {
+  unsigned int cullFace;
+  std::vector<float> points, texCoords, colours;
+  std::vector<unsigned int> indices;
+
+  std::size_t Vertices() const { return points.size() / 4; }
+  // Draws what waits with texture bound (the modelview must hold the view)
+  // and empties the queue.
+  void Draw(bool fogColours, unsigned int texture);
+};
+
 class BeamBatch {
  public:
   // Vertices drawn by one call at most.
@@ -34,14 +48,7 @@ class BeamBatch {
   void End();
 
  private:
-  struct Queue {
-    unsigned int cullFace;
-    std::vector<float> points;      // x, y, z, w
-    std::vector<float> texCoords;   // s, t
-    std::vector<float> colours;     // r, g, b
-  };
   const float* WorldBeams(int tile, int place);
-  void Draw(Queue& queue);
 
   const DirichletDomain* domain_ = nullptr;
   unsigned long domainSerial_ = 0, tilesSerial_ = 0;
@@ -52,7 +59,7 @@ class BeamBatch {
   std::vector<float> scratch_;
   bool fog_ = false;
   unsigned int texture_ = 0;
-  Queue queues_[2];
+  VertexQueue queues_[2];
 };
 
 }  // namespace orvex

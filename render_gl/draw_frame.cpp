@@ -27,6 +27,7 @@ constexpr float kEyeReference[4] = {0, 0, 0, 1};
 // What the frame prepares once per space and keeps between frames.
 TileOrder theTileOrder;
 BeamBatch theBeamBatch;
+VertexQueue theEarthQueues[2] = {{GL_BACK, {}, {}, {}, {}}, {GL_FRONT, {}, {}, {}, {}}};
 
 // The tiles a pass draws: index, place in theTileOrder, cull face, colour
 // and distance for the Earth's level of detail.
@@ -153,16 +154,13 @@ void DrawTiles(int eye, int pass) {
   }
 
   if (earth) {
-    GLenum cullFace = GL_BACK;
-    glCullFace(cullFace);
     for (const VisibleTile& v : theVisible) {
-      if (v.cullFace != cullFace) glCullFace(cullFace = v.cullFace);
-      glPushMatrix();
-      glMultMatrixf(theMatrices[v.tile].data());
-      glColor3f(v.b, v.b, v.b);
-      earth->Draw(earthTexture, v.distance);
-      glPopMatrix();
+      VertexQueue& queue = theEarthQueues[v.cullFace == GL_BACK ? 0 : 1];
+      if (queue.Vertices() + std::size_t(earth->VertexCount(SpinningEarth::kLevels - 1)) > BeamBatch::kBatchVertices)
+        queue.Draw(theFogFlag, earthTexture);
+      earth->Queue(queue, theMatrices[v.tile], v.distance, v.b, theFogFlag);
     }
+    for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, earthTexture);
   }
   if (domain) {
     theBeamBatch.Prepare(domain, theTileOrder.Serial());

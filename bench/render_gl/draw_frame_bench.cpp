@@ -176,6 +176,7 @@ void BM_OpenGL(benchmark::State& state) {
   LoadTextures();
   theEarth = std::make_unique<SpinningEarth>();
   theEarth->CreateDisplayLists();
+  DrawFrame();  // what installing the space prepares
   for (auto _ : state) {
     DrawFrame();
     glFinish();  // what the buffer swap waits for
@@ -203,6 +204,7 @@ void BM_Direct3D(benchmark::State& state) {
     r::LoadTextureFile(device, slot, FindDataFile(theTextureFiles[slot]).c_str());
   device->Release();
   r::theEarth = std::make_unique<r::SpinningEarth>();
+  r::DrawFrame();
   for (auto _ : state) {
     r::DrawFrame();
     glFinish();
