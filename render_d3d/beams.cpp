@@ -88,9 +88,6 @@ void BeamBatch::Prepare(const BeamMesh& mesh, unsigned long tilesSerial) {
   keptTiles_ = corners_ ? kKeptBytes / (corners_ * 3 * sizeof(float)) : 0;
   kept_.clear();
   keptState_.clear();
-  indices_.clear();
-  for (std::size_t v = 0; v + 4 <= kBatchVertices; v += 4)
-    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(std::uint16_t(v + k));
 }
 
 const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) {
@@ -122,19 +119,28 @@ const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) 
   return inChart ? out : nullptr;
 }
 
-bool BeamBatch::Add(const BeamMesh& mesh, int tile, int place, DWORD cullMode, D3DCOLOR c, bool fogged) {
+bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, const BeamMesh& mesh, int tile,
+                    int place, DWORD cullMode, D3DCOLOR c, bool fogged) {
   if (corners_ == 0) return true;
   const float* world = WorldCorners(mesh, tile, place);
   if (!world) return false;
-  Queue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
+  PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
+  if (!queue.Fits(corners_)) {
+    DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
+    queue.vertices.clear();
+    queue.indices.clear();
+  }
   for (std::size_t e = 0; e < corners_ / 4; e++) {
     const D3DCOLOR tailFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e]] : 0xFFFFFFFF;
     const D3DCOLOR tipFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e + 1]] : 0xFFFFFFFF;
+    // The fan 0 1 2 3 as two triangles.
+    const std::size_t base = queue.vertices.size();
+    for (int k : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(std::uint16_t(base + k));
     for (int k = 0; k < 4; k++) {
       const std::size_t n = 4 * e + k;
       const D3DLVERTEX& corner = mesh.corners[n];
-      queue.vertices.push_back({world[3 * n], world[3 * n + 1], world[3 * n + 2], 0, c, k < 2 ? tailFog : tipFog,
-                                corner.tu, corner.tv});
+      queue.vertices.push_back({world[3 * n], world[3 * n + 1], world[3 * n + 2], 0, c,
+                                k < 2 ? tailFog : tipFog, corner.tu, corner.tv});
     }
   }
   return true;
@@ -142,22 +148,11 @@ bool BeamBatch::Add(const BeamMesh& mesh, int tile, int place, DWORD cullMode, D
 
 void BeamBatch::Draw(IDirect3DDevice7* device, IDirectDrawSurface7* texture) {
   DrawReportingFailures("Rendering Error in RenderBeams()", [&] {
-    for (Queue& queue : queues_) DrawQueue(device, texture, queue);
+    for (PrimitiveQueue& queue : queues_) queue.Draw(device, texture, 0);
   });
-  for (Queue& queue : queues_) queue.vertices.clear();
-}
-
-void BeamBatch::DrawQueue(IDirect3DDevice7* device, IDirectDrawSurface7* texture, Queue& queue) {
-  if (queue.vertices.empty()) return;
-  const D3DXMATRIX identity = IdentityMatrix();
-  CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, queue.cullMode));
-  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &identity));
-  CheckResult(device->SetTexture(0, texture));
-  CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
-  for (std::size_t first = 0; first < queue.vertices.size(); first += kBatchVertices) {
-    const std::size_t count = std::min(kBatchVertices, queue.vertices.size() - first);
-    CheckResult(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, &queue.vertices[first],
-                                             DWORD(count), indices_.data(), DWORD(count / 4 * 6), 0));
+  for (PrimitiveQueue& queue : queues_) {
+    queue.vertices.clear();
+    queue.indices.clear();
   }
 }
 

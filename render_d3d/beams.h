@@ -10,6 +10,7 @@
 
 #include "d3d/d3d.h"
 #include "geometry/matrix.h"
+#include "render_d3d/primitive_queue.h"
 #include "render_d3d/spinning_earth.h"
 #include "space/dirichlet.h"
 
@@ -58,7 +59,6 @@ bool ComputeVertexFog(BeamMesh& mesh, const Matrix44& tile, const Matrix44& plac
 // vertices.
 class BeamBatch {
  public:
-  static constexpr std::size_t kBatchVertices = 1 << 16;
   static constexpr std::size_t kKeptBytes = std::size_t(72) << 20;
 
   // Forgets what was kept unless it was made for this mesh's domain and
@@ -69,28 +69,24 @@ class BeamBatch {
   // computed for this tile (fogged false: not at all).  False, with nothing
   // queued, when a corner does not lie in the chart w > 0 in world
   // coordinates (as in a spherical space): draw that tile with RenderBeams.
-  bool Add(const BeamMesh& mesh, int tile, int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, bool fogged);
-  // Draws the queues with texture; a failing device call shows a box and
-  // ends the beams of this pass.
+  // Queues of the tiles' beams whose corners lie in the chart w > 0 (too
+  // full a queue is drawn on the way, so Add takes the device); a failing
+  // device call shows a box and ends the beams of this pass.
+  bool Add(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, const BeamMesh& mesh, int tile,
+           int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, bool fogged);
   void Draw(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture);
 
  private:
-  struct Queue {
-    d3d::DWORD cullMode;
-    std::vector<d3d::D3DLVERTEX> vertices;
-  };
   // The tile's corners as (x/w, y/w, z/w), 3 floats each; null when w <= 0
   // or not a number at some corner.
   const float* WorldCorners(const BeamMesh& mesh, int tile, int place);
-  void DrawQueue(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, Queue& queue);
 
   unsigned long domain_ = 0, tiles_ = 0;
   std::size_t corners_ = 0, keptTiles_ = 0;
   std::vector<float> kept_;               // per kept place: 3 floats per corner
   std::vector<signed char> keptState_;    // per kept place: 0 not yet, 1 kept, -1 not in the chart
   std::vector<float> scratch_;
-  std::vector<std::uint16_t> indices_;    // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
-  Queue queues_[2] = {{d3d::D3DCULL_CCW, {}}, {d3d::D3DCULL_CW, {}}};
+  PrimitiveQueue queues_[2] = {{d3d::D3DCULL_CCW, {}, {}}, {d3d::D3DCULL_CW, {}, {}}};
 };
 
 }  // namespace orvex::render_d3d

@@ -47,6 +47,7 @@ BeamMesh theBeamMesh;
 // between frames.
 TileOrder theTileOrder;
 BeamBatch theBeamBatch;
+PrimitiveQueue theEarthQueues[2] = {{D3DCULL_CCW, {}, {}}, {D3DCULL_CW, {}, {}}};
 // The tiles a pass draws: index, place in theTileOrder, cull mode.
 struct VisibleTile {
   int tile, place;
@@ -200,17 +201,28 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
 
   // Every visible Earth, then every visible beam.
   if (earth) {
+    const std::size_t largest = earth->Level(SpinningEarth::kLevels - 1).vertices.size();
+    const auto draw = [&](PrimitiveQueue& queue) {
+      DrawReportingFailures("Rendering Error in SpinningEarth", [&] { queue.Draw(device, earthTexture, D3DWRAP_U); });
+      queue.vertices.clear();
+      queue.indices.clear();
+    };
     for (const VisibleTile& v : theVisible) {
+      PrimitiveQueue& queue = theEarthQueues[v.cullMode == D3DCULL_CCW ? 0 : 1];
+      if (!queue.Fits(largest)) draw(queue);
+      if (earth->Queue(queue, theMatrices[v.tile], thePlacement, c, pass, FogSpecular)) continue;
       CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
       earth->Draw(device, theMatrices[v.tile], thePlacement, earthTexture, c, pass, FogSpecular);
     }
+    for (PrimitiveQueue& queue : theEarthQueues) draw(queue);
   }
   if (beams && !theBeamMesh.Empty()) {
     theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
     for (const VisibleTile& v : theVisible) {
       const Matrix44& tile = theMatrices[v.tile];
       const bool fogged = theFogFlag && ComputeVertexFog(theBeamMesh, tile, thePlacement, pass, FogSpecular);
-      if (theBeamBatch.Add(theBeamMesh, v.tile, v.place, v.cullMode, c, fogged)) continue;
+      if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c, fogged))
+        continue;
       CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
       RenderBeams(device, theBeamMesh, tile, thePlacement, theTextures[kBeamSlot], c, pass, FogSpecular);
     }

@@ -119,6 +119,36 @@ int SpinningEarth::LevelForDistance(float distance) {
   return 0;
 }
 
+bool SpinningEarth::Queue(PrimitiveQueue& queue, const Matrix44& tile, const Matrix44& placement, D3DCOLOR c,
+                          int pass, FogFunction fog) {
+  float d = 0;
+  const D3DCOLOR f = fog(placement[3], tile[3], pass, &d);
+  D3DXMATRIX spin, tilt, world;
+  D3DXMatrixRotationZ(&spin, float(spinAngle_));
+  D3DXMatrixRotationX(&tilt, 1.5707964f);
+  D3DXMatrixMultiply(&world, &spin, &tilt);
+  D3DXMatrixMultiply(&world, &world, &tile);
+  // The level's vertices take the fog and colour as Draw gives them.
+  EarthLevel& level = levels_[LevelForDistance(d)];
+  const std::size_t base = queue.vertices.size();
+  for (D3DLVERTEX& vertex : level.vertices) {
+    vertex.specular = f;
+    vertex.diffuse = c;
+    double p[4];
+    for (int j = 0; j < 4; j++)
+      p[j] = vertex.x * double(world[0][j]) + vertex.y * double(world[1][j]) + vertex.z * double(world[2][j]) +
+             world[3][j];
+    if (!(p[3] > 0)) {
+      queue.vertices.resize(base);
+      return false;
+    }
+    queue.vertices.push_back(
+        {float(p[0] / p[3]), float(p[1] / p[3]), float(p[2] / p[3]), 0, c, f, vertex.tu, vertex.tv});
+  }
+  for (std::uint16_t i : level.indices) queue.indices.push_back(std::uint16_t(base + i));
+  return true;
+}
+
 void SpinningEarth::Draw(IDirect3DDevice7* device, const Matrix44& tile, const Matrix44& placement,
                          IDirectDrawSurface7* texture, D3DCOLOR c, int pass, FogFunction fog) {
   DrawReportingFailures("Rendering Error in SpinningEarth", [&] {
