@@ -17,6 +17,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -262,6 +263,10 @@ LimitFrame CollectVisible(const SpinningEarth& earth, const DirichletDomain& dom
       const float fog = FogFactor(p, eyeReference, pass, &distance);
       if (HiddenByFog(distance, radius, 0, pass, depthBits, FogForm::PerTile)) continue;
       const float b = theFogFlag ? fog : 1;
+      // Culled as the frame culls it: a tile that turns the other way has
+      // its triangles' corners taken in the other order.
+      const bool reversed = theMatrixParities[i] != theViewParity;
+      const std::size_t first = out.points.size() / 4;
       Matrix44 earthToWorld;
       MatrixProduct(earthToWorld, turn, tile);
       const int level = SpinningEarth::LevelForDistance(distance);
@@ -278,6 +283,12 @@ LimitFrame CollectVisible(const SpinningEarth& earth, const DirichletDomain& dom
           AddPoint(out, corner, tile, theBeamTexCoords[k], b);
         }
         frame.triangles += 2;
+      }
+      if (reversed) {
+        for (std::size_t t = first; t + 2 < out.points.size() / 4; t += 3) {
+          std::swap_ranges(&out.points[4 * (t + 1)], &out.points[4 * (t + 2)], &out.points[4 * (t + 2)]);
+          std::swap_ranges(&out.texCoords[2 * (t + 1)], &out.texCoords[2 * (t + 2)], &out.texCoords[2 * (t + 2)]);
+        }
       }
     }
     frame.passes.push_back(std::move(out));
@@ -312,7 +323,8 @@ void BM_Limit(benchmark::State& state) {
   }
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, theFogFlag ? GL_MODULATE : GL_REPLACE);
   glBindTexture(GL_TEXTURE_2D, kEarthColorTexture);
   for (auto _ : state) {

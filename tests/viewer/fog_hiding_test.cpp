@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "geometry/matrix.h"
 #include "viewer/options.h"
@@ -115,6 +117,59 @@ TEST_F(FogHidingTest, EachStereoEyeStandsHalfTheEyeSeparationFromTheViewer) {
   EXPECT_FALSE(HiddenByFog(distance, 0.5, 1, 0, 24, FogForm::PerTile));
   EXPECT_FALSE(HiddenByFog(distance, 0.5, 2, 0, 24, FogForm::PerTile));
   EXPECT_TRUE(HiddenByFog(distance + 0.5, 0.5, 1, 0, 24, FogForm::PerTile));
+}
+
+// The tiles nearest first stop where fog hides every later one: with tiles
+// in no order (a lattice listed row by row, random hyperbolic ones, one not
+// a number) and viewers at random places near the origin, every tile left
+// out is hidden at its true distance, and most of the far ones are left out.
+TEST_F(FogHidingTest, TheFogStopLeavesOutOnlyTilesFogHides) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (GeometryKind geometry : {Flat, Hyperbolic}) {
+    theGeometry = geometry;
+    const double radius = geometry == Flat ? 0.87 : 0.6;
+    std::vector<Matrix44> tiles;
+    for (int i = -12; i <= 12; i++)
+      for (int j = -12; j <= 12; j++)
+        for (int k = -12; k <= 12; k++) {
+          Matrix44 m = IdentityMatrix();
+          if (geometry == Flat) {
+            m[3][0] = float(i), m[3][1] = float(j), m[3][2] = float(k);
+          } else {
+            // The origin moved to a random point within distance 12.
+            const double x = unit(random), y = unit(random), z = unit(random);
+            const double length = std::sqrt(x * x + y * y + z * z), t = 6 * (1 + unit(random));
+            const double s = std::sinh(t) / length;
+            m[3][0] = float(s * x), m[3][1] = float(s * y), m[3][2] = float(s * z), m[3][3] = float(std::cosh(t));
+          }
+          tiles.push_back(m);
+        }
+    tiles[100][3][0] = NAN;
+    TileOrder order;
+    order.Prepare(tiles, int(tiles.size()));
+    ASSERT_EQ(order.Order().size(), tiles.size());
+    EXPECT_EQ(order.Order()[0], 100) << "a tile whose distance is not a number comes first";
+    for (int trial = 0; trial < 20; trial++) {
+      const int depthBits = trial % 2 ? 16 : 24;
+      const double stop = FogStopDistance(radius, 0, 0, depthBits, FogForm::PerTile);
+      if (std::isinf(stop)) continue;
+      // The viewer within distance 1 of the origin.
+      double q[4] = {unit(random) / 2, unit(random) / 2, unit(random) / 2, 1};
+      if (geometry == Hyperbolic) q[3] = std::sqrt(1 + q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+      const double viewer = geometry == Flat ? std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) : std::acosh(q[3]);
+      const int first = order.FogStop(viewer, stop);
+      EXPECT_LT(first, int(tiles.size()) * 3 / 4) << geometry;
+      for (std::size_t n = std::size_t(first); n < tiles.size(); n++) {
+        const float* t = tiles[order.Order()[n]][3];
+        const double d = geometry == Flat ? std::sqrt((t[0] - q[0]) * (t[0] - q[0]) + (t[1] - q[1]) * (t[1] - q[1]) +
+                                                      (t[2] - q[2]) * (t[2] - q[2]))
+                                          : std::acosh(t[3] * q[3] - t[0] * q[0] - t[1] * q[1] - t[2] * q[2]);
+        ASSERT_TRUE(HiddenByFog(d, radius, 0, 0, depthBits, FogForm::PerTile))
+            << geometry << ": tile " << order.Order()[n] << " at " << d << " left out";
+      }
+    }
+  }
 }
 
 }  // namespace
