@@ -111,7 +111,8 @@ const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) 
   for (std::size_t c = 0; c < corners_; c++) {
     const D3DLVERTEX& v = mesh.corners[c];
     double p[4];
-    for (int j = 0; j < 4; j++) p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
+    for (int j = 0; j < 4; j++)
+      p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
     inChart = inChart && p[3] > 0;
     for (int j = 0; j < 3; j++) out[3 * c + j] = float(p[j] / p[3]);
   }

@@ -83,8 +83,8 @@ class BeamBatch {
 
   unsigned long domain_ = 0, tiles_ = 0;
   std::size_t corners_ = 0, keptTiles_ = 0;
-  std::vector<float> kept_;               // per kept place: 3 floats per corner
-  std::vector<signed char> keptState_;    // per kept place: 0 not yet, 1 kept, -1 not in the chart
+  std::vector<float> kept_;             // per kept place: 3 floats per corner
+  std::vector<signed char> keptState_;  // per kept place: 0 not yet, 1 kept, -1 not in the chart
   std::vector<float> scratch_;
   PrimitiveQueue queues_[2] = {{d3d::D3DCULL_CCW, {}, {}}, {d3d::D3DCULL_CW, {}, {}}};
 };

@@ -203,7 +203,8 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
   if (earth) {
     const std::size_t largest = earth->Level(SpinningEarth::kLevels - 1).vertices.size();
     const auto draw = [&](PrimitiveQueue& queue) {
-      DrawReportingFailures("Rendering Error in SpinningEarth", [&] { queue.Draw(device, earthTexture, D3DWRAP_U); });
+      DrawReportingFailures("Rendering Error in SpinningEarth",
+                            [&] { queue.Draw(device, earthTexture, D3DWRAP_U); });
       queue.vertices.clear();
       queue.indices.clear();
     };
@@ -221,7 +222,8 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
     for (const VisibleTile& v : theVisible) {
       const Matrix44& tile = theMatrices[v.tile];
       const bool fogged = theFogFlag && ComputeVertexFog(theBeamMesh, tile, thePlacement, pass, FogSpecular);
-      if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c, fogged))
+      if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c,
+                           fogged))
         continue;
       CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
       RenderBeams(device, theBeamMesh, tile, thePlacement, theTextures[kBeamSlot], c, pass, FogSpecular);

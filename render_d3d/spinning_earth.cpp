@@ -136,8 +136,8 @@ bool SpinningEarth::Queue(PrimitiveQueue& queue, const Matrix44& tile, const Mat
     vertex.diffuse = c;
     double p[4];
     for (int j = 0; j < 4; j++)
-      p[j] = vertex.x * double(world[0][j]) + vertex.y * double(world[1][j]) + vertex.z * double(world[2][j]) +
-             world[3][j];
+      p[j] = vertex.x * double(world[0][j]) + vertex.y * double(world[1][j]) +
+             vertex.z * double(world[2][j]) + world[3][j];
     if (!(p[3] > 0)) {
       queue.vertices.resize(base);
       return false;

@@ -54,8 +54,8 @@ class SpinningEarth : public TurningObject {
   // Appends the globe through tile as Draw draws it to queue, in world
   // coordinates divided by w; false, with nothing queued, when a vertex
   // does not lie in the chart w > 0 (as in a spherical space): Draw it.
-  bool Queue(PrimitiveQueue& queue, const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c, int pass,
-             FogFunction fog);
+  bool Queue(PrimitiveQueue& queue, const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c,
+             int pass, FogFunction fog);
 
   // Level 2 (finest) nearer than 1, level 1 nearer than 1.58, else level 0.
   static int LevelForDistance(float distance);

@@ -33,7 +33,8 @@ const float* BeamBatch::WorldBeams(int tile, int place) {
   if (std::size_t(place) < keptTiles_) {
     if (std::size_t(place) >= keptReady_.size()) {
       // Grow by half again, so that a frame reaching farther copies seldom.
-      const std::size_t size = std::min(keptTiles_, std::max<std::size_t>(place + 1, keptReady_.size() * 3 / 2));
+      const std::size_t size =
+          std::min(keptTiles_, std::max<std::size_t>(place + 1, keptReady_.size() * 3 / 2));
       keptReady_.resize(size, false);
       kept_.resize(size * corners * 4);
     }

@@ -156,7 +156,8 @@ void DrawTiles(int eye, int pass) {
   if (earth) {
     for (const VisibleTile& v : theVisible) {
       VertexQueue& queue = theEarthQueues[v.cullFace == GL_BACK ? 0 : 1];
-      if (queue.Vertices() + std::size_t(earth->VertexCount(SpinningEarth::kLevels - 1)) > BeamBatch::kBatchVertices)
+      if (queue.Vertices() + std::size_t(earth->VertexCount(SpinningEarth::kLevels - 1)) >
+          BeamBatch::kBatchVertices)
         queue.Draw(theFogFlag, earthTexture);
       earth->Queue(queue, theMatrices[v.tile], v.distance, v.b, theFogFlag);
     }

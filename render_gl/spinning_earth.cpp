@@ -157,7 +157,8 @@ void SpinningEarth::Queue(VertexQueue& queue, const Matrix44& tile, float distan
   const double turn[3][3] = {{c, 0, s}, {-s, 0, c}, {0, -1, 0}};
   double m[4][4];
   for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 4; j++) m[i][j] = turn[i][0] * tile[0][j] + turn[i][1] * tile[1][j] + turn[i][2] * tile[2][j];
+    for (int j = 0; j < 4; j++)
+      m[i][j] = turn[i][0] * tile[0][j] + turn[i][1] * tile[1][j] + turn[i][2] * tile[2][j];
   for (int j = 0; j < 4; j++) m[3][j] = tile[3][j];
 
   const int level = LevelForDistance(distance);
@@ -166,7 +167,8 @@ void SpinningEarth::Queue(VertexQueue& queue, const Matrix44& tile, float distan
   const unsigned int base = unsigned(queue.Vertices());
   for (int n = 0; n < vertexCounts_[level]; n++) {
     const double* p = &v[3 * n];
-    for (int j = 0; j < 4; j++) queue.points.push_back(float(p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j]));
+    for (int j = 0; j < 4; j++)
+      queue.points.push_back(float(p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j]));
     queue.texCoords.push_back(float(t[2 * n]));
     queue.texCoords.push_back(float(t[2 * n + 1]));
   }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "viewer/fog.h"
-
 #include "viewer/options.h"
 #include "viewer/projection.h"
 

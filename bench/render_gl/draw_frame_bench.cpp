@@ -151,8 +151,10 @@ class FrameScene {
 
   // False (the benchmark skipped) without a GL context or a space.
   bool Ready(benchmark::State& state) {
-    if (!gl_.Ok()) state.SkipWithError(gl_.Error().c_str());
-    else if (theNumMatrices == 0 || !theDirichletDomain) state.SkipWithError("no space");
+    if (!gl_.Ok())
+      state.SkipWithError(gl_.Error().c_str());
+    else if (theNumMatrices == 0 || !theDirichletDomain)
+      state.SkipWithError("no space");
     glViewport(0, 0, gl_.Width(), gl_.Height());
     return gl_.Ok() && theNumMatrices > 0 && theDirichletDomain;
   }
@@ -193,8 +195,8 @@ void BM_Direct3D(benchmark::State& state) {
   FrameScene scene(kDirect3DEdition, state);
   if (!scene.Ready(state)) return;
   d3d::D3DXInitialize();
-  d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, d3d::DWORD(state.range(1)), d3d::DWORD(state.range(2)),
-                                    &r::theContext);
+  d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, d3d::DWORD(state.range(1)),
+                                    d3d::DWORD(state.range(2)), &r::theContext);
   if (!r::theContext) {
     state.SkipWithError("no Direct3D context");
     d3d::D3DXUninitialize();
@@ -287,7 +289,8 @@ LimitFrame CollectVisible(const SpinningEarth& earth, const DirichletDomain& dom
       if (reversed) {
         for (std::size_t t = first; t + 2 < out.points.size() / 4; t += 3) {
           std::swap_ranges(&out.points[4 * (t + 1)], &out.points[4 * (t + 2)], &out.points[4 * (t + 2)]);
-          std::swap_ranges(&out.texCoords[2 * (t + 1)], &out.texCoords[2 * (t + 2)], &out.texCoords[2 * (t + 2)]);
+          std::swap_ranges(&out.texCoords[2 * (t + 1)], &out.texCoords[2 * (t + 2)],
+                           &out.texCoords[2 * (t + 2)]);
         }
       }
     }
@@ -351,12 +354,12 @@ void Args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"scene", "w", "h", "fog"});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-#define ORVEX_FRAME_BENCH(scene, w, h, fog)                                 \
-  BENCHMARK(BM_Limit)->Args({scene, w, h, fog})->Apply(Args);               \
-  BENCHMARK(BM_OpenGL)->Args({scene, w, h, fog})->Apply(Args);              \
+#define ORVEX_FRAME_BENCH(scene, w, h, fog)                    \
+  BENCHMARK(BM_Limit)->Args({scene, w, h, fog})->Apply(Args);  \
+  BENCHMARK(BM_OpenGL)->Args({scene, w, h, fog})->Apply(Args); \
   BENCHMARK(BM_Direct3D)->Args({scene, w, h, fog})->Apply(Args)
-#define ORVEX_FRAME_BENCH_SIZES(scene, fog)        \
-  ORVEX_FRAME_BENCH(scene, 691, 691, fog);         \
+#define ORVEX_FRAME_BENCH_SIZES(scene, fog) \
+  ORVEX_FRAME_BENCH(scene, 691, 691, fog);  \
   ORVEX_FRAME_BENCH(scene, 1920, 1080, fog)
 ORVEX_FRAME_BENCH_SIZES(kLongView, 0);
 ORVEX_FRAME_BENCH_SIZES(kLongView, 1);

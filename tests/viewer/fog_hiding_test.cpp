@@ -141,7 +141,8 @@ TEST_F(FogHidingTest, TheFogStopLeavesOutOnlyTilesFogHides) {
             const double x = unit(random), y = unit(random), z = unit(random);
             const double length = std::sqrt(x * x + y * y + z * z), t = 6 * (1 + unit(random));
             const double s = std::sinh(t) / length;
-            m[3][0] = float(s * x), m[3][1] = float(s * y), m[3][2] = float(s * z), m[3][3] = float(std::cosh(t));
+            m[3][0] = float(s * x), m[3][1] = float(s * y), m[3][2] = float(s * z),
+            m[3][3] = float(std::cosh(t));
           }
           tiles.push_back(m);
         }
@@ -157,14 +158,16 @@ TEST_F(FogHidingTest, TheFogStopLeavesOutOnlyTilesFogHides) {
       // The viewer within distance 1 of the origin.
       double q[4] = {unit(random) / 2, unit(random) / 2, unit(random) / 2, 1};
       if (geometry == Hyperbolic) q[3] = std::sqrt(1 + q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-      const double viewer = geometry == Flat ? std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) : std::acosh(q[3]);
+      const double viewer =
+          geometry == Flat ? std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) : std::acosh(q[3]);
       const int first = order.FogStop(viewer, stop);
       EXPECT_LT(first, int(tiles.size()) * 3 / 4) << geometry;
       for (std::size_t n = std::size_t(first); n < tiles.size(); n++) {
         const float* t = tiles[order.Order()[n]][3];
-        const double d = geometry == Flat ? std::sqrt((t[0] - q[0]) * (t[0] - q[0]) + (t[1] - q[1]) * (t[1] - q[1]) +
-                                                      (t[2] - q[2]) * (t[2] - q[2]))
-                                          : std::acosh(t[3] * q[3] - t[0] * q[0] - t[1] * q[1] - t[2] * q[2]);
+        const double d = geometry == Flat
+                             ? std::sqrt((t[0] - q[0]) * (t[0] - q[0]) + (t[1] - q[1]) * (t[1] - q[1]) +
+                                         (t[2] - q[2]) * (t[2] - q[2]))
+                             : std::acosh(t[3] * q[3] - t[0] * q[0] - t[1] * q[1] - t[2] * q[2]);
         ASSERT_TRUE(HiddenByFog(d, radius, 0, 0, depthBits, FogForm::PerTile))
             << geometry << ": tile " << order.Order()[n] << " at " << d << " left out";
       }
