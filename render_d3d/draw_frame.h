@@ -3,7 +3,12 @@
 // eye and hemisphere pass with its culling, Earth and beams under the
 // device's vertex fog, stereo by eye colours added into one picture, the
 // hint and the frame-rate read-out drawn over the picture, and a failing
-// device call turned into a lost frame and a rebuilt device.  Owns
+// device call turned into a lost frame and a rebuilt device.  A pass takes
+// the tiles nearest first and ends where fog hides every later one; it
+// queues every visible Earth, then every visible beam, in world
+// coordinates (beams kept between frames) and draws each queue in a few
+// calls; a tile outside the chart w > 0 (a spherical space) is drawn on
+// its own, as the globe and the beams draw themselves.  Owns
 // theLastDrawTime, theEyeColors, theBackdropProjection and theBackdropQuads.
 #pragma once
 
@@ -31,7 +36,7 @@ void DrawSpaceshipBackdrop(d3d::IDirect3DDevice7* device);
 // passes 1 and 2 for the back hemisphere of a spherical space.
 void DrawEye(d3d::IDirect3DDevice7* device, int eye);
 // Every tile with the projection theProjections[eye][pass], the cull mode
-// from its parity, back to D3DCULL_CCW afterwards.
+// from its parity (one queue per mode), back to D3DCULL_CCW afterwards.
 void DrawTiles(d3d::IDirect3DDevice7* device, int eye, int pass);
 
 // The hint shown while no space is loaded, and the read-out for the

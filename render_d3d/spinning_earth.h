@@ -67,6 +67,10 @@ class SpinningEarth : public TurningObject {
   const EarthLevel& Level(int level) const { return levels_[level]; }
 
  private:
+  // The level for the tile's distance, its vertices given the fog and
+  // colour c, and the world matrix that places it.
+  EarthLevel& LitLevel(const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c, int pass,
+                       FogFunction fog, d3d::D3DXMATRIX& world);
   void BuildIcosahedron();
   void SubdivideLevel(int r);
 
