@@ -120,11 +120,13 @@ const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) 
   return inChart ? out : nullptr;
 }
 
-bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, const BeamMesh& mesh, int tile,
-                    int place, DWORD cullMode, D3DCOLOR c, bool fogged) {
+bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, BeamMesh& mesh, int tile,
+                    int place, DWORD cullMode, D3DCOLOR c, const Matrix44& placement, int pass,
+                    FogFunction fog) {
   if (corners_ == 0) return true;
   const float* world = WorldCorners(mesh, tile, place);
   if (!world) return false;
+  const bool fogged = fog && ComputeVertexFog(mesh, theMatrices[tile], placement, pass, fog);
   PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
   if (!queue.Fits(corners_)) {
     DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });

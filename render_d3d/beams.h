@@ -65,15 +65,15 @@ class BeamBatch {
   // these tiles (tilesSerial changes whenever the tiles do).
   void Prepare(const BeamMesh& mesh, unsigned long tilesSerial);
   // Queues the beams of theMatrices[tile], the tile at place in the
-  // renderer's order, in colour c, each end fogged by mesh.vertexFog as
-  // computed for this tile (fogged false: not at all).  False, with nothing
-  // queued, when a corner does not lie in the chart w > 0 in world
-  // coordinates (as in a spherical space): draw that tile with RenderBeams.
-  // Queues of the tiles' beams whose corners lie in the chart w > 0 (too
-  // full a queue is drawn on the way, so Add takes the device); a failing
-  // device call shows a box and ends the beams of this pass.
-  bool Add(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, const BeamMesh& mesh, int tile,
-           int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, bool fogged);
+  // renderer's order, in colour c, each end fogged by fog as seen from row
+  // 3 of placement (fog null: not fogged); too full a queue is drawn on the
+  // way.  False, with nothing queued, when a corner does not lie in the
+  // chart w > 0 in world coordinates (as in a spherical space): draw that
+  // tile with RenderBeams.  A failing device call shows a box and ends the
+  // beams of this pass.
+  bool Add(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, BeamMesh& mesh, int tile,
+           int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, const Matrix44& placement, int pass,
+           FogFunction fog);
   void Draw(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture);
 
  private:

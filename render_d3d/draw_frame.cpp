@@ -221,9 +221,8 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
     theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
     for (const VisibleTile& v : theVisible) {
       const Matrix44& tile = theMatrices[v.tile];
-      const bool fogged = theFogFlag && ComputeVertexFog(theBeamMesh, tile, thePlacement, pass, FogSpecular);
       if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c,
-                           fogged))
+                           thePlacement, pass, theFogFlag ? FogSpecular : nullptr))
         continue;
       CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
       RenderBeams(device, theBeamMesh, tile, thePlacement, theTextures[kBeamSlot], c, pass, FogSpecular);

@@ -95,9 +95,14 @@ void VertexQueue::Draw(bool fogColours, unsigned int texture) {
     } else {
       glColor3f(1, 1, 1);
     }
-    if (indices.empty())
-      glDrawArrays(GL_QUADS, 0, GLsizei(Vertices()));
-    else
+    if (indices.empty()) {
+      // Each quadrilateral as the triangles 0 1 2 and 0 2 3, which the
+      // software renderer takes faster than quadrilaterals.
+      static std::vector<unsigned int> quads;
+      for (unsigned int v = unsigned(quads.size() / 6 * 4); v < Vertices(); v += 4)
+        quads.insert(quads.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+      glDrawElements(GL_TRIANGLES, GLsizei(Vertices() / 4 * 6), GL_UNSIGNED_INT, quads.data());
+    } else
       glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
