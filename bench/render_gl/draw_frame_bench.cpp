@@ -8,11 +8,11 @@
 // - 2 million tiles of a cube torus of side 1, fog on, built here in lattice
 //   order (not by distance).
 // The OpenGL edition draws directly; the Direct3D edition through our
-// Direct3D layer on the same GL context.  The "limit" case draws the same
-// frame's visible triangles (the tiles the OpenGL edition's view volume and
-// fog leave, their Earths at the level of detail and their beams, already in
-// world coordinates) as one display list per pass with one texture: what the
-// renderer cannot beat.  Each frame ends with glFinish, as the buffer swap
+// Direct3D layer on the same GL context.  The "limit" cases draw the same
+// frame's visible triangles (the tiles an edition's view volume and fog
+// leave, their Earths at that edition's level of detail and their beams,
+// already in world coordinates) as one display list per pass with one
+// texture: what that edition's frame cannot beat.  Each frame ends with glFinish, as the buffer swap
 // waits for the picture.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "files/data_files.h"
 #include "files/texture_files.h"
 #include "platform/recording_backend.h"
+#include "render_d3d/beams.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "render_d3d/spinning_earth.h"
@@ -217,9 +219,10 @@ void BM_Direct3D(benchmark::State& state) {
   r::ShutDownGraphics();
 }
 
-// The visible triangles of the OpenGL edition's frame, in world
-// coordinates (x, y, z, w), with texture coordinates and the tile's fog
-// brightness, one list per pass drawn.
+// The visible triangles of an edition's frame, in world coordinates (x, y,
+// z, w), with texture coordinates and the tile's fog brightness, one list
+// per pass drawn, each triangle turned so that culling its back keeps what
+// the frame keeps.
 struct LimitFrame {
   struct Pass {
     int pass;
@@ -236,14 +239,24 @@ void AddPoint(LimitFrame::Pass& out, const double p[3], const Matrix44& m, const
   out.colours.insert(out.colours.end(), {b, b, b});
 }
 
-LimitFrame CollectVisible(const SpinningEarth& earth, const DirichletDomain& domain, int depthBits) {
-  LimitFrame frame;
-  const std::vector<int> passes =
-      theGeometry == Spherical && theBackHemisphereFlag ? std::vector<int>{1, 2} : std::vector<int>{0};
-  const double radius = SceneryRadius(SpinningEarth::kRadius, BeamRadius(domain));
-  // The Earth's turn: about x by 90 degrees after its spin about z.
+// What an edition draws in a tile: its Earth's triangles at a level of
+// detail, and how it turns the Earth.
+struct LimitEdition {
+  const CoreEdition* edition;
+  double earthRadius;
+  ClipDepth depth;
+  FogForm fogForm;
+  // Appends the Earth of a tile at a distance, as triangles in the Earth's
+  // coordinates with texture coordinates, and sets its turn.
+  std::function<void(float distance, std::vector<double>& points, std::vector<float>& uv, Matrix44& turn)>
+      earth;
+};
+
+// The turn of the OpenGL edition's Earth: about x by 90 degrees after its
+// spin about z (row vectors); the Direct3D edition's through D3DX.
+Matrix44 OpenGLEarthTurn(double degrees) {
   Matrix44 spin = IdentityMatrix(), tilt = IdentityMatrix(), turn;
-  const double angle = earth.SpinAngle() * 3.141592653589793 / 180;
+  const double angle = degrees * 3.141592653589793 / 180;
   spin[0][0] = spin[1][1] = float(std::cos(angle));
   spin[0][1] = float(std::sin(angle));
   spin[1][0] = -spin[0][1];
@@ -251,34 +264,45 @@ LimitFrame CollectVisible(const SpinningEarth& earth, const DirichletDomain& dom
   tilt[1][2] = 1;
   tilt[2][1] = -1;
   MatrixProduct(turn, spin, tilt);
-  const DomainPolyhedron* polyhedron = domain.Polyhedron();
+  return turn;
+}
+
+LimitFrame CollectVisible(const LimitEdition& edition, double beamRadius, int depthBits) {
+  LimitFrame frame;
+  const std::vector<int> passes =
+      theGeometry == Spherical && theBackHemisphereFlag ? std::vector<int>{1, 2} : std::vector<int>{0};
+  const double radius = SceneryRadius(edition.earthRadius, beamRadius);
+  Matrix44 view = thePlacement;
+  const bool eyeToWorld = edition.edition->placementForm == PlacementForm::EyeToWorld;
+  if (eyeToWorld) MatrixInverse(view, thePlacement);
+  const DomainPolyhedron* polyhedron = theDirichletDomain->Polyhedron();
+  std::vector<double> earthPoints;
+  std::vector<float> earthUV;
   for (int pass : passes) {
     LimitFrame::Pass out{pass, {}, {}, {}};
-    const ViewVolume volume(thePlacement, theProjections[0][pass], ClipDepth::MinusOneToOne);
+    const ViewVolume volume(view, theProjections[0][pass], edition.depth);
     for (int i = 0; i < theNumMatrices; i++) {
       const Matrix44& tile = theMatrices[i];
       if (!volume.MayShow(tile, radius)) continue;
       float p[4];
-      MatrixProductRow(p, tile, 3, thePlacement);
+      MatrixProductRow(p, tile, 3, view);
       const float eyeReference[4] = {0, 0, 0, 1};
       float distance;
       const float fog = FogFactor(p, eyeReference, pass, &distance);
-      if (HiddenByFog(distance, radius, 0, pass, depthBits, FogForm::PerTile)) continue;
+      if (HiddenByFog(distance, radius, 0, pass, depthBits, edition.fogForm)) continue;
       const float b = theFogFlag ? fog : 1;
-      // Culled as the frame culls it: a tile that turns the other way has
-      // its triangles' corners taken in the other order.
+      // A tile that turns the other way has its triangles' corners taken
+      // in the other order.
       const bool reversed = theMatrixParities[i] != theViewParity;
       const std::size_t first = out.points.size() / 4;
-      Matrix44 earthToWorld;
+      earthPoints.clear();
+      earthUV.clear();
+      Matrix44 turn, earthToWorld;
+      edition.earth(distance, earthPoints, earthUV, turn);
       MatrixProduct(earthToWorld, turn, tile);
-      const int level = SpinningEarth::LevelForDistance(distance);
-      const auto& v = earth.Vertices(level);
-      const auto& t = earth.TexCoords(level);
-      for (int f : earth.Faces(level)) {
-        const float uv[2] = {float(t[2 * f]), float(t[2 * f + 1])};
-        AddPoint(out, &v[3 * f], earthToWorld, uv, b);
-      }
-      frame.triangles += earth.FaceCount(level);
+      for (std::size_t n = 0; n < earthUV.size() / 2; n++)
+        AddPoint(out, &earthPoints[3 * n], earthToWorld, &earthUV[2 * n], b);
+      frame.triangles += int(earthUV.size() / 6);
       for (const DomainEdge* e = polyhedron->edgeListBegin.next; e != &polyhedron->edgeListEnd; e = e->next) {
         for (int k : {0, 1, 2, 0, 2, 3}) {
           const double corner[3] = {e->corner[k][0], e->corner[k][1], e->corner[k][2]};
@@ -299,14 +323,13 @@ LimitFrame CollectVisible(const SpinningEarth& earth, const DirichletDomain& dom
   return frame;
 }
 
-void BM_Limit(benchmark::State& state) {
-  FrameScene scene(kOpenGLEdition, state);
-  if (!scene.Ready(state)) return;
+// Draws the frame's lists with the edition's projection and view in one
+// texture, as fast as the graphics library can.
+void RunLimit(benchmark::State& state, const LimitEdition& edition, double beamRadius) {
   LoadTextures();
-  SpinningEarth earth;
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-  const LimitFrame frame = CollectVisible(earth, *theDirichletDomain, depthBits);
+  const LimitFrame frame = CollectVisible(edition, beamRadius, depthBits);
   std::vector<GLuint> lists;
   for (const LimitFrame::Pass& pass : frame.passes) {
     const GLuint list = glGenLists(1);
@@ -324,28 +347,83 @@ void BM_Limit(benchmark::State& state) {
     glEndList();
     lists.push_back(list);
   }
+  const bool eyeToWorld = edition.edition->placementForm == PlacementForm::EyeToWorld;
+  Matrix44 view = thePlacement;
+  if (eyeToWorld) MatrixInverse(view, thePlacement);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(eyeToWorld ? GL_LEQUAL : GL_LESS);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  // Direct3D keeps what turns clockwise on the screen.
+  glFrontFace(eyeToWorld ? GL_CW : GL_CCW);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, theFogFlag ? GL_MODULATE : GL_REPLACE);
   glBindTexture(GL_TEXTURE_2D, kEarthColorTexture);
+  // Direct3D's depths 0 to 1 taken to GL's clip range.
+  static const GLfloat kDepthToGL[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
   for (auto _ : state) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (std::size_t k = 0; k < lists.size(); k++) {
       glMatrixMode(GL_PROJECTION);
-      glLoadMatrixf(theProjections[0][frame.passes[k].pass].data());
+      glLoadIdentity();
+      if (eyeToWorld) glLoadMatrixf(kDepthToGL);
+      glMultMatrixf(theProjections[0][frame.passes[k].pass].data());
       glMatrixMode(GL_MODELVIEW);
-      glLoadMatrixf(thePlacement.data());
+      glLoadMatrixf(view.data());
       glCallList(lists[k]);
     }
     glFinish();
   }
-  scene.Count(state);
   state.counters["triangles"] = frame.triangles;
   for (GLuint list : lists) glDeleteLists(list, 1);
+  glFrontFace(GL_CCW);
   DeleteTextures();
+}
+
+void BM_Limit(benchmark::State& state) {
+  FrameScene scene(kOpenGLEdition, state);
+  if (!scene.Ready(state)) return;
+  SpinningEarth earth;
+  const LimitEdition edition{
+      &kOpenGLEdition, SpinningEarth::kRadius, ClipDepth::MinusOneToOne, FogForm::PerTile,
+      [&](float distance, std::vector<double>& points, std::vector<float>& uv, Matrix44& turn) {
+        const int level = SpinningEarth::LevelForDistance(distance);
+        const auto& v = earth.Vertices(level);
+        const auto& t = earth.TexCoords(level);
+        for (int f : earth.Faces(level)) {
+          points.insert(points.end(), &v[3 * f], &v[3 * f + 3]);
+          uv.insert(uv.end(), {float(t[2 * f]), float(t[2 * f + 1])});
+        }
+        turn = OpenGLEarthTurn(earth.SpinAngle());
+      }};
+  RunLimit(state, edition, BeamRadius(*theDirichletDomain));
+  scene.Count(state);
+}
+
+void BM_LimitDirect3D(benchmark::State& state) {
+  namespace r = render_d3d;
+  FrameScene scene(kDirect3DEdition, state);
+  if (!scene.Ready(state)) return;
+  r::SpinningEarth earth;
+  r::BeamMesh mesh;
+  mesh.Build(theDirichletDomain.get());
+  const LimitEdition edition{
+      &kDirect3DEdition, r::SpinningEarth::kRadius, ClipDepth::ZeroToOne, FogForm::PerVertex,
+      [&](float distance, std::vector<double>& points, std::vector<float>& uv, Matrix44& turn) {
+        const r::EarthLevel& level = earth.Level(r::SpinningEarth::LevelForDistance(distance));
+        for (std::uint16_t i : level.indices) {
+          const d3d::D3DLVERTEX& v = level.vertices[i];
+          points.insert(points.end(), {v.x, v.y, v.z});
+          uv.insert(uv.end(), {v.tu, v.tv});
+        }
+        d3d::D3DXMATRIX spin, tilt;
+        d3d::D3DXMatrixRotationZ(&spin, float(earth.SpinAngle()));
+        d3d::D3DXMatrixRotationX(&tilt, 1.5707964f);
+        d3d::D3DXMatrixMultiply(&turn, &spin, &tilt);
+      }};
+  RunLimit(state, edition, mesh.radius);
+  scene.Count(state);
 }
 
 // Arguments: scene, width, height, fog.  Each scene and size for the limit
@@ -354,9 +432,10 @@ void Args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"scene", "w", "h", "fog"});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-#define ORVEX_FRAME_BENCH(scene, w, h, fog)                    \
-  BENCHMARK(BM_Limit)->Args({scene, w, h, fog})->Apply(Args);  \
-  BENCHMARK(BM_OpenGL)->Args({scene, w, h, fog})->Apply(Args); \
+#define ORVEX_FRAME_BENCH(scene, w, h, fog)                           \
+  BENCHMARK(BM_Limit)->Args({scene, w, h, fog})->Apply(Args);         \
+  BENCHMARK(BM_OpenGL)->Args({scene, w, h, fog})->Apply(Args);        \
+  BENCHMARK(BM_LimitDirect3D)->Args({scene, w, h, fog})->Apply(Args); \
   BENCHMARK(BM_Direct3D)->Args({scene, w, h, fog})->Apply(Args)
 #define ORVEX_FRAME_BENCH_SIZES(scene, fog) \
   ORVEX_FRAME_BENCH(scene, 691, 691, fog);  \
