@@ -565,7 +565,7 @@ PixelFormatDescriptor StandardPixelFormat() {
   pfd.pixelType = kPfdTypeRgba;
   pfd.colorBits = 24;
   pfd.alphaBits = 8;
-  pfd.depthBits = 16;
+  pfd.depthBits = 24;  // 16 is taken where that is all there is
   pfd.layerType = kPfdMainPlane;
   return pfd;
 }

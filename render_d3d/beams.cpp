@@ -6,6 +6,7 @@
 
 #include "render_d3d/device.h"
 #include "space/beams.h"
+#include "space/space.h"
 
 namespace orvex::render_d3d {
 
@@ -51,13 +52,7 @@ void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
     CheckResult(device->SetTexture(0, texture));
     CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
 
-    // Row 3 of placement x inverse(tile): the viewer in the domain's own
-    // coordinates.
-    D3DXMATRIX inverse, m;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &tile)) return;
-    D3DXMatrixMultiply(&m, &placement, &inverse);
-    for (std::size_t i = 0; i < mesh.vertexFog.size(); i++)
-      mesh.vertexFog[i] = fog(m[3], &mesh.vertexPoints[4 * i], pass, nullptr);
+    if (!ComputeVertexFog(mesh, tile, placement, pass, fog)) return;
 
     const std::size_t edges = mesh.edgeEnds.size() / 2;
     for (std::size_t e = 0; e < edges; e++) {
@@ -71,6 +66,97 @@ void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
       CheckResult(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, corner, 4, 0));
     }
   });
+}
+
+bool ComputeVertexFog(BeamMesh& mesh, const Matrix44& tile, const Matrix44& placement, int pass,
+                      FogFunction fog) {
+  // Row 3 of placement x inverse(tile): the viewer in the domain's own
+  // coordinates.
+  D3DXMATRIX inverse, m;
+  if (!D3DXMatrixInverse(&inverse, nullptr, &tile)) return false;
+  D3DXMatrixMultiply(&m, &placement, &inverse);
+  for (std::size_t i = 0; i < mesh.vertexFog.size(); i++)
+    mesh.vertexFog[i] = fog(m[3], &mesh.vertexPoints[4 * i], pass, nullptr);
+  return true;
+}
+
+void BeamBatch::Prepare(const BeamMesh& mesh, unsigned long tilesSerial) {
+  if (mesh.builtFor == domain_ && tilesSerial == tiles_ && corners_ == mesh.corners.size()) return;
+  domain_ = mesh.builtFor;
+  tiles_ = tilesSerial;
+  corners_ = mesh.corners.size();
+  keptTiles_ = corners_ ? kKeptBytes / (corners_ * 3 * sizeof(float)) : 0;
+  kept_.clear();
+  keptState_.clear();
+}
+
+const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) {
+  float* out;
+  if (std::size_t(place) < keptTiles_) {
+    if (std::size_t(place) >= keptState_.size()) {
+      // Grow by half again, so that a frame reaching farther copies seldom.
+      const std::size_t size =
+          std::min(keptTiles_, std::max<std::size_t>(place + 1, keptState_.size() * 3 / 2));
+      keptState_.resize(size, 0);
+      kept_.resize(size * corners_ * 3);
+    }
+    out = &kept_[std::size_t(place) * corners_ * 3];
+    if (keptState_[place] != 0) return keptState_[place] > 0 ? out : nullptr;
+  } else {
+    scratch_.resize(corners_ * 3);
+    out = scratch_.data();
+  }
+  const Matrix44& m = theMatrices[tile];
+  bool inChart = true;
+  for (std::size_t c = 0; c < corners_; c++) {
+    const D3DLVERTEX& v = mesh.corners[c];
+    double p[4];
+    for (int j = 0; j < 4; j++)
+      p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
+    inChart = inChart && p[3] > 0;
+    for (int j = 0; j < 3; j++) out[3 * c + j] = float(p[j] / p[3]);
+  }
+  if (std::size_t(place) < keptTiles_) keptState_[place] = inChart ? 1 : -1;
+  return inChart ? out : nullptr;
+}
+
+bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, BeamMesh& mesh, int tile,
+                    int place, DWORD cullMode, D3DCOLOR c, const Matrix44& placement, int pass,
+                    FogFunction fog) {
+  if (corners_ == 0) return true;
+  const float* world = WorldCorners(mesh, tile, place);
+  if (!world) return false;
+  const bool fogged = fog && ComputeVertexFog(mesh, theMatrices[tile], placement, pass, fog);
+  PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
+  if (!queue.Fits(corners_)) {
+    DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
+    queue.vertices.clear();
+    queue.indices.clear();
+  }
+  for (std::size_t e = 0; e < corners_ / 4; e++) {
+    const D3DCOLOR tailFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e]] : 0xFFFFFFFF;
+    const D3DCOLOR tipFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e + 1]] : 0xFFFFFFFF;
+    // The fan 0 1 2 3 as two triangles.
+    const std::size_t base = queue.vertices.size();
+    for (int k : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(std::uint16_t(base + k));
+    for (int k = 0; k < 4; k++) {
+      const std::size_t n = 4 * e + k;
+      const D3DLVERTEX& corner = mesh.corners[n];
+      queue.vertices.push_back({world[3 * n], world[3 * n + 1], world[3 * n + 2], 0, c,
+                                k < 2 ? tailFog : tipFog, corner.tu, corner.tv});
+    }
+  }
+  return true;
+}
+
+void BeamBatch::Draw(IDirect3DDevice7* device, IDirectDrawSurface7* texture) {
+  DrawReportingFailures("Rendering Error in RenderBeams()", [&] {
+    for (PrimitiveQueue& queue : queues_) queue.Draw(device, texture, 0);
+  });
+  for (PrimitiveQueue& queue : queues_) {
+    queue.vertices.clear();
+    queue.indices.clear();
+  }
 }
 
 }  // namespace orvex::render_d3d

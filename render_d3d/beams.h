@@ -4,10 +4,13 @@
 // its length toward the fog colour of its farther end.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "d3d/d3d.h"
 #include "geometry/matrix.h"
+#include "render_d3d/primitive_queue.h"
 #include "render_d3d/spinning_earth.h"
 #include "space/dirichlet.h"
 
@@ -41,5 +44,49 @@ struct BeamMesh {
 void RenderBeams(d3d::IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile,
                  const Matrix44& placement, d3d::IDirectDrawSurface7* texture, d3d::D3DCOLOR c, int pass,
                  FogFunction fog);
+// The fog of each of mesh's domain vertices through tile, seen from row 3
+// of placement, into mesh.vertexFog; false (nothing written) when tile has
+// no inverse.
+bool ComputeVertexFog(BeamMesh& mesh, const Matrix44& tile, const Matrix44& placement, int pass,
+                      FogFunction fog);
+
+// The beams of many tiles in few calls.  A tile's beams are its element
+// applied to the domain's, which never move: their corners are taken into
+// world coordinates once for the tiles a frame reaches (up to kKeptBytes,
+// farther ones when drawn) and kept until the mesh or the tiles change.  A
+// pass queues its visible tiles' beams, one queue per cull mode, and draws
+// each with the world matrix the identity, one indexed call per 2^16
+// vertices.
+class BeamBatch {
+ public:
+  static constexpr std::size_t kKeptBytes = std::size_t(72) << 20;
+
+  // Forgets what was kept unless it was made for this mesh's domain and
+  // these tiles (tilesSerial changes whenever the tiles do).
+  void Prepare(const BeamMesh& mesh, unsigned long tilesSerial);
+  // Queues the beams of theMatrices[tile], the tile at place in the
+  // renderer's order, in colour c, each end fogged by fog as seen from row
+  // 3 of placement (fog null: not fogged); too full a queue is drawn on the
+  // way.  False, with nothing queued, when a corner does not lie in the
+  // chart w > 0 in world coordinates (as in a spherical space): draw that
+  // tile with RenderBeams.  A failing device call shows a box and ends the
+  // beams of this pass.
+  bool Add(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, BeamMesh& mesh, int tile,
+           int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, const Matrix44& placement, int pass,
+           FogFunction fog);
+  void Draw(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture);
+
+ private:
+  // The tile's corners as (x/w, y/w, z/w), 3 floats each; null when w <= 0
+  // or not a number at some corner.
+  const float* WorldCorners(const BeamMesh& mesh, int tile, int place);
+
+  unsigned long domain_ = 0, tiles_ = 0;
+  std::size_t corners_ = 0, keptTiles_ = 0;
+  std::vector<float> kept_;             // per kept place: 3 floats per corner
+  std::vector<signed char> keptState_;  // per kept place: 0 not yet, 1 kept, -1 not in the chart
+  std::vector<float> scratch_;
+  PrimitiveQueue queues_[2] = {{d3d::D3DCULL_CCW, {}, {}}, {d3d::D3DCULL_CW, {}, {}}};
+};
 
 }  // namespace orvex::render_d3d

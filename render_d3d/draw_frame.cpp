@@ -1,6 +1,7 @@
 #include "render_d3d/draw_frame.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -8,6 +9,7 @@
 #include "render_d3d/device.h"
 #include "render_d3d/fog_specular.h"
 #include "render_d3d/spinning_earth.h"
+#include "render_gl/overlay_text.h"
 #include "space/exception.h"
 #include "space/space.h"
 #include "viewer/fog.h"
@@ -37,11 +39,21 @@ const D3DLVERTEX theBackdropQuads[2][4] = {
 namespace {
 
 constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
-constexpr D3DCOLOR kHintColor = 0x0000FFFF;
 constexpr D3DCOLOR kReadoutColor = 0x00FF0000;
 
 // The beams of theDirichletDomain, taken again whenever the domain is a new one.
 BeamMesh theBeamMesh;
+// The tiles nearest first and their beams in world coordinates, kept
+// between frames.
+TileOrder theTileOrder;
+BeamBatch theBeamBatch;
+PrimitiveQueue theEarthQueues[2] = {{D3DCULL_CCW, {}, {}}, {D3DCULL_CW, {}, {}}};
+// The tiles a pass draws: index, place in theTileOrder, cull mode.
+struct VisibleTile {
+  int tile, place;
+  DWORD cullMode;
+};
+std::vector<VisibleTile> theVisible;
 // The inverse of thePlacement (the identity when it has none).
 D3DXMATRIX ViewMatrix() {
   D3DXMATRIX view = IdentityMatrix();
@@ -113,7 +125,8 @@ void DrawFrame() {
     device->Release();
     device = nullptr;
 
-    if (theNumMatrices == 0) CheckResult(theContext->DrawDebugText(0.1f, 0.1f, kHintColor, kNoSpaceHint));
+    if (theNumMatrices == 0)
+      CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintColourRGB, kInstructionsHint));
     if (theFrameRateFlag)
       CheckResult(theContext->DrawDebugText(0, 0.05f, kReadoutColor, FrameRateReadout(interval).c_str()));
     CheckResult(theContext->UpdateFrame(0));
@@ -165,19 +178,58 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
       SceneryRadius(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
   const ViewVolume volume(ViewMatrix(), theProjections[eye][pass], ClipDepth::ZeroToOne);
   const int depthBits = theContext ? int(theContext->GetZBufferBitDepth()) : 0;
-  for (int i = 0; i < theNumMatrices; i++) {
+
+  // The tiles nearest first; where fog hides every later tile the loop ends.
+  theTileOrder.Prepare(theMatrices, theNumMatrices);
+  const std::vector<int>& order = theTileOrder.Order();
+  int count = theNumMatrices;
+  if (theSkipUnseenTiles) {
+    static constexpr float kOrigin[4] = {0, 0, 0, 1};
+    float viewer = 0;
+    FogFactor(thePlacement[3], kOrigin, 0, &viewer);
+    count = theTileOrder.FogStop(viewer, FogStopDistance(radius, eye, pass, depthBits, FogForm::PerVertex));
+  }
+  theVisible.clear();
+  for (int k = 0; k < count; k++) {
+    const int i = order[k];
     if (theSkipUnseenTiles && !volume.MayShow(theMatrices[i], radius)) continue;
     if (theSkipUnseenTiles && theFogFlag) {
       float distance = 0;
       FogFactor(thePlacement[3], theMatrices[i][3], pass, &distance);
       if (HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerVertex)) continue;
     }
-    CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE,
-                                       theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW));
-    if (earth) earth->Draw(device, theMatrices[i], thePlacement, earthTexture, c, pass, FogSpecular);
-    if (beams)
-      RenderBeams(device, theBeamMesh, theMatrices[i], thePlacement, theTextures[kBeamSlot], c, pass,
-                  FogSpecular);
+    theVisible.push_back({i, k, theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW});
+  }
+
+  // Every visible Earth, then every visible beam.
+  if (earth) {
+    const std::size_t largest = earth->Level(SpinningEarth::kLevels - 1).vertices.size();
+    const auto draw = [&](PrimitiveQueue& queue) {
+      DrawReportingFailures("Rendering Error in SpinningEarth",
+                            [&] { queue.Draw(device, earthTexture, D3DWRAP_U); });
+      queue.vertices.clear();
+      queue.indices.clear();
+    };
+    for (const VisibleTile& v : theVisible) {
+      PrimitiveQueue& queue = theEarthQueues[v.cullMode == D3DCULL_CCW ? 0 : 1];
+      if (!queue.Fits(largest)) draw(queue);
+      if (earth->Queue(queue, theMatrices[v.tile], thePlacement, c, pass, FogSpecular)) continue;
+      CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
+      earth->Draw(device, theMatrices[v.tile], thePlacement, earthTexture, c, pass, FogSpecular);
+    }
+    for (PrimitiveQueue& queue : theEarthQueues) draw(queue);
+  }
+  if (beams && !theBeamMesh.Empty()) {
+    theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
+    for (const VisibleTile& v : theVisible) {
+      const Matrix44& tile = theMatrices[v.tile];
+      if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c,
+                           thePlacement, pass, theFogFlag ? FogSpecular : nullptr))
+        continue;
+      CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
+      RenderBeams(device, theBeamMesh, tile, thePlacement, theTextures[kBeamSlot], c, pass, FogSpecular);
+    }
+    theBeamBatch.Draw(device, theTextures[kBeamSlot]);
   }
   CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
 }

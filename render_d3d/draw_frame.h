@@ -3,7 +3,12 @@
 // eye and hemisphere pass with its culling, Earth and beams under the
 // device's vertex fog, stereo by eye colours added into one picture, the
 // hint and the frame-rate read-out drawn over the picture, and a failing
-// device call turned into a lost frame and a rebuilt device.  Owns
+// device call turned into a lost frame and a rebuilt device.  A pass takes
+// the tiles nearest first and ends where fog hides every later one; it
+// queues every visible Earth, then every visible beam, in world
+// coordinates (beams kept between frames) and draws each queue in a few
+// calls; a tile outside the chart w > 0 (a spherical space) is drawn on
+// its own, as the globe and the beams draw themselves.  Owns
 // theLastDrawTime, theEyeColors, theBackdropProjection and theBackdropQuads.
 #pragma once
 
@@ -31,13 +36,12 @@ void DrawSpaceshipBackdrop(d3d::IDirect3DDevice7* device);
 // passes 1 and 2 for the back hemisphere of a spherical space.
 void DrawEye(d3d::IDirect3DDevice7* device, int eye);
 // Every tile with the projection theProjections[eye][pass], the cull mode
-// from its parity, back to D3DCULL_CCW afterwards.
+// from its parity (one queue per mode), back to D3DCULL_CCW afterwards.
 void DrawTiles(d3d::IDirect3DDevice7* device, int eye, int pass);
 
-// The hint shown while no space is loaded, and the read-out for the
-// milliseconds between two frames ("%3d ms  %3d fps", or "  0 ms  inf fps"
-// within one millisecond).
-inline constexpr char kNoSpaceHint[] = "Choose Instructions... from the Help menu.";
+// The read-out for the milliseconds between two frames ("%3d ms  %3d fps",
+// or "  0 ms  inf fps" within one millisecond); the hint shown while no
+// space is loaded is every edition's (render_gl/overlay_text.h).
 std::string FrameRateReadout(std::uint32_t interval);
 
 // Back to the start-up state (for tests).

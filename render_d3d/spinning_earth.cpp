@@ -119,28 +119,56 @@ int SpinningEarth::LevelForDistance(float distance) {
   return 0;
 }
 
+EarthLevel& SpinningEarth::LitLevel(const Matrix44& tile, const Matrix44& placement, D3DCOLOR c, int pass,
+                                    FogFunction fog, D3DXMATRIX& world) {
+  float d = 0;
+  const D3DCOLOR f = fog(placement[3], tile[3], pass, &d);
+
+  // The globe turns about its own polar axis, which is then laid along
+  // the tile's -y axis, and the tile places it.
+  D3DXMATRIX spin, tilt;
+  D3DXMatrixRotationZ(&spin, float(spinAngle_));
+  D3DXMatrixRotationX(&tilt, 1.5707964f);
+  D3DXMatrixMultiply(&world, &spin, &tilt);
+  D3DXMatrixMultiply(&world, &world, &tile);
+
+  EarthLevel& level = levels_[LevelForDistance(d)];
+  for (D3DLVERTEX& vertex : level.vertices) {
+    vertex.specular = f;
+    vertex.diffuse = c;
+  }
+  return level;
+}
+
+bool SpinningEarth::Queue(PrimitiveQueue& queue, const Matrix44& tile, const Matrix44& placement, D3DCOLOR c,
+                          int pass, FogFunction fog) {
+  D3DXMATRIX world;
+  const EarthLevel& level = LitLevel(tile, placement, c, pass, fog, world);
+  const std::size_t base = queue.vertices.size();
+  for (const D3DLVERTEX& vertex : level.vertices) {
+    double p[4];
+    for (int j = 0; j < 4; j++)
+      p[j] = vertex.x * double(world[0][j]) + vertex.y * double(world[1][j]) +
+             vertex.z * double(world[2][j]) + world[3][j];
+    if (!(p[3] > 0)) {
+      queue.vertices.resize(base);
+      return false;
+    }
+    queue.vertices.push_back({float(p[0] / p[3]), float(p[1] / p[3]), float(p[2] / p[3]), 0, vertex.diffuse,
+                              vertex.specular, vertex.tu, vertex.tv});
+  }
+  for (std::uint16_t i : level.indices) queue.indices.push_back(std::uint16_t(base + i));
+  return true;
+}
+
 void SpinningEarth::Draw(IDirect3DDevice7* device, const Matrix44& tile, const Matrix44& placement,
                          IDirectDrawSurface7* texture, D3DCOLOR c, int pass, FogFunction fog) {
   DrawReportingFailures("Rendering Error in SpinningEarth", [&] {
-    float d = 0;
-    const D3DCOLOR f = fog(placement[3], tile[3], pass, &d);
-
-    // The globe turns about its own polar axis, which is then laid along
-    // the tile's -y axis, and the tile places it.
-    D3DXMATRIX spin, tilt, world;
-    D3DXMatrixRotationZ(&spin, float(spinAngle_));
-    D3DXMatrixRotationX(&tilt, 1.5707964f);
-    D3DXMatrixMultiply(&world, &spin, &tilt);
-    D3DXMatrixMultiply(&world, &world, &tile);
+    D3DXMATRIX world;
+    EarthLevel& level = LitLevel(tile, placement, c, pass, fog, world);
     CheckResult(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world));
     CheckResult(device->SetTexture(0, texture));
     CheckResult(device->SetRenderState(D3DRENDERSTATE_WRAP0, D3DWRAP_U));
-
-    EarthLevel& level = levels_[LevelForDistance(d)];
-    for (D3DLVERTEX& vertex : level.vertices) {
-      vertex.specular = f;
-      vertex.diffuse = c;
-    }
     CheckResult(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, level.vertices.data(),
                                              DWORD(level.vertexCount), level.indices.data(),
                                              DWORD(3 * level.triangleCount), 0));

@@ -12,6 +12,7 @@
 
 #include "d3d/d3d.h"
 #include "geometry/matrix.h"
+#include "render_d3d/primitive_queue.h"
 #include "viewer/frame.h"
 
 namespace orvex::render_d3d {
@@ -50,6 +51,12 @@ class SpinningEarth : public TurningObject {
   virtual void Draw(d3d::IDirect3DDevice7* device, const Matrix44& tile, const Matrix44& placement,
                     d3d::IDirectDrawSurface7* texture, d3d::D3DCOLOR c, int pass, FogFunction fog);
 
+  // Appends the globe through tile as Draw draws it to queue, in world
+  // coordinates divided by w; false, with nothing queued, when a vertex
+  // does not lie in the chart w > 0 (as in a spherical space): Draw it.
+  bool Queue(PrimitiveQueue& queue, const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c,
+             int pass, FogFunction fog);
+
   // Level 2 (finest) nearer than 1, level 1 nearer than 1.58, else level 0.
   static int LevelForDistance(float distance);
   // The texture coordinates of the unit vector (x, y, z) into vertex.
@@ -60,6 +67,10 @@ class SpinningEarth : public TurningObject {
   const EarthLevel& Level(int level) const { return levels_[level]; }
 
  private:
+  // The level for the tile's distance, its vertices given the fog and
+  // colour c, and the world matrix that places it.
+  EarthLevel& LitLevel(const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c, int pass,
+                       FogFunction fog, d3d::D3DXMATRIX& world);
   void BuildIcosahedron();
   void SubdivideLevel(int r);
 

@@ -2,10 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "geometry/matrix.h"
 #include "platform/platform.h"
 #include "platform/program.h"
-#include "render_gl/beams.h"
+#include "render_gl/beam_batch.h"
 #include "render_gl/overlay_text.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
@@ -20,7 +22,23 @@
 namespace orvex {
 
 namespace {
+
 constexpr float kEyeReference[4] = {0, 0, 0, 1};
+
+// What the frame prepares once per space and keeps between frames.
+TileOrder theTileOrder;
+BeamBatch theBeamBatch;
+VertexQueue theEarthQueues[2] = {{GL_BACK, {}, {}, {}, {}}, {GL_FRONT, {}, {}, {}, {}}};
+
+// The tiles a pass draws: index, place in theTileOrder, cull face, colour
+// and distance for the Earth's level of detail.
+struct VisibleTile {
+  int tile, place;
+  unsigned int cullFace;
+  float b, distance;
+};
+std::vector<VisibleTile> theVisible;
+
 }  // namespace
 
 void DrawFrame() {
@@ -108,8 +126,21 @@ void DrawTiles(int eye, int pass) {
   const ViewVolume volume(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne);
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-  const int count = theNumMatrices;
-  for (int i = 0; i < count; i++) {
+
+  // The tiles nearest first; where fog hides every later tile the loop ends.
+  theTileOrder.Prepare(theMatrices, theNumMatrices);
+  const std::vector<int>& order = theTileOrder.Order();
+  int count = theNumMatrices;
+  if (theSkipUnseenTiles) {
+    float viewer;
+    FogFactor(thePlacement[3], kEyeReference, 0, &viewer);
+    count = theTileOrder.FogStop(viewer, FogStopDistance(radius, eye, pass, depthBits, FogForm::PerTile));
+  }
+
+  // Each pass draws every visible Earth, then every visible beam.
+  theVisible.clear();
+  for (int k = 0; k < count; k++) {
+    const int i = order[k];
     const Matrix44& tile = theMatrices[i];
     if (theSkipUnseenTiles && !volume.MayShow(tile, radius)) continue;
 
@@ -120,18 +151,25 @@ void DrawTiles(int eye, int pass) {
     float distance;
     const float b = FogFactor(p, kEyeReference, pass, &distance);
     if (theSkipUnseenTiles && HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerTile)) continue;
+    const unsigned int cullFace = theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT;
+    theVisible.push_back({i, k, cullFace, theFogFlag ? b : 1.0f, distance});
+  }
 
-    glCullFace(theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT);
-    glPushMatrix();
-    glMultMatrixf(tile.data());
-    if (theFogFlag) {
-      glColor3f(b, b, b);
-    } else {
-      glColor3f(1, 1, 1);
+  if (earth) {
+    for (const VisibleTile& v : theVisible) {
+      VertexQueue& queue = theEarthQueues[v.cullFace == GL_BACK ? 0 : 1];
+      if (queue.Vertices() + std::size_t(earth->VertexCount(SpinningEarth::kLevels - 1)) >
+          BeamBatch::kBatchVertices)
+        queue.Draw(theFogFlag, earthTexture);
+      earth->Queue(queue, theMatrices[v.tile], v.distance, v.b, theFogFlag);
     }
-    if (earth) earth->Draw(earthTexture, distance);
-    if (domain) DrawBeams(*domain, kBeamTexture);
-    glPopMatrix();
+    for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, earthTexture);
+  }
+  if (domain) {
+    theBeamBatch.Prepare(domain, theTileOrder.Serial());
+    theBeamBatch.Begin(theFogFlag, kBeamTexture);
+    for (const VisibleTile& v : theVisible) theBeamBatch.Add(v.tile, v.place, v.cullFace, v.b);
+    theBeamBatch.End();
   }
   glCullFace(GL_BACK);
 }

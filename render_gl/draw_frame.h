@@ -1,7 +1,10 @@
 // Frame composition of the complete OpenGL edition: the render state, the
 // clear or the spaceship backdrop, and every tile drawn once per eye and
 // hemisphere pass with its fog, culling, Earth and beams, presented on
-// platform::theDeviceContext.
+// platform::theDeviceContext.  A pass takes the tiles nearest first and
+// ends where fog hides every later one; it draws every visible Earth, then
+// every visible beam in a few calls from world-coordinate arrays kept
+// between frames.
 #pragma once
 
 namespace orvex {
@@ -15,7 +18,8 @@ void DrawSpaceshipBackdrop();
 // Eye 0 (single view), 1 (left) or 2 (right): every tile in pass 0, or in
 // passes 1 and 2 for the back hemisphere of a spherical space.
 void DrawEye(int eye);
-// Every tile with the projection of theProjections[eye][pass].
+// Every tile with the projection of theProjections[eye][pass]: the visible
+// Earths, then the visible beams.
 void DrawTiles(int eye, int pass);
 
 }  // namespace orvex

@@ -24,6 +24,9 @@ void DrawOverlayText(int width, int height, int x, int y, const OverlayColour& c
 inline constexpr char kInstructionsHint[] = "Choose Instructions... from the Help menu.";
 inline constexpr OverlayColour kHintColour{0, 255, 255};
 inline constexpr float kHintCorner = 0.1f;
+// The hint's colour packed as 0x00RRGGBB, as the Direct3D editions give it.
+inline constexpr std::uint32_t kHintColourRGB =
+    std::uint32_t(kHintColour.red) << 16 | std::uint32_t(kHintColour.green) << 8 | kHintColour.blue;
 
 // The hint over the current GL viewport.
 void DrawInstructionsHint();

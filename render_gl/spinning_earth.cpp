@@ -149,6 +149,33 @@ int SpinningEarth::LevelForDistance(float distance) {
   return 0;
 }
 
+void SpinningEarth::Queue(VertexQueue& queue, const Matrix44& tile, float distance, float b,
+                          bool fogColours) const {
+  // As Draw turns it: the spin about z, then a quarter turn about x, then
+  // the tile (row vectors).
+  const double a = spinAngle_ * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double turn[3][3] = {{c, 0, s}, {-s, 0, c}, {0, -1, 0}};
+  double m[4][4];
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 4; j++)
+      m[i][j] = turn[i][0] * tile[0][j] + turn[i][1] * tile[1][j] + turn[i][2] * tile[2][j];
+  for (int j = 0; j < 4; j++) m[3][j] = tile[3][j];
+
+  const int level = LevelForDistance(distance);
+  const auto& v = vertices_[level];
+  const auto& t = texCoords_[level];
+  const unsigned int base = unsigned(queue.Vertices());
+  for (int n = 0; n < vertexCounts_[level]; n++) {
+    const double* p = &v[3 * n];
+    for (int j = 0; j < 4; j++)
+      queue.points.push_back(float(p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j]));
+    queue.texCoords.push_back(float(t[2 * n]));
+    queue.texCoords.push_back(float(t[2 * n + 1]));
+  }
+  if (fogColours) queue.colours.insert(queue.colours.end(), 3 * std::size_t(vertexCounts_[level]), b);
+  for (int f : faces_[level]) queue.indices.push_back(base + unsigned(f));
+}
+
 void SpinningEarth::Draw(int texture, float distance) {
   glPushMatrix();
   glRotated(90, 1, 0, 0);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/matrix.h"
+#include "render_gl/beam_batch.h"
 #include "viewer/frame.h"
 
 namespace orvex {
@@ -29,6 +31,11 @@ class SpinningEarth : public TurningObject {
   // Draws the globe with the given texture name at the level of detail the
   // tile's distance calls for; the caller has set colour and modelview.
   virtual void Draw(int texture, float distance);
+
+  // Appends the globe through tile at the level of detail the distance
+  // calls for to queue, in world coordinates, in brightness b (colours
+  // only when fogColours): what Draw draws, for many tiles in one call.
+  void Queue(VertexQueue& queue, const Matrix44& tile, float distance, float b, bool fogColours) const;
 
   // The level of detail for a distance: 3 (finest) when nearer than 1, then
   // 2, 1 and 0 (from 2 on).

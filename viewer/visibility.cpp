@@ -1,8 +1,11 @@
 #include "viewer/visibility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
+#include "viewer/fog.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
 
@@ -103,19 +106,81 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
   reach *= 1.01;
   // Each stereo eye stands half the eye separation from the viewer.
   const double eyeOffset = eye == 0 ? 0 : std::fabs(double(theEyeSeparation) / theIntrinsicUnit / 2);
-  // Depth resolution as a distance along the line of sight: a pass-0 depth
-  // grows with the distance t at a rate of at least 0.005 / t^2 (flat) or
-  // 0.005 / sinh^2 t (hyperbolic) of the depth range, and each of two
-  // compared depths is off by at most half a step of the buffer and the
-  // rounding of the interpolation (allowed for twice over).
-  const double farthest = distance + reach + eyeOffset;
-  const double spread = theGeometry == Flat ? farthest : std::sinh(farthest);
-  const double depthError = std::ldexp(1.0, -depthBits) + 1e-6;
-  const double depthReach = 2 * depthError * spread * spread / 0.005;
-  const double covered = form == FogForm::PerTile ? 2 : 3;  // scenery radii between our origin and theirs
-  // The fog is computed from single-precision positions.
-  const double rounding = 1e-3 * (1 + distance);
-  return distance >= kFogReach + covered * reach + 2 * eyeOffset + depthReach + rounding;
+  // The distance is computed from single-precision positions: the true one
+  // is at least this.
+  const double least = (distance - 1e-3) / (1 + 1e-3);
+  // The nearest point of the tile's scenery, seen from the eye.
+  const double nearest = least - reach - eyeOffset;
+  if (!(nearest > 0)) return false;
+  // A pass-0 depth is 0.5 - 0.005 s / cos a, where a is the angle off the
+  // line of sight and s = 1 / t (flat) or coth t (hyperbolic) for the
+  // distance t from the eye.  Each of two compared depths is off by at most
+  // half a step of the buffer and the rounding of the interpolation
+  // (allowed for twice over), so a point the tile covers has an s at most
+  // 4 (2^-bits + 1e-6) / 0.005 above the tile's own, whatever the angle.
+  const double step = 2 * (std::ldexp(1.0, -depthBits) + 1e-6) / 0.005;
+  const double covered =
+      theGeometry == Flat ? 1 / (1 / nearest + step) : std::atanh(1 / (1 / std::tanh(nearest) + step));
+  // The tile of that point has its origin within reach of it, and its fog
+  // is seen from the viewer: per tile its origin must be past the fog's
+  // reach, per vertex its vertices too.
+  const double needed = kFogReach + (form == FogForm::PerVertex ? reach : 0);
+  return covered - reach - eyeOffset >= needed;
+}
+
+double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm form) {
+  // HiddenByFog grows with the distance: find where it starts by bisection.
+  double low = 0, high = 1;
+  while (!HiddenByFog(high, radius, eye, pass, depthBits, form)) {
+    high *= 2;
+    if (high > 1e6) return HUGE_VAL;
+  }
+  for (int i = 0; i < 60 && high - low > 1e-9 * high; i++) {
+    const double middle = (low + high) / 2;
+    (HiddenByFog(middle, radius, eye, pass, depthBits, form) ? high : low) = middle;
+  }
+  return high;
+}
+
+void TileOrder::Prepare(const std::vector<Matrix44>& tiles, int count) {
+  const Matrix44* data = count > 0 ? tiles.data() : nullptr;
+  std::array<std::array<float, 4>, kSamples> samples{};
+  for (int s = 0; s < kSamples && count > 0; s++) {
+    const float* row = tiles[std::size_t(count - 1) * s / (kSamples - 1)][3];
+    std::copy(row, row + 4, samples[s].begin());
+  }
+  if (data == data_ && count == count_ && theGeometry == geometry_ && samples == samples_) return;
+  serial_++;
+  data_ = data;
+  count_ = count;
+  geometry_ = theGeometry;
+  samples_ = samples;
+  std::vector<std::pair<float, int>> byDistance(count);
+  static constexpr float kOrigin[4] = {0, 0, 0, 1};
+  for (int i = 0; i < count; i++) {
+    float distance = 0;
+    FogFactor(tiles[i][3], kOrigin, 0, &distance);
+    // Not a number goes first, where no stop leaves it out.
+    byDistance[i] = {std::isnan(distance) ? -1.0f : distance, i};
+  }
+  std::stable_sort(byDistance.begin(), byDistance.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  order_.resize(count);
+  distances_.resize(count);
+  for (int k = 0; k < count; k++) {
+    order_[k] = byDistance[k].second;
+    distances_[k] = byDistance[k].first;
+  }
+}
+
+int TileOrder::FogStop(double viewerDistance, double stopDistance) const {
+  if (!(stopDistance < HUGE_VAL) || !(viewerDistance >= 0)) return count_;
+  // A tile lies at least its origin's distance less the viewer's from the
+  // viewer.  Both distances come from single-precision positions, each off
+  // by at most 1e-3 (1 + itself), as HiddenByFog allows too.
+  const double from = (stopDistance + viewerDistance + 1e-3 * (2 + viewerDistance)) / (1 - 1e-3);
+  const auto at = std::lower_bound(distances_.begin(), distances_.end(), float(from * (1 + 1e-6)));
+  return int(at - distances_.begin());
 }
 
 }  // namespace orvex

@@ -1,6 +1,7 @@
 // Which tiles can reach the picture: the view volume of one eye and pass,
 // taken back through the view matrix into world coordinates, and the test of
-// a tile's scenery against it.  Owns theSkipUnseenTiles.
+// a tile's scenery against it, and the order of the tiles by distance in
+// which a frame stops where fog hides the rest.  Owns theSkipUnseenTiles.
 //
 // The scenery of a tile is drawn as triangles whose corners are points
 // (x, y, z, 1) with |(x, y, z)| at most a radius: the Earth and the beam
@@ -18,11 +19,16 @@
 // Fog hides a tile too, in flat and hyperbolic space: from distance 2 on a
 // tile takes the fog's full colour, which is also the background's.  Such a
 // tile changes a pixel only where it covers a tile that does not; and
-// whatever it covers lies farther along the line of sight (within the depth
-// buffer's resolution), so its origin is at least the distance of ours less
-// two scenery radii and the eye's offset.  When that is still past the fog's
-// reach, the tile and all it covers are the fog's colour and it is skipped.
+// whatever it covers lies farther along the line of sight, or nearer only
+// by what the depth buffer cannot tell apart; the depth of a point grows
+// with the reciprocal of its distance (coth of it in hyperbolic space), so
+// however far the tile, what it covers lies beyond a distance that grows
+// with the tile's.  When that point's tile is still past the fog's reach,
+// the tile and all it covers are the fog's colour and it is skipped.
 #pragma once
+
+#include <array>
+#include <vector>
 
 #include "geometry/matrix.h"
 
@@ -68,6 +74,40 @@ enum class FogForm { PerTile, PerVertex };
 // the viewer as FogFactor gives it; radius: as for MayShow, holding the
 // domain's vertices too for per-vertex fog; depthBits: the depth buffer's
 // bits.  Never with fog off, in spherical space or in the hemisphere passes.
+// Grows with the distance: a tile hidden at one distance is hidden at every
+// greater one.
 bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBits, FogForm form);
+
+// The distance from which HiddenByFog holds, infinite where it never does.
+double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm form);
+
+// The tiles in order of their origin's distance from the world origin,
+// nearest first, so that a frame can stop where fog hides every later tile.
+// A renderer keeps one and prepares it for the tiles it draws; it is
+// rebuilt only when they are others: another vector, count or geometry, or
+// another origin for one of kSamples tiles spread evenly over them.
+class TileOrder {
+ public:
+  void Prepare(const std::vector<Matrix44>& tiles, int count);
+  // Indices into the tiles, nearest first (those whose distance is not a
+  // number first of all).
+  const std::vector<int>& Order() const { return order_; }
+  // How many tiles of Order() a frame must consider when the viewer stands
+  // viewerDistance from the origin and fog hides every tile from
+  // stopDistance on (FogStopDistance): the rest lie farther still.
+  int FogStop(double viewerDistance, double stopDistance) const;
+  // Changes whenever the order is rebuilt.
+  unsigned long Serial() const { return serial_; }
+
+ private:
+  unsigned long serial_ = 0;
+  const Matrix44* data_ = nullptr;
+  int count_ = 0;
+  static constexpr int kSamples = 17;
+  int geometry_ = -1;
+  std::array<std::array<float, 4>, kSamples> samples_{};
+  std::vector<int> order_;
+  std::vector<float> distances_;
+};
 
 }  // namespace orvex

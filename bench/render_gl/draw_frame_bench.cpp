@@ -1,24 +1,36 @@
-// DrawFrame of both complete editions, side by side, offscreen at the
-// default window size (691x691) on the software renderer: a flat 3-torus of
-// side 2 (the cube domain with its 12 beams) drawn through its nearest 100,
-// 1,000, 5,000 and 20,000 tiles, with the Earth and the real textures, fog
-// on and off.  The OpenGL edition draws directly; the Direct3D edition
-// through our Direct3D layer on the same GL context.  Each size is drawn
-// both ways per edition: skipping the tiles that cannot be seen (skip:1)
-// and drawing every tile (skip:0).  Each frame ends with glFinish, as the
-// buffer swap waits for the picture.  "shown" counts the tiles inside the
-// view volume; with fog on, fog hides most of those too.
+// DrawFrame of both complete editions, side by side, offscreen on the
+// software renderer at the default window size (691x691) and maximised
+// (1920x1080), with the Earth, the beams and the real textures:
+// - the long view (flat/CubeTorusLongView.gen, 20,005 tiles), fog off and on;
+// - the Weeks manifold listed out to 4.5 (hyperbolic, about 13,000 tiles),
+//   fog off and on;
+// - the Poincare dodecahedral space through the back hemisphere;
+// - 2 million tiles of a cube torus of side 1, fog on, built here in lattice
+//   order (not by distance).
+// The OpenGL edition draws directly; the Direct3D edition through our
+// Direct3D layer on the same GL context.  The "limit" cases draw the same
+// frame's visible triangles (the tiles an edition's view volume and fog
+// leave, their Earths at that edition's level of detail and their beams,
+// already in world coordinates) as one display list per pass with one
+// texture: what that edition's frame cannot beat.  Each frame ends with glFinish, as the buffer swap
+// waits for the picture.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "d3d/d3d.h"
 #include "files/data_files.h"
 #include "files/texture_files.h"
 #include "platform/recording_backend.h"
+#include "render_d3d/beams.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "render_d3d/spinning_earth.h"
@@ -28,6 +40,7 @@
 #include "space/beams.h"
 #include "space/space.h"
 #include "tests/support/egl_context.h"
+#include "viewer/fog.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -37,67 +50,100 @@
 namespace orvex {
 namespace {
 
-constexpr int kWindowSize = 691;
+enum Scene { kLongView, kCensus, kSphere, kMillions };
+const char* const kSceneNames[] = {"longview", "census", "sphere", "2M"};
 
 Matrix44 Translation(int i, int j, int k) {
   Matrix44 m = IdentityMatrix();
-  m[3][0] = 2.0f * i;
-  m[3][1] = 2.0f * j;
-  m[3][2] = 2.0f * k;
+  m[3][0] = float(i);
+  m[3][1] = float(j);
+  m[3][2] = float(k);
   return m;
 }
 
-// The tiles of the cube torus nearest the origin, nearest first.
-std::vector<Matrix44> NearestTiles(int count) {
-  struct Point {
-    int i, j, k;
-  };
-  std::vector<Point> points;
-  const int r = 18;
-  for (int i = -r; i <= r; i++)
-    for (int j = -r; j <= r; j++)
-      for (int k = -r; k <= r; k++) points.push_back({i, j, k});
-  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
-    return a.i * a.i + a.j * a.j + a.k * a.k < b.i * b.i + b.j * b.j + b.k * b.k;
-  });
-  std::vector<Matrix44> tiles;
-  for (int n = 0; n < count; n++) tiles.push_back(Translation(points[n].i, points[n].j, points[n].k));
-  return tiles;
+// The Weeks manifold's file with its cutoff raised to 4.5, written once.
+std::string CensusFile() {
+  static const std::string path = [] {
+    std::ifstream in(std::string(ORVEX_SOURCE_DIR) + "/data/spaces/hyperbolic/census/m003_-3_1.gen");
+    std::string cutoff;
+    std::getline(in, cutoff);
+    std::stringstream rest;
+    rest << in.rdbuf();
+    const std::string out = std::string(ORVEX_BINARY_DIR) + "/bench_weeks_4.5.gen";
+    std::ofstream(out) << "4.5\n" << rest.str();
+    return out;
+  }();
+  return path;
 }
 
-// What both editions draw: the offscreen context under the recording
-// backend's window, the textures' folder, the cube domain and the tiles, in
-// the edition's form.  The viewer stands a little off-centre, so that the
-// view is not symmetric; the Direct3D edition's placement (eye to world,
-// the file's handedness) shows the OpenGL one's view mirrored in z.
+// The 2 million tiles of the cube torus of side 1 nearest the origin (all
+// within radius 78.2), in lattice order; the cube domain.
+void InstallMillions(const CoreEdition& edition) {
+  const int r = 79;
+  const double reach2 = 78.15 * 78.15;
+  std::vector<Matrix44> tiles;
+  tiles.reserve(2000000);
+  for (int i = -r; i <= r; i++)
+    for (int j = -r; j <= r; j++)
+      for (int k = -r; k <= r; k++)
+        if (double(i * i + j * j + k * k) <= reach2) tiles.push_back(Translation(i, j, k));
+  const std::vector<Matrix44> generators{IdentityMatrix(),     Translation(1, 0, 0),  Translation(-1, 0, 0),
+                                         Translation(0, 1, 0), Translation(0, -1, 0), Translation(0, 0, 1),
+                                         Translation(0, 0, -1)};
+  theDirichletDomain = std::make_unique<DirichletDomain>(int(generators.size()), generators.data(), Flat,
+                                                         edition.beamPrecision);
+  theMatrices = std::move(tiles);
+  theMatrixParities.assign(theMatrices.size(), 0);
+  theNumMatrices = int(theMatrices.size());
+  theGeometry = Flat;
+}
+
+// What every case draws: the offscreen context under the recording
+// backend's window, the textures' folder, the scene's space in the
+// edition's form and the viewer a little off-centre and turned, so that the
+// view is not symmetric.
 class FrameScene {
  public:
-  FrameScene(const CoreEdition& edition, const benchmark::State& state) : gl_(kWindowSize, kWindowSize) {
-    const int tiles = int(state.range(0));
-    theSkipUnseenTiles = state.range(1) != 0;
+  FrameScene(const CoreEdition& edition, const benchmark::State& state)
+      : scene_(Scene(state.range(0))), gl_(int(state.range(1)), int(state.range(2))) {
     if (!gl_.Ok()) return;
     ResetViewerState(edition);
     FreeSpace();
     platform::theMainWindow = platform::RecordingBackend::FakeWindow();
+    backend_->clientRect = {0, 0, gl_.Width(), gl_.Height()};
     std::snprintf(theStartDirectory, sizeof theStartDirectory, "%s/data", ORVEX_BINARY_DIR);
-    const std::vector<Matrix44> generators{IdentityMatrix(),     Translation(1, 0, 0),  Translation(-1, 0, 0),
-                                           Translation(0, 1, 0), Translation(0, -1, 0), Translation(0, 0, 1),
-                                           Translation(0, 0, -1)};
-    theDirichletDomain = std::make_unique<DirichletDomain>(int(generators.size()), generators.data(), Flat,
-                                                           edition.beamPrecision);
-    theMatrices = NearestTiles(tiles);
-    theMatrixParities.assign(theMatrices.size(), 0);
-    theNumMatrices = int(theMatrices.size());
-    theGeometry = Flat;
+    const std::string data = std::string(ORVEX_SOURCE_DIR) + "/data/spaces/";
+    switch (scene_) {
+      case kLongView:
+        LoadSpaceFile((data + "flat/CubeTorusLongView.gen").c_str());
+        break;
+      case kCensus:
+        LoadSpaceFile(CensusFile().c_str());
+        break;
+      case kSphere:
+        LoadSpaceFile((data + "spherical/PoincareDodecahedralSpace.mat").c_str());
+        theBackHemisphereFlag = 1;
+        break;
+      case kMillions:
+        InstallMillions(edition);
+        break;
+    }
     BuildProjections();
-    thePlacement = IdentityMatrix();
+    // A small turn and step, each an isometry in every geometry.
     const bool eyeToWorld = edition.placementForm == PlacementForm::EyeToWorld;
-    thePlacement[3][0] = eyeToWorld ? -0.3f : 0.3f;
-    thePlacement[3][2] = 0.2f;
-    theFogFlag = int(state.range(2));
+    const float a = 0.3f, c = std::cos(a), s = std::sin(a);
+    thePlacement = IdentityMatrix();
+    thePlacement[0][0] = c;
+    thePlacement[0][2] = eyeToWorld ? -s : s;
+    thePlacement[2][0] = eyeToWorld ? s : -s;
+    thePlacement[2][2] = c;
+    if (theGeometry == Flat) {
+      thePlacement[3][0] = eyeToWorld ? -0.13f : 0.13f;
+      thePlacement[3][2] = 0.07f;
+    }
+    theFogFlag = int(state.range(3));
   }
   ~FrameScene() {
-    theSkipUnseenTiles = true;
     FreeSpace();
     ResetViewerState(kOpenGLEdition);
     platform::theMainWindow = nullptr;
@@ -105,57 +151,54 @@ class FrameScene {
   FrameScene(const FrameScene&) = delete;
   FrameScene& operator=(const FrameScene&) = delete;
 
-  // False (the benchmark skipped) without a GL context.
+  // False (the benchmark skipped) without a GL context or a space.
   bool Ready(benchmark::State& state) {
-    if (!gl_.Ok()) state.SkipWithError(gl_.Error().c_str());
-    return gl_.Ok();
+    if (!gl_.Ok())
+      state.SkipWithError(gl_.Error().c_str());
+    else if (theNumMatrices == 0 || !theDirichletDomain)
+      state.SkipWithError("no space");
+    glViewport(0, 0, gl_.Width(), gl_.Height());
+    return gl_.Ok() && theNumMatrices > 0 && theDirichletDomain;
   }
   void Count(benchmark::State& state) {
+    state.SetLabel(std::string(kSceneNames[scene_]) + (theFogFlag ? " fog" : " nofog"));
     state.counters["tiles"] = double(theNumMatrices);
     state.counters["boxes"] = double(backend_->boxes.size());
-    // The tiles the single view can show.
-    Matrix44 view = thePlacement;
-    const bool eyeToWorld = theEdition->placementForm == PlacementForm::EyeToWorld;
-    if (eyeToWorld) MatrixInverse(view, thePlacement);
-    const ViewVolume volume(view, theProjections[0][0],
-                            eyeToWorld ? ClipDepth::ZeroToOne : ClipDepth::MinusOneToOne);
-    const double radius = SceneryRadius(0.05, BeamRadius(*theDirichletDomain));
-    int shown = 0;
-    for (const Matrix44& tile : theMatrices) shown += volume.MayShow(tile, radius);
-    state.counters["shown"] = shown;
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    state.counters["depth"] = depthBits;
   }
 
  private:
+  Scene scene_;
   platform::ScopedRecordingBackend backend_;
   testing::EglContext gl_;
 };
 
-void BM_DrawFrameOpenGL(benchmark::State& state) {
+void BM_OpenGL(benchmark::State& state) {
   FrameScene scene(kOpenGLEdition, state);
   if (!scene.Ready(state)) return;
   LoadTextures();
   theEarth = std::make_unique<SpinningEarth>();
   theEarth->CreateDisplayLists();
-  glViewport(0, 0, kWindowSize, kWindowSize);
-
+  DrawFrame();  // what installing the space prepares
   for (auto _ : state) {
     DrawFrame();
     glFinish();  // what the buffer swap waits for
-    theEarth->Update(0.035);
   }
   scene.Count(state);
-
   theEarth->DeleteDisplayLists();
   DeleteTextures();
   theEarth.reset();
 }
 
-void BM_DrawFrameDirect3D(benchmark::State& state) {
+void BM_Direct3D(benchmark::State& state) {
   namespace r = render_d3d;
   FrameScene scene(kDirect3DEdition, state);
   if (!scene.Ready(state)) return;
   d3d::D3DXInitialize();
-  d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, kWindowSize, kWindowSize, &r::theContext);
+  d3d::D3DXCreateContextOnCurrentGL(d3d::D3DX_HWLEVEL_2D, d3d::DWORD(state.range(1)),
+                                    d3d::DWORD(state.range(2)), &r::theContext);
   if (!r::theContext) {
     state.SkipWithError("no Direct3D context");
     d3d::D3DXUninitialize();
@@ -166,38 +209,244 @@ void BM_DrawFrameDirect3D(benchmark::State& state) {
     r::LoadTextureFile(device, slot, FindDataFile(theTextureFiles[slot]).c_str());
   device->Release();
   r::theEarth = std::make_unique<r::SpinningEarth>();
-
+  r::DrawFrame();
   for (auto _ : state) {
     r::DrawFrame();
     glFinish();
-    r::theEarth->Update(0.035);
   }
   scene.Count(state);
-
   r::theEarth.reset();
   r::ShutDownGraphics();
 }
 
-// Each size for both editions and both paths in turn, so that they meet
-// the same machine: arguments tiles, skip (1 skips the unseen tiles, 0
-// draws them all) and fog (on or off).
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"tiles", "skip", "fog"});
+// The visible triangles of an edition's frame, in world coordinates (x, y,
+// z, w), with texture coordinates and the tile's fog brightness, one list
+// per pass drawn, each triangle turned so that culling its back keeps what
+// the frame keeps.
+struct LimitFrame {
+  struct Pass {
+    int pass;
+    std::vector<float> points, texCoords, colours;
+  };
+  std::vector<Pass> passes;
+  int triangles = 0;
+};
+
+void AddPoint(LimitFrame::Pass& out, const double p[3], const Matrix44& m, const float* uv, float b) {
+  for (int j = 0; j < 4; j++)
+    out.points.push_back(float(p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j]));
+  out.texCoords.insert(out.texCoords.end(), {uv[0], uv[1]});
+  out.colours.insert(out.colours.end(), {b, b, b});
+}
+
+// What an edition draws in a tile: its Earth's triangles at a level of
+// detail, and how it turns the Earth.
+struct LimitEdition {
+  const CoreEdition* edition;
+  double earthRadius;
+  ClipDepth depth;
+  FogForm fogForm;
+  // Appends the Earth of a tile at a distance, as triangles in the Earth's
+  // coordinates with texture coordinates, and sets its turn.
+  std::function<void(float distance, std::vector<double>& points, std::vector<float>& uv, Matrix44& turn)>
+      earth;
+};
+
+// The turn of the OpenGL edition's Earth: about x by 90 degrees after its
+// spin about z (row vectors); the Direct3D edition's through D3DX.
+Matrix44 OpenGLEarthTurn(double degrees) {
+  Matrix44 spin = IdentityMatrix(), tilt = IdentityMatrix(), turn;
+  const double angle = degrees * 3.141592653589793 / 180;
+  spin[0][0] = spin[1][1] = float(std::cos(angle));
+  spin[0][1] = float(std::sin(angle));
+  spin[1][0] = -spin[0][1];
+  tilt[1][1] = tilt[2][2] = 0;
+  tilt[1][2] = 1;
+  tilt[2][1] = -1;
+  MatrixProduct(turn, spin, tilt);
+  return turn;
+}
+
+LimitFrame CollectVisible(const LimitEdition& edition, double beamRadius, int depthBits) {
+  LimitFrame frame;
+  const std::vector<int> passes =
+      theGeometry == Spherical && theBackHemisphereFlag ? std::vector<int>{1, 2} : std::vector<int>{0};
+  const double radius = SceneryRadius(edition.earthRadius, beamRadius);
+  Matrix44 view = thePlacement;
+  const bool eyeToWorld = edition.edition->placementForm == PlacementForm::EyeToWorld;
+  if (eyeToWorld) MatrixInverse(view, thePlacement);
+  const DomainPolyhedron* polyhedron = theDirichletDomain->Polyhedron();
+  std::vector<double> earthPoints;
+  std::vector<float> earthUV;
+  for (int pass : passes) {
+    LimitFrame::Pass out{pass, {}, {}, {}};
+    const ViewVolume volume(view, theProjections[0][pass], edition.depth);
+    for (int i = 0; i < theNumMatrices; i++) {
+      const Matrix44& tile = theMatrices[i];
+      if (!volume.MayShow(tile, radius)) continue;
+      float p[4];
+      MatrixProductRow(p, tile, 3, view);
+      const float eyeReference[4] = {0, 0, 0, 1};
+      float distance;
+      const float fog = FogFactor(p, eyeReference, pass, &distance);
+      if (HiddenByFog(distance, radius, 0, pass, depthBits, edition.fogForm)) continue;
+      const float b = theFogFlag ? fog : 1;
+      // A tile that turns the other way has its triangles' corners taken
+      // in the other order.
+      const bool reversed = theMatrixParities[i] != theViewParity;
+      const std::size_t first = out.points.size() / 4;
+      earthPoints.clear();
+      earthUV.clear();
+      Matrix44 turn, earthToWorld;
+      edition.earth(distance, earthPoints, earthUV, turn);
+      MatrixProduct(earthToWorld, turn, tile);
+      for (std::size_t n = 0; n < earthUV.size() / 2; n++)
+        AddPoint(out, &earthPoints[3 * n], earthToWorld, &earthUV[2 * n], b);
+      frame.triangles += int(earthUV.size() / 6);
+      for (const DomainEdge* e = polyhedron->edgeListBegin.next; e != &polyhedron->edgeListEnd; e = e->next) {
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+          const double corner[3] = {e->corner[k][0], e->corner[k][1], e->corner[k][2]};
+          AddPoint(out, corner, tile, theBeamTexCoords[k], b);
+        }
+        frame.triangles += 2;
+      }
+      if (reversed) {
+        for (std::size_t t = first; t + 2 < out.points.size() / 4; t += 3) {
+          std::swap_ranges(&out.points[4 * (t + 1)], &out.points[4 * (t + 2)], &out.points[4 * (t + 2)]);
+          std::swap_ranges(&out.texCoords[2 * (t + 1)], &out.texCoords[2 * (t + 2)],
+                           &out.texCoords[2 * (t + 2)]);
+        }
+      }
+    }
+    frame.passes.push_back(std::move(out));
+  }
+  return frame;
+}
+
+// Draws the frame's lists with the edition's projection and view in one
+// texture, as fast as the graphics library can.
+void RunLimit(benchmark::State& state, const LimitEdition& edition, double beamRadius) {
+  LoadTextures();
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  const LimitFrame frame = CollectVisible(edition, beamRadius, depthBits);
+  std::vector<GLuint> lists;
+  for (const LimitFrame::Pass& pass : frame.passes) {
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, pass.points.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, pass.texCoords.data());
+    glColorPointer(3, GL_FLOAT, 0, pass.colours.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(pass.points.size() / 4));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEndList();
+    lists.push_back(list);
+  }
+  const bool eyeToWorld = edition.edition->placementForm == PlacementForm::EyeToWorld;
+  Matrix44 view = thePlacement;
+  if (eyeToWorld) MatrixInverse(view, thePlacement);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(eyeToWorld ? GL_LEQUAL : GL_LESS);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Direct3D keeps what turns clockwise on the screen.
+  glFrontFace(eyeToWorld ? GL_CW : GL_CCW);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, theFogFlag ? GL_MODULATE : GL_REPLACE);
+  glBindTexture(GL_TEXTURE_2D, kEarthColorTexture);
+  // Direct3D's depths 0 to 1 taken to GL's clip range.
+  static const GLfloat kDepthToGL[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+  for (auto _ : state) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (std::size_t k = 0; k < lists.size(); k++) {
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      if (eyeToWorld) glLoadMatrixf(kDepthToGL);
+      glMultMatrixf(theProjections[0][frame.passes[k].pass].data());
+      glMatrixMode(GL_MODELVIEW);
+      glLoadMatrixf(view.data());
+      glCallList(lists[k]);
+    }
+    glFinish();
+  }
+  state.counters["triangles"] = frame.triangles;
+  for (GLuint list : lists) glDeleteLists(list, 1);
+  glFrontFace(GL_CCW);
+  DeleteTextures();
+}
+
+void BM_Limit(benchmark::State& state) {
+  FrameScene scene(kOpenGLEdition, state);
+  if (!scene.Ready(state)) return;
+  SpinningEarth earth;
+  const LimitEdition edition{
+      &kOpenGLEdition, SpinningEarth::kRadius, ClipDepth::MinusOneToOne, FogForm::PerTile,
+      [&](float distance, std::vector<double>& points, std::vector<float>& uv, Matrix44& turn) {
+        const int level = SpinningEarth::LevelForDistance(distance);
+        const auto& v = earth.Vertices(level);
+        const auto& t = earth.TexCoords(level);
+        for (int f : earth.Faces(level)) {
+          points.insert(points.end(), &v[3 * f], &v[3 * f + 3]);
+          uv.insert(uv.end(), {float(t[2 * f]), float(t[2 * f + 1])});
+        }
+        turn = OpenGLEarthTurn(earth.SpinAngle());
+      }};
+  RunLimit(state, edition, BeamRadius(*theDirichletDomain));
+  scene.Count(state);
+}
+
+void BM_LimitDirect3D(benchmark::State& state) {
+  namespace r = render_d3d;
+  FrameScene scene(kDirect3DEdition, state);
+  if (!scene.Ready(state)) return;
+  r::SpinningEarth earth;
+  r::BeamMesh mesh;
+  mesh.Build(theDirichletDomain.get());
+  const LimitEdition edition{
+      &kDirect3DEdition, r::SpinningEarth::kRadius, ClipDepth::ZeroToOne, FogForm::PerVertex,
+      [&](float distance, std::vector<double>& points, std::vector<float>& uv, Matrix44& turn) {
+        const r::EarthLevel& level = earth.Level(r::SpinningEarth::LevelForDistance(distance));
+        for (std::uint16_t i : level.indices) {
+          const d3d::D3DLVERTEX& v = level.vertices[i];
+          points.insert(points.end(), {v.x, v.y, v.z});
+          uv.insert(uv.end(), {v.tu, v.tv});
+        }
+        d3d::D3DXMATRIX spin, tilt;
+        d3d::D3DXMatrixRotationZ(&spin, float(earth.SpinAngle()));
+        d3d::D3DXMatrixRotationX(&tilt, 1.5707964f);
+        d3d::D3DXMatrixMultiply(&turn, &spin, &tilt);
+      }};
+  RunLimit(state, edition, mesh.radius);
+  scene.Count(state);
+}
+
+// Arguments: scene, width, height, fog.  Each scene and size for the limit
+// and both editions in turn, so that they meet the same machine.
+void Args(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"scene", "w", "h", "fog"});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-#define ORVEX_FRAME_BENCH(tiles, fog)                                   \
-  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 1, fog})->Apply(Sizes);   \
-  BENCHMARK(BM_DrawFrameOpenGL)->Args({tiles, 0, fog})->Apply(Sizes);   \
-  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 1, fog})->Apply(Sizes); \
-  BENCHMARK(BM_DrawFrameDirect3D)->Args({tiles, 0, fog})->Apply(Sizes)
-ORVEX_FRAME_BENCH(100, 1);
-ORVEX_FRAME_BENCH(1000, 1);
-ORVEX_FRAME_BENCH(5000, 1);
-ORVEX_FRAME_BENCH(20000, 1);
-ORVEX_FRAME_BENCH(100, 0);
-ORVEX_FRAME_BENCH(1000, 0);
-ORVEX_FRAME_BENCH(5000, 0);
-ORVEX_FRAME_BENCH(20000, 0);
+#define ORVEX_FRAME_BENCH(scene, w, h, fog)                           \
+  BENCHMARK(BM_Limit)->Args({scene, w, h, fog})->Apply(Args);         \
+  BENCHMARK(BM_OpenGL)->Args({scene, w, h, fog})->Apply(Args);        \
+  BENCHMARK(BM_LimitDirect3D)->Args({scene, w, h, fog})->Apply(Args); \
+  BENCHMARK(BM_Direct3D)->Args({scene, w, h, fog})->Apply(Args)
+#define ORVEX_FRAME_BENCH_SIZES(scene, fog) \
+  ORVEX_FRAME_BENCH(scene, 691, 691, fog);  \
+  ORVEX_FRAME_BENCH(scene, 1920, 1080, fog)
+ORVEX_FRAME_BENCH_SIZES(kLongView, 0);
+ORVEX_FRAME_BENCH_SIZES(kLongView, 1);
+ORVEX_FRAME_BENCH_SIZES(kCensus, 0);
+ORVEX_FRAME_BENCH_SIZES(kCensus, 1);
+ORVEX_FRAME_BENCH_SIZES(kSphere, 0);
+ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
+ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
 
 }  // namespace
 }  // namespace orvex

@@ -50,7 +50,9 @@ void PrepareApplication() {
   format.setGreenBufferSize(8);
   format.setBlueBufferSize(8);
   format.setAlphaBufferSize(8);
-  format.setDepthBufferSize(16);
+  // 24 bits keep far tiles apart for fog hiding; 16 is taken where that is
+  // all there is.
+  format.setDepthBufferSize(24);
   format.setSwapInterval(0);
   QSurfaceFormat::setDefaultFormat(format);
 }

@@ -21,9 +21,7 @@ using namespace d3d;
 namespace {
 
 constexpr D3DCOLOR kBackground = 0xFFC0C0C0;  // light grey
-constexpr D3DCOLOR kHintD3DColour =
-    D3DCOLOR(kHintColour.red) << 16 | D3DCOLOR(kHintColour.green) << 8 | D3DCOLOR(kHintColour.blue);
-constexpr D3DCOLOR kNoFog = 0xFFFFFFFF;  // the specular colour: full picture
+constexpr D3DCOLOR kNoFog = 0xFFFFFFFF;       // the specular colour: full picture
 
 D3DCOLOR Colour(const float (&rgb)[3]) {
   auto byte = [](float c) { return static_cast<D3DCOLOR>(c * 255 + 0.5f); };
@@ -149,7 +147,7 @@ void DrawFrame() {
     device->Release();
     device = nullptr;
 
-    CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintD3DColour, kInstructionsHint));
+    CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintColourRGB, kInstructionsHint));
     CheckResult(theContext->UpdateFrame(0));
   } catch (CException* exception) {
     delete exception;

@@ -484,7 +484,7 @@ TEST_F(PlatformTest, GlCallsAreRecordedAndFailuresInjected) {
   EXPECT_EQ(request.flags, kPfdDrawToWindow | kPfdSupportOpenGL | kPfdDoubleBuffer);
   EXPECT_EQ(request.colorBits, 24);
   EXPECT_EQ(request.alphaBits, 8);
-  EXPECT_EQ(request.depthBits, 16);
+  EXPECT_EQ(request.depthBits, 24);
   EXPECT_EQ(request.stencilBits, 0);
 
   DeviceContext dc = GetDC(window);

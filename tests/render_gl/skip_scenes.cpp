@@ -115,16 +115,16 @@ Matrix44 ConjugatedZ(Matrix44 m) {
 
 struct Picture {
   std::vector<std::uint8_t> colour;  // RGBA
-  std::vector<std::uint16_t> depth;
+  std::vector<std::uint32_t> depth;
 };
 
 Picture Draw(const SkipEdition& edition, int width, int height) {
   edition.drawFrame();
   Picture picture{std::vector<std::uint8_t>(std::size_t(width) * height * 4),
-                  std::vector<std::uint16_t>(std::size_t(width) * height)};
+                  std::vector<std::uint32_t>(std::size_t(width) * height)};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.colour.data());
-  glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, picture.depth.data());
+  glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, picture.depth.data());
   return picture;
 }
 

@@ -112,7 +112,7 @@ TEST_F(ShellTest, RunMakesTheContextDrawsFramesAndReleasesEverythingInOrder) {
   EXPECT_EQ(pfd.pixelType, kPfdTypeRgba);
   EXPECT_EQ(pfd.colorBits, 24);
   EXPECT_EQ(pfd.alphaBits, 8);
-  EXPECT_EQ(pfd.depthBits, 16);
+  EXPECT_EQ(pfd.depthBits, 24);
   EXPECT_EQ(pfd.accumBits + pfd.stencilBits + pfd.auxBuffers, 0);
 
   // Everything the run made is gone.

@@ -1,7 +1,8 @@
 // An offscreen OpenGL context for rendering tests and benchmarks: Mesa's
 // surfaceless EGL platform, one display for the whole process (never
 // terminated), and a fresh compatibility-profile 2.1 context with an RGBA
-// 8888 pbuffer and a 16-bit depth buffer per object.
+// 8888 pbuffer and a 24-bit depth buffer (16 where that is all there is)
+// per object.
 #pragma once
 
 #include <array>

@@ -1,0 +1,117 @@
+#include "render_gl/beam_batch.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "space/beams.h"
+#include "space/space.h"
+
+namespace orvex {
+
+void BeamBatch::Prepare(const DirichletDomain* domain, unsigned long tilesSerial) {
+  const unsigned long serial = domain ? domain->Serial() : 0;
+  if (domain == domain_ && serial == domainSerial_ && tilesSerial == tilesSerial_) return;
+  domain_ = domain;
+  domainSerial_ = serial;
+  tilesSerial_ = tilesSerial;
+  corners_.clear();
+  kept_.clear();
+  keptReady_.clear();
+  const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
+  if (!polyhedron) return;
+  for (const DomainEdge* edge = polyhedron->edgeListBegin.next; edge != &polyhedron->edgeListEnd;
+       edge = edge->next)
+    for (int i = 0; i < 4; i++) corners_.insert(corners_.end(), edge->corner[i], edge->corner[i] + 3);
+  const std::size_t perTile = corners_.size() / 3 * 4 * sizeof(float);
+  keptTiles_ = perTile ? kKeptBytes / perTile : 0;
+}
+
+const float* BeamBatch::WorldBeams(int tile, int place) {
+  const std::size_t corners = corners_.size() / 3;
+  float* out;
+  if (std::size_t(place) < keptTiles_) {
+    if (std::size_t(place) >= keptReady_.size()) {
+      // Grow by half again, so that a frame reaching farther copies seldom.
+      const std::size_t size =
+          std::min(keptTiles_, std::max<std::size_t>(place + 1, keptReady_.size() * 3 / 2));
+      keptReady_.resize(size, false);
+      kept_.resize(size * corners * 4);
+    }
+    out = &kept_[std::size_t(place) * corners * 4];
+    if (keptReady_[place]) return out;
+    keptReady_[place] = true;
+  } else {
+    scratch_.resize(corners * 4);
+    out = scratch_.data();
+  }
+  // The corners (x, y, z, 1) times the tile, in double as the domain
+  // computed them.
+  const Matrix44& m = theMatrices[tile];
+  for (std::size_t c = 0; c < corners; c++) {
+    const double x = corners_[3 * c], y = corners_[3 * c + 1], z = corners_[3 * c + 2];
+    for (int j = 0; j < 4; j++)
+      out[4 * c + j] = float(x * m[0][j] + y * m[1][j] + z * m[2][j] + double(m[3][j]));
+  }
+  return out;
+}
+
+void BeamBatch::Begin(bool fogColours, unsigned int texture) {
+  fog_ = fogColours;
+  texture_ = texture;
+  queues_[0].cullFace = GL_BACK;
+  queues_[1].cullFace = GL_FRONT;
+}
+
+void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b) {
+  if (corners_.empty()) return;
+  VertexQueue& queue = queues_[cullFace == GL_BACK ? 0 : 1];
+  const std::size_t corners = corners_.size() / 3;
+  if (queue.Vertices() + corners > kBatchVertices) queue.Draw(fog_, texture_);
+  const float* world = WorldBeams(tile, place);
+  queue.points.insert(queue.points.end(), world, world + 4 * corners);
+  for (std::size_t c = 0; c < corners; c++) {
+    const float* st = theBeamTexCoords[c % 4];
+    queue.texCoords.insert(queue.texCoords.end(), st, st + 2);
+  }
+  if (fog_) queue.colours.insert(queue.colours.end(), 3 * corners, b);
+}
+
+void BeamBatch::End() {
+  for (VertexQueue& queue : queues_) queue.Draw(fog_, texture_);
+}
+
+void VertexQueue::Draw(bool fogColours, unsigned int texture) {
+  if (!points.empty()) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCullFace(cullFace);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, points.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    if (fogColours) {
+      glEnableClientState(GL_COLOR_ARRAY);
+      glColorPointer(3, GL_FLOAT, 0, colours.data());
+    } else {
+      glColor3f(1, 1, 1);
+    }
+    if (indices.empty()) {
+      // Each quadrilateral as the triangles 0 1 2 and 0 2 3, which the
+      // software renderer takes faster than quadrilaterals.
+      static std::vector<unsigned int> quads;
+      for (unsigned int v = unsigned(quads.size() / 6 * 4); v < Vertices(); v += 4)
+        quads.insert(quads.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+      glDrawElements(GL_TRIANGLES, GLsizei(Vertices() / 4 * 6), GL_UNSIGNED_INT, quads.data());
+    } else
+      glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+  }
+  points.clear();
+  texCoords.clear();
+  colours.clear();
+  indices.clear();
+}
+
+}  // namespace orvex

@@ -1,0 +1,65 @@
+// The beams of many tiles in few calls: a tile's beams are its element
+// applied to the domain's beam corners, which never move, so they are
+// taken into world coordinates once, for the tiles a frame reaches, and
+// kept until the domain or the tiles change; a frame copies those of the
+// visible tiles into one array per cull face and draws each with one call
+// (more only past kBatchVertices).  Owns nothing program-wide.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "geometry/matrix.h"
+#include "space/dirichlet.h"
+
+namespace orvex {
+
+// Vertices in world coordinates waiting to be drawn with one call, culled
+// with cullFace: (x, y, z, w), texture coordinates, colours when fogged,
+// and the indices of triangles (empty: quadrilaterals in order).
+struct VertexQueue {
+  unsigned int cullFace;
+  std::vector<float> points, texCoords, colours;
+  std::vector<unsigned int> indices;
+
+  std::size_t Vertices() const { return points.size() / 4; }
+  // Draws what waits with texture bound (the modelview must hold the view)
+  // and empties the queue.
+  void Draw(bool fogColours, unsigned int texture);
+};
+
+class BeamBatch {
+ public:
+  // Vertices drawn by one call at most.
+  static constexpr std::size_t kBatchVertices = 1 << 16;
+  // Tiles whose world-coordinate beams are kept at most (about 70 MB for
+  // the 12 beams of a cube); farther ones are transformed when drawn.
+  static constexpr std::size_t kKeptBytes = std::size_t(72) << 20;
+
+  // Forgets what was kept unless it was made for this domain and tiles
+  // (tilesSerial changes whenever the tiles do).
+  void Prepare(const DirichletDomain* domain, unsigned long tilesSerial);
+  // Starts a pass: the fog colours on or off, the texture to bind.
+  void Begin(bool fogColours, unsigned int texture);
+  // Queues the beams of theMatrices[tile], the tile at place in the
+  // renderer's order, culled with cullFace, in brightness b.
+  void Add(int tile, int place, unsigned int cullFace, float b);
+  // Draws what is queued; the modelview must hold the view.
+  void End();
+
+ private:
+  const float* WorldBeams(int tile, int place);
+
+  const DirichletDomain* domain_ = nullptr;
+  unsigned long domainSerial_ = 0, tilesSerial_ = 0;
+  std::vector<float> corners_;  // the domain's beam corners, x, y, z per corner
+  std::size_t keptTiles_ = 0;   // tiles whose world beams may be kept
+  std::vector<float> kept_;     // per kept place: 4 floats per corner
+  std::vector<bool> keptReady_;
+  std::vector<float> scratch_;
+  bool fog_ = false;
+  unsigned int texture_ = 0;
+  VertexQueue queues_[2];
+};
+
+}  // namespace orvex
