@@ -23,7 +23,15 @@ launch() {
     cat "$out/program.log"
     exit 1
   }
-  wid=$(xdotool search --onlyvisible --name "$(name_pattern "$name")" | head -1)
+  # A search dies with an X error when a window it looks at goes away
+  # meanwhile (the program's windows come and go as it starts): ask again.
+  local i
+  wid=""
+  for ((i = 0; i < 50 && ${#wid} == 0; i++)); do
+    wid=$(xdotool search --onlyvisible --name "$(name_pattern "$name")" 2>/dev/null | head -1)
+    [ -n "$wid" ] || sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "FAIL: the window titled $name went away"; cat "$out/program.log"; exit 1; }
 }
 # Fraction of the region's pixels for which the fx expression holds.
 fraction() { /usr/bin/convert "$out/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:mean]' info:; }

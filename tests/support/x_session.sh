@@ -35,6 +35,11 @@ finish() {
   exit 0
 }
 
+# Every xdotool call is bounded: windowactivate --sync waits for ever on a
+# window that never becomes active, and on a busy machine that is a hung
+# test rather than a failed check.
+xdotool() { timeout 10 xdotool "$@"; }
+
 # Polls COMMAND every 0.1 s for at most SECONDS.
 wait_for() {
   local seconds=$1; shift
