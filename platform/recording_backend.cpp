@@ -15,6 +15,31 @@ void RecordingBackend::MessageBox(std::string_view text, std::string_view captio
   boxes.push_back({std::string(caption), std::string(text)});
 }
 
+bool RecordingBackend::ShowProgressDialog(ProgressDialogObject& dialog) {
+  if (Fails("ProgressDialog")) return false;
+  progressDialogs.push_back({dialog.owner, dialog.caption, {dialog.text}, tick, true});
+  openProgress_[&dialog] = progressDialogs.size() - 1;
+  return true;
+}
+
+void RecordingBackend::SetProgressDialogText(ProgressDialogObject& dialog) {
+  if (auto it = openProgress_.find(&dialog); it != openProgress_.end())
+    progressDialogs[it->second].texts.push_back(dialog.text);
+}
+
+void RecordingBackend::CloseProgressDialog(ProgressDialogObject& dialog) {
+  if (auto it = openProgress_.find(&dialog); it != openProgress_.end()) {
+    progressDialogs[it->second].open = false;
+    openProgress_.erase(it);
+  }
+}
+
+bool RecordingBackend::CancelProgress() {
+  if (openProgress_.empty()) return false;
+  for (auto& [dialog, index] : openProgress_) dialog->cancelled = true;
+  return true;
+}
+
 void RecordingBackend::Sleep(std::uint32_t milliseconds) {
   sleeps.push_back(milliseconds);
   tick += milliseconds;
@@ -200,7 +225,7 @@ std::optional<std::string> RecordingBackend::ShowOpenFileDialog(const OpenFileNa
                                                                 std::string_view initialFolder) {
   openFileDialogs.push_back({request.owner, request.filters, request.filterIndex, std::string(initialName),
                              std::string(initialFolder), request.fileSize, request.defaultExtension,
-                             request.flags});
+                             request.flags, request.path != nullptr});
   if (openFileAnswers.empty()) return std::nullopt;
   auto answer = openFileAnswers.front();
   openFileAnswers.pop_front();

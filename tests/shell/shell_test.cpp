@@ -349,21 +349,37 @@ TEST_F(ShellTest, CheckMarksFollowTheFlagsOnTheOpeningPopupOnly) {
   EXPECT_THAT(viewAfter, ElementsAre(0u, unsigned{kMfChecked}));
 }
 
-TEST_F(ShellTest, FrameRateOffPutsTheEditionTitleBack) {
-  std::string withReadout;
-  Run({[&] { Choose(kCommandFrameRate); }, [&] {},
+// The read-out takes the title while it is on; off, the title is the
+// space's name again, or the edition's before any space.
+struct TitleCase {
+  const char* file;  // a sample, or none
+  const char* title;
+};
+class FrameRateTitleTest : public ShellTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(FrameRateTitleTest, FrameRateOffPutsTheSpacesTitleBack) {
+  const std::string path = *GetParam().file ? SamplePath(GetParam().file) : std::string();
+  std::string before, withReadout;
+  Run({[&] {
+         before = GetWindowText(theMainWindow);
+         Choose(kCommandFrameRate);
+       },
+       [&] {},
        [&] {
          withReadout = GetWindowText(theMainWindow);
          Choose(kCommandFrameRate);
        },
        [&] {}},
-      SamplePath("flat/CubeTorus.gen").c_str());
-  ASSERT_GE(backend_->titles.size(), 3u);
-  EXPECT_EQ(backend_->titles.front(), "CubeTorus");
-  EXPECT_NE(withReadout, "CubeTorus");
-  EXPECT_NE(withReadout, "Orvex (OpenGL)");
-  EXPECT_EQ(backend_->titles.back(), "Orvex (OpenGL)");
+      path.empty() ? nullptr : path.c_str());
+  EXPECT_EQ(before, GetParam().title);
+  EXPECT_THAT(withReadout, ::testing::HasSubstr("frames per second"));
+  ASSERT_FALSE(backend_->titles.empty());
+  EXPECT_EQ(backend_->titles.back(), GetParam().title);
 }
+
+INSTANTIATE_TEST_SUITE_P(SpaceOrNone, FrameRateTitleTest,
+                         ::testing::Values(TitleCase{"flat/CubeTorus.gen", "CubeTorus"},
+                                           TitleCase{"", "Orvex (OpenGL)"}));
 
 // ---- Keys, wheel, buttons ---------------------------------------------------------------
 
@@ -681,20 +697,24 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   std::string titleAfterCancel;
   WindowHandle window = nullptr;
   std::vector<std::string> changesByFirstOpen;
+  std::size_t changesBefore = 0;
   Run({[&] {
          window = theMainWindow;
-         const std::size_t before = backend_->directoryChanges.size();
+         changesBefore = backend_->directoryChanges.size();
          Choose(kCommandOpen);
-         countAfterOpen = theNumMatrices;
-         changesByFirstOpen.assign(backend_->directoryChanges.begin() + static_cast<std::ptrdiff_t>(before),
-                                   backend_->directoryChanges.end());
        },
        [&] {
+         countAfterOpen = theNumMatrices;
+         changesByFirstOpen.assign(
+             backend_->directoryChanges.begin() + static_cast<std::ptrdiff_t>(changesBefore),
+             backend_->directoryChanges.end());
          Choose(kCommandOpen);  // cancelled
+       },
+       [&] {
          countAfterCancel = theNumMatrices;
          titleAfterCancel = GetWindowText(theMainWindow);
-       },
-       [&] { Choose(kCommandOpen); }});
+         Choose(kCommandOpen);
+       }});
   ASSERT_EQ(backend_->openFileDialogs.size(), 3u);
   const RecordedOpenFile& first = backend_->openFileDialogs[0];
   EXPECT_EQ(first.owner, window);
@@ -708,7 +728,7 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   EXPECT_EQ(first.filters[2].pattern, "*.mat");
   EXPECT_EQ(first.filterIndex, 1);
   EXPECT_EQ(first.defaultExtension, "gen");
-  EXPECT_EQ(first.fileSize, 260u);
+  EXPECT_TRUE(first.anyLength) << "a path of any length comes back";
   EXPECT_EQ(first.flags, 0u);
   EXPECT_EQ(first.initialName, "");
   EXPECT_EQ(first.initialFolder, spacesFolder_) << "the first dialog opens at the samples";
