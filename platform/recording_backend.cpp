@@ -13,6 +13,7 @@ void ScriptedDialog::Type(int id, std::string_view text) { dialog_.texts[id] = s
 
 void RecordingBackend::MessageBox(std::string_view text, std::string_view caption) {
   boxes.push_back({std::string(caption), std::string(text)});
+  if (onBox) onBox(boxes.back());
 }
 
 bool RecordingBackend::ShowProgressDialog(ProgressDialogObject& dialog) {

@@ -206,6 +206,8 @@ class RecordingBackend : public Backend {
   // Called at every PeekMessage with the number of the pump (from 1): lets
   // a test post messages or quit after so many frames.
   std::function<void(int)> onPump;
+  // Called with every box as it is shown.
+  std::function<void(const RecordedBox&)> onBox;
 
  private:
   bool Fails(const std::string& call) const { return failing.count(call) > 0; }
