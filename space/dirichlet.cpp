@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,12 +31,11 @@ constexpr double kMateTolerance = 1e-5;
 constexpr double kOnPlaneRounding = 100;
 constexpr double kOnPlaneLeast = 1e-10;
 
-// The work construction may do, counted in records visited: a fifth of a
-// second on a desktop machine, a second with the sanitizers.  Domains of
-// real spaces need a small fraction of it (a few dozen faces, at most half
-// a million records for the largest census space); a list whose every
-// element cuts a face of its own runs out of it at about a thousand faces.
-constexpr long long kWorkBudget = 12'000'000;
+// What a record of the polyhedron costs, at most, for the memory budget.
+constexpr long long kRecordBytes =
+    std::max({sizeof(DomainVertex), sizeof(DomainEdge), sizeof(DomainFace)}) + 16;
+// Records visited between two calls of the progress.
+constexpr long long kWorkPerProgress = 1 << 18;
 
 constexpr char kDomainCaption[] = "Dirichlet Domain";
 constexpr char kTooBigCaption[] = "Dirichlet Domain Too Big";
@@ -51,8 +52,7 @@ constexpr char kNotPolyhedronText[] =
     "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
     "polyhedron.";
 constexpr char kTooManyFacesText[] =
-    "The Dirichlet domain could not be built for this space.  It has too many faces to build in a "
-    "reasonable time.";
+    "The Dirichlet domain could not be built for this space.  It has too many faces to fit in memory.";
 
 // ---- the lists ----
 
@@ -781,22 +781,32 @@ double OnPlaneTolerance(int count, const Matrix44d* elements, GeometryKind geome
   return std::clamp(kOnPlaneRounding * defect, kOnPlaneLeast, kOnPlane);
 }
 
+// How far from the origin, in the chart, the bisector of the origin and
+// g's image of it lies: tan, x or tanh of half g's distance, so that the
+// elements in order of distance are in order of it.  Elements whose
+// bisector cuts nothing (the identity, an image at the antipode, what is
+// not a number) come last.
+double BisectorDistance(const Matrix44d& g) {
+  const double m3 = (g[3][3] + 1) / 2;
+  const double r = std::sqrt(g[3][0] * g[3][0] + g[3][1] * g[3][1] + g[3][2] * g[3][2]) / 2;
+  const double distance = r / m3;
+  return g[3][3] < -0.99999 || !(distance >= 0.0) ? std::numeric_limits<double>::infinity() : distance;
+}
+
 struct Built {
   DomainOutcome outcome;
   DomainPolyhedron* polyhedron = nullptr;
 };
 
-// Construction for elements given in either precision.
+// Construction for elements given in either precision.  The elements are
+// cut in order of distance, so that the polyhedron shrinks early and the
+// scan ends at the first element whose bisector lies beyond every vertex:
+// every later one lies farther still.
 Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded, GeometryKind geometry,
-                Precision precision, BeamPrecision beamPrecision) {
-  if (numMatrices == 1) {
-    platform::MessageBox(kSimplyConnectedText, kDomainCaption);
-    return {DomainOutcome::SimplyConnected};
-  }
-  if (numMatrices == 2) {
-    platform::MessageBox(kProjectiveText, kDomainCaption);
-    return {DomainOutcome::Projective};
-  }
+                Precision precision, BeamPrecision beamPrecision, LoadProgress& progress,
+                std::int64_t memoryBudget) {
+  if (numMatrices == 1) return {DomainOutcome::SimplyConnected};
+  if (numMatrices == 2) return {DomainOutcome::Projective};
 
   PolyhedronOwner polyhedron(NewPolyhedron());
   MakeBoundingCube(*polyhedron);
@@ -807,35 +817,31 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   FOR_EACH_VERTEX(v, *polyhedron) WidenChartRadius(b, v);
   const int cuts = exact || rounded ? numMatrices : 0;
   if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
-  bool tooMuchWork = false;
-  for (int i = 0; i < cuts && !b.broken; i++) {
-    if (b.work > kWorkBudget) {
-      tooMuchWork = true;
-      break;
-    }
+
+  auto element = [&](int i) { return precision == Precision::Double ? exact[i] : WidenedMatrix(rounded[i]); };
+  std::vector<std::pair<double, int>> order(cuts);
+  for (int i = 0; i < cuts; i++) order[i] = {BisectorDistance(element(i)), i};
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+
+  ProgressPacer pacer(progress, LoadPhase::Building, kWorkPerProgress);
+  if (!pacer.Now(0)) return {DomainOutcome::Cancelled};
+  const long long maxRecords = memoryBudget / kRecordBytes;
+  for (int k = 0; k < cuts && !b.broken; k++) {
+    const auto [distance, i] = order[k];
+    if (distance > b.chartRadius * (1 + 1e-9)) break;
+    const long long before = b.work;
     if (precision == Precision::Double)
       CutByElement(b, exact[i], nullptr, i);
     else
-      CutByElement(b, WidenedMatrix(rounded[i]), &rounded[i], i);
+      CutByElement(b, element(i), &rounded[i], i);
+    if (!pacer.Tick(b.work - before, k)) return {DomainOutcome::Cancelled};
+    if (b.vertices + b.edges + b.faces > maxRecords) return {DomainOutcome::TooManyFaces};
   }
 
-  if (tooMuchWork) {
-    platform::MessageBox(kTooManyFacesText, kDomainCaption);
-    return {DomainOutcome::TooManyFaces};
-  }
-  if (!b.broken && HasBoundingFace(*polyhedron)) {
-    platform::MessageBox(kTooBigText, kTooBigCaption);
-    return {DomainOutcome::TooBig};  // the owner frees the polyhedron
-  }
-  if (b.broken || !IsClosedPolyhedron(*polyhedron)) {
-    platform::MessageBox(kNotPolyhedronText, kDomainCaption);
-    return {DomainOutcome::NotPolyhedron};
-  }
-  // The mates' products, one pass over the faces for each face.
-  if (b.work + static_cast<long long>(b.faces) * b.faces > 2 * kWorkBudget) {
-    platform::MessageBox(kTooManyFacesText, kDomainCaption);
-    return {DomainOutcome::TooManyFaces};
-  }
+  if (!b.broken && HasBoundingFace(*polyhedron)) return {DomainOutcome::TooBig};  // the owner frees it
+  if (b.broken || !IsClosedPolyhedron(*polyhedron)) return {DomainOutcome::NotPolyhedron};
+  if (!pacer.Now(cuts)) return {DomainOutcome::Cancelled};
 
   FindMates(b, exact);
   ComputeBeamCorners(*polyhedron, geometry, beamPrecision);
@@ -844,18 +850,56 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
 
 }  // namespace
 
+std::optional<LoadBox> DomainBox(DomainOutcome outcome) {
+  switch (outcome) {
+    case DomainOutcome::Polyhedron:
+    case DomainOutcome::Cancelled:
+      break;
+    case DomainOutcome::SimplyConnected:
+      return LoadBox{kSimplyConnectedText, kDomainCaption};
+    case DomainOutcome::Projective:
+      return LoadBox{kProjectiveText, kDomainCaption};
+    case DomainOutcome::TooBig:
+      return LoadBox{kTooBigText, kTooBigCaption};
+    case DomainOutcome::NotPolyhedron:
+      return LoadBox{kNotPolyhedronText, kDomainCaption};
+    case DomainOutcome::TooManyFaces:
+      return LoadBox{kTooManyFacesText, kDomainCaption};
+  }
+  return std::nullopt;
+}
+
 DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
                                  BeamPrecision precision) {
-  const Built built = Construct(numMatrices, nullptr, matrices, geometry, Precision::Single, precision);
+  NoLoadProgress progress;
+  const Built built = Construct(numMatrices, nullptr, matrices, geometry, Precision::Single, precision,
+                                progress, kDomainMemoryBudget);
   outcome_ = built.outcome;
   polyhedron_ = built.polyhedron;
+  ShowBox();
 }
 
 DirichletDomain::DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
                                  BeamPrecision precision) {
-  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision);
+  NoLoadProgress progress;
+  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision,
+                                progress, kDomainMemoryBudget);
   outcome_ = built.outcome;
   polyhedron_ = built.polyhedron;
+  ShowBox();
+}
+
+DirichletDomain::DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
+                                 BeamPrecision precision, LoadProgress& progress, std::int64_t memoryBudget) {
+  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision,
+                                progress, memoryBudget);
+  outcome_ = built.outcome;
+  polyhedron_ = built.polyhedron;
+}
+
+void DirichletDomain::ShowBox() const {
+  if (const std::optional<LoadBox> box = DomainBox(outcome_))
+    platform::MessageBox(box->text.c_str(), box->caption.c_str());
 }
 
 DirichletDomain::~DirichletDomain() { FreePolyhedron(polyhedron_); }

@@ -38,9 +38,6 @@ constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
 constexpr const char* kEmpty = "File is empty.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
 constexpr const char* kSingular = "File contains a generator that has no inverse.";
-constexpr const char* kTooMuchWork =
-    "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a smaller cutoff "
-    "radius or fewer generators.";
 
 [[noreturn]] void Raise(const char* message) { throw new CException(message); }
 
@@ -49,11 +46,6 @@ constexpr const char* kTooMuchWork =
   if (!text) Raise(kMemory);
   std::memcpy(text, message.c_str(), message.size() + 1);
   throw new CException(text, true);
-}
-
-void ReportFileError(CException* exception) {
-  std::unique_ptr<CException> owned(exception);
-  platform::MessageBox(owned->GetErrorText(), "File Error");
 }
 
 struct FileCloser {
@@ -255,11 +247,15 @@ struct KeptNumbers {
 // number past `keep`, which the caller refuses, so that a huge file is not
 // read to its end.  A token that is not a number raises the non-numeric
 // message.  Returns how many numbers there were, or keep + 1.
-std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept) {
+std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept,
+                                  LoadProgress& progress) {
   std::int64_t count = 0;
   double exact = 0.0;
   float single = 0.0f;
+  ProgressPacer pacer(progress, LoadPhase::Reading, 1 << 15);
+  if (!pacer.Now(0)) throw LoadCancelled{};
   for (; count <= keep; count++) {
+    if (!pacer.Tick(1, count)) throw LoadCancelled{};
     const NumberReader::Result result = reader.ReadBoth(exact, single);
     if (result == NumberReader::kEnd) break;
     if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
@@ -387,7 +383,6 @@ class ElementGrid {
     }
     for (;;) {
       for (int index = Head(Hash(cell)); index >= 0; index = next_[index]) {
-        comparisons_++;
         if (MatricesAreClose(elements_[index], m)) return true;
       }
       int k = 0;
@@ -396,9 +391,6 @@ class ElementGrid {
       cell[k]++;
     }
   }
-
-  // How many elements HasCloseElement has compared candidates with.
-  std::int64_t Comparisons() const { return comparisons_; }
 
   // Files elements[index], the element just appended.
   void Add(int index) {
@@ -475,7 +467,6 @@ class ElementGrid {
   std::vector<Slot> slots_;  // a power of two, at most half used
   std::size_t used_ = 0;
   std::vector<int> next_;  // next element in the same cell, or -1
-  mutable std::int64_t comparisons_ = 0;
 };
 
 // Whether a candidate lies beyond the cutoff radius: DistanceFromOrigin(m)
@@ -526,21 +517,34 @@ void RequireIsometry(const Matrix44d& m, GeometryKind geometry, const char* what
                   SpaceName(geometry) + ".");
 }
 
-std::optional<SpaceData> ReadSpaceReporting(SpaceData (*read)(const char*, const ReaderEdition&,
-                                                              const ReaderLimits&),
-                                            const char* path, const ReaderEdition& edition,
-                                            const ReaderLimits& limits) {
+using SpaceReader = SpaceData (*)(const char*, const ReaderEdition&, const ReaderLimits&, LoadProgress&);
+
+// Runs a reader, turning what it raises into the failure's message.
+ReadResult ReadCatching(SpaceReader read, const char* path, const ReaderEdition& edition,
+                        const ReaderLimits& limits, LoadProgress& progress) {
   try {
-    return read(path, edition, limits);
+    return read(path, edition, limits, progress);
   } catch (CException* exception) {
-    ReportFileError(exception);
+    std::unique_ptr<CException> owned(exception);
+    return ReadFailure{false, owned->GetErrorText()};
   } catch (const std::bad_alloc&) {
-    ReportFileError(new CException(kMemory));
+    return ReadFailure{false, kMemory};
+  } catch (const LoadCancelled&) {
+    return ReadFailure{true, {}};
   }
+}
+
+std::optional<SpaceData> ReadSpaceReporting(SpaceReader read, const char* path, const ReaderEdition& edition,
+                                            const ReaderLimits& limits) {
+  NoLoadProgress progress;
+  ReadResult result = ReadCatching(read, path, edition, limits, progress);
+  if (SpaceData* space = std::get_if<SpaceData>(&result)) return std::move(*space);
+  platform::MessageBox(std::get<ReadFailure>(result).message.c_str(), "File Error");
   return std::nullopt;
 }
 
-SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits) {
+SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
+                             LoadProgress& progress) {
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
@@ -548,7 +552,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
   KeptNumbers numbers;
   const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0));
-  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers, progress);
   file.reset();
 
   if (count > keep)
@@ -566,7 +570,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
     Matrix44d& g = generators[2 * i];
     g = numbers.ExactMatrix(i);
     if (edition.conjugateZ) ConjugateZ(g);
-    const GeometryKind kind = GeometryOfEntry(single[3][3]);
+    const GeometryKind kind = GeometryOfEntry(g[3][3]);
     if (i == 0)
       geometry = kind;
     else if (kind != geometry)
@@ -578,7 +582,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   SpaceData space;
   space.geometry = geometry;
-  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, limits.maxSteps);
+  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress);
   space.elements.resize(space.exactElements.size());
   for (std::size_t i = 0; i < space.elements.size(); i++)
     space.elements[i] = RoundedMatrix(space.exactElements[i]);
@@ -586,13 +590,14 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   return space;
 }
 
-SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits) {
+SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
+                          LoadProgress& progress) {
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
   KeptNumbers numbers;
   const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
-  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers, progress);
   file.reset();
 
   if (count > keep)
@@ -622,7 +627,8 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
 
   // The geometry comes from the first matrix, or the second when the first
   // is flat (normally the identity) and there is a second.
-  const Matrix44& sample = (space.elements[0][3][3] == 1.0f && k > 1) ? space.elements[1] : space.elements[0];
+  const Matrix44d& sample =
+      (space.exactElements[0][3][3] == 1.0 && k > 1) ? space.exactElements[1] : space.exactElements[0];
   space.geometry = GeometryOfEntry(sample[3][3]);
   for (const Matrix44d& m : space.exactElements) RequireIsometry(m, space.geometry, "matrix");
   FinishSpace(space, edition);
@@ -645,10 +651,20 @@ std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& e
 SpaceFileKind SpaceFileKindFromPath(const char* path) {
   const std::size_t length = path ? std::strlen(path) : 0;
   if (length < 3) return SpaceFileKind::Unknown;
-  const char* extension = path + length - 3;
+  char extension[4] = {};
+  for (int i = 0; i < 3; i++) {
+    const char c = path[length - 3 + i];
+    extension[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   if (std::strcmp(extension, "gen") == 0) return SpaceFileKind::Generator;
   if (std::strcmp(extension, "mat") == 0) return SpaceFileKind::Matrix;
   return SpaceFileKind::Unknown;
+}
+
+ReadResult ReadSpace(const char* path, SpaceFileKind kind, const ReaderEdition& edition,
+                     const ReaderLimits& limits, LoadProgress& progress) {
+  return ReadCatching(kind == SpaceFileKind::Matrix ? ReadMatrixSpace : ReadGeneratorSpace, path, edition,
+                      limits, progress);
 }
 
 std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition) {
@@ -707,9 +723,9 @@ void TransposedInverse(Matrix& inverse, const Matrix& generator, GeometryKind ge
 int MatricesAreClose(const Matrix44& a, const Matrix44& b) { return EntriesAreClose(a, b); }
 int MatricesAreClose(const Matrix44d& a, const Matrix44d& b) { return EntriesAreClose(a, b); }
 
-GeometryKind GeometryOfEntry(float m33) {
-  if (m33 < 1.0f) return Spherical;
-  if (m33 == 1.0f) return Flat;
+GeometryKind GeometryOfEntry(double m33) {
+  if (m33 < 1.0) return Spherical;
+  if (m33 == 1.0) return Flat;
   return Hyperbolic;
 }
 
@@ -758,19 +774,96 @@ bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKi
   return true;
 }
 
+namespace {
+
+// The volume of a ball of radius r in the geometry, up to a constant
+// factor common to every radius.
+double BallVolume(double r, GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      r = std::min(r, std::acos(-1.0));
+      return 2 * r - std::sin(2 * r);
+    case Flat:
+      return r * r * r;
+    default:
+      return r > 300 ? std::numeric_limits<double>::infinity() : std::sinh(2 * r) - 2 * r;
+  }
+}
+
+// The radius, at most `below`, whose ball has the given volume (the volume
+// grows with the radius).
+double RadiusOfVolume(double volume, GeometryKind geometry, double below) {
+  double low = 0.0, high = 1.0;
+  while (high < below && BallVolume(high, geometry) < volume) high *= 2;
+  high = std::min(high, below);
+  for (int i = 0; i < 60; i++) {
+    const double middle = (low + high) / 2;
+    (BallVolume(middle, geometry) < volume ? low : high) = middle;
+  }
+  return low;
+}
+
+// "12,345,678"
+std::string WithThousands(double value) {
+  std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  return digits;
+}
+
+std::string TooManyElementsMessage(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
+                                   int maxElements) {
+  // Leave room for the domain and the rest of the load.
+  const ElementEstimate estimate = EstimateElements(found, cutoff, geometry, 0.8 * maxElements);
+  if (!(estimate.elements > 0.0))
+    return "The group has more than " + WithThousands(maxElements) +
+           " elements within the cutoff radius. Try a smaller cutoff radius.";
+  char radius[32];
+  std::snprintf(radius, sizeof radius, "%.2f", std::floor(estimate.cutoffForRoom * 100) / 100);
+  const std::string count = estimate.elements < 1e15 ? "about " + WithThousands(estimate.elements) : "untold";
+  return "The group has " + count + " elements within the cutoff radius, more than fit in memory (" +
+         WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
+}
+
+}  // namespace
+
+ElementEstimate EstimateElements(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
+                                 double room) {
+  // The list holds every element near the origin, the far ones only in
+  // part: the nearest eighth of it stands for the whole ball.
+  std::vector<double> distances;
+  distances.reserve(found.size());
+  for (const Matrix44d& m : found) {
+    const double d = DistanceFromOrigin(m, geometry);
+    if (d == d) distances.push_back(d);
+  }
+  ElementEstimate estimate;
+  if (distances.size() < 16 || !(cutoff > 0.0)) return estimate;
+  const std::size_t near = distances.size() / 8;
+  std::nth_element(distances.begin(), distances.begin() + near, distances.end());
+  const double radius = distances[near];
+  const double nearVolume = BallVolume(radius, geometry);
+  // Elements that all keep the origin near where it is tell nothing of the
+  // ball.
+  if (!(radius > 1e-3) || !(nearVolume > 0.0)) return estimate;
+  const double density = static_cast<double>(near + 1) / nearVolume;
+  estimate.elements = std::max(static_cast<double>(found.size()), density * BallVolume(cutoff, geometry));
+  estimate.cutoffForRoom = RadiusOfVolume(room / density, geometry, cutoff);
+  return estimate;
+}
+
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+                                         GeometryKind geometry, int maxElements, LoadProgress* progress) {
+  NoLoadProgress noProgress;
+  ProgressPacer pacer(progress ? *progress : noProgress, LoadPhase::Listing, 1 << 14);
+  if (!pacer.Now(1)) throw LoadCancelled{};
   std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
   grid.Add(0);
   const BeyondCutoff beyond(cutoff, geometry);
-  std::int64_t candidates = 0;
   // Walk the list from its head, elements appended during the walk included.
   for (std::size_t i = 0; i < elements.size(); i++) {
-    // The work so far, counted once a node: a candidate costs as much as
-    // kStepsPerCandidate comparisons with an element.
-    if (candidates * kStepsPerCandidate + grid.Comparisons() > maxSteps) Raise(kTooMuchWork);
-    candidates += static_cast<std::int64_t>(generators.size());
+    if (!pacer.Tick(static_cast<std::int64_t>(generators.size()), static_cast<std::int64_t>(elements.size())))
+      throw LoadCancelled{};
     const Matrix44d node = elements[i];
     for (const Matrix44d& g : generators) {
       // Row 3, the image of the origin, decides the distance; the other
@@ -782,8 +875,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       if (!FitsSinglePrecision(candidate)) continue;
       if (grid.HasCloseElement(candidate)) continue;
       if (static_cast<int>(elements.size()) >= maxElements)
-        RaiseComposed("The group has more than " + std::to_string(maxElements) +
-                      " elements within the cutoff radius. Try a smaller cutoff radius.");
+        RaiseComposed(TooManyElementsMessage(elements, cutoff, geometry, maxElements));
       elements.push_back(candidate);
       grid.Add(static_cast<int>(elements.size()) - 1);
     }
@@ -792,12 +884,11 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
 }
 
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+                                        GeometryKind geometry, int maxElements) {
   std::vector<Matrix44d> exact;
   exact.reserve(generators.size());
   for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
-  const std::vector<Matrix44d> exactElements =
-      EnumerateElements(exact, cutoff, geometry, maxElements, maxSteps);
+  const std::vector<Matrix44d> exactElements = EnumerateElements(exact, cutoff, geometry, maxElements);
   std::vector<Matrix44> elements(exactElements.size());
   for (std::size_t i = 0; i < elements.size(); i++) elements[i] = RoundedMatrix(exactElements[i]);
   return elements;

@@ -101,9 +101,9 @@ TEST_F(SpaceInfoTest, HostileAndCensusFiles) {
        "Dirichlet Domain: The Dirichlet domain could not be built for this space.  Its faces do not close up "
        "into a convex polyhedron.\n"},
       {"tests/space_domain/hostile/many_faces_2000.mat",
-       "geometry: flat\nelements: 2001\nreversing: 0\ndomain: too many faces\n",
-       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  It has too many faces to "
-       "build in a reasonable time.\n"},
+       "geometry: flat\nelements: 2001\nreversing: 0\ndomain: polyhedron\nvertices: 3996\nedges: 5994\n"
+       "faces: 2000\nunmated faces: 2000\n",
+       ""},
       {"data/spaces/hyperbolic/census/m003_-3_1.gen",
        "geometry: hyperbolic\nelements: 31\nreversing: 0\n"
        "domain: polyhedron\nvertices: 26\nedges: 42\nfaces: 18\nunmated faces: 0\n",

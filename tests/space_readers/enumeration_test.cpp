@@ -143,27 +143,40 @@ TEST(EnumerateElements, LimitCountsTheIdentity) {
     ADD_FAILURE() << "no exception past the limit";
   } catch (CException* raised) {
     std::unique_ptr<CException> owned(raised);
-    EXPECT_STREQ(
-        owned->GetErrorText(),
-        "The group has more than 80 elements within the cutoff radius. Try a smaller cutoff radius.");
+    EXPECT_NE(std::string(owned->GetErrorText()).find("more than fit in memory (80 at most)"),
+              std::string::npos)
+        << owned->GetErrorText();
   }
 }
 
-// The work bound: a candidate counts kStepsPerCandidate, so that the 81
-// elements of the cube torus out to 5 (6 candidates each) pass a bound a
-// little above 486 candidates and not one of 40 nodes' worth.
-TEST(EnumerateElements, WorkPastTheBoundIsRefused) {
-  const auto generators = WithInverses(CubeTorusGenerators(2.0f), Flat);
-  EXPECT_EQ(EnumerateElements(generators, 5.0, Flat, kMaxElements, 2 * 486 * kStepsPerCandidate).size(), 81u);
+// Past the element limit the message estimates the elements the cutoff
+// holds and a cutoff that fits: the unit lattice within 12 holds 7,153
+// points, and the cutoff offered must give at most the limit.
+TEST(EnumerateElements, PastTheLimitTheCountIsEstimated) {
+  const auto generators = WithInverses(CubeTorusGenerators(1.0f), Flat);
+  std::vector<Matrix44d> exact;
+  for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
+  ASSERT_EQ(EnumerateElements(exact, 12.0, Flat).size(), 7153u);
+  std::string message;
   try {
-    EnumerateElements(generators, 5.0, Flat, kMaxElements, 40 * 6 * kStepsPerCandidate);
-    ADD_FAILURE() << "no exception past the bound";
+    EnumerateElements(exact, 12.0, Flat, 2000);
+    ADD_FAILURE() << "no exception past the limit";
   } catch (CException* raised) {
     std::unique_ptr<CException> owned(raised);
-    EXPECT_STREQ(owned->GetErrorText(),
-                 "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a "
-                 "smaller cutoff radius or fewer generators.");
+    message = owned->GetErrorText();
   }
+  const std::string prefix = "The group has about ";
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  const double estimate = std::stod(message.substr(prefix.size()).erase(1, 1));  // "7,..." less its comma
+  EXPECT_NEAR(estimate, 7153, 7153 * 0.25) << message;
+  const std::string offer = "Try a cutoff radius of ";
+  const std::size_t at = message.find(offer);
+  ASSERT_NE(at, std::string::npos) << message;
+  EXPECT_NE(message.find("more than fit in memory (2,000 at most)"), std::string::npos) << message;
+  const double radius = std::stod(message.substr(at + offer.size()));
+  const std::size_t fits = EnumerateElements(exact, radius, Flat).size();
+  EXPECT_LE(fits, 2000u) << message;
+  EXPECT_GE(fits, 1000u) << message;
 }
 
 }  // namespace

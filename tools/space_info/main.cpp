@@ -38,6 +38,8 @@ const char* DomainOutcomeName(orvex::DomainOutcome outcome) {
       return "not a polyhedron";
     case orvex::DomainOutcome::TooManyFaces:
       return "too many faces";
+    case orvex::DomainOutcome::Cancelled:
+      return "cancelled";
     case orvex::DomainOutcome::TooBig:
       break;
   }
