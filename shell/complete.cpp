@@ -8,7 +8,6 @@
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/space_load.h"
-#include "space/readers.h"
 #include "space/space.h"
 #include "viewer/options.h"
 #include "viewer/viewer.h"
@@ -143,14 +142,6 @@ void OpenStartFile(const char* path) {
   std::error_code error;
   const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
   if (!error) theSpaceFilePath = absolute;
-  // A name that calls for no reader would read nothing and say nothing.
-  if (SpaceFileKindFromPath(path) == SpaceFileKind::Unknown) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    MessageBox("Can't open \"" + name +
-                   "\": a space file's name ends in \"gen\" (a generator file) or \"mat\" (a matrix file).",
-               "File Error");
-    return;
-  }
   StartSpaceLoad(path);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -781,19 +783,70 @@ TEST_F(ShellTest, UnreadableFileOnTheCommandLineIsReportedAndChangesNothing) {
   EXPECT_EQ(backend_->boxes[0].caption, "File Error");
 }
 
-// A name that calls for no reader is said to be one; nothing is read.
-TEST_F(ShellTest, CommandLineFileOfNoKnownKindIsRefusedInAFileErrorBox) {
-  const std::string text = startDirectory_.Write("space.txt", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n");
-  int count = -1;
-  Run({[&] { count = theNumMatrices; }}, text.c_str());
-  EXPECT_EQ(count, 0);
-  ASSERT_EQ(backend_->boxes.size(), 1u);
-  EXPECT_EQ(
-      backend_->boxes[0],
-      (RecordedBox{"File Error",
-                   "Can't open \"space.txt\": a space file's name ends in \"gen\" (a generator file) or "
-                   "\"mat\" (a matrix file)."}));
+// File > Open answers as the command line does: a name in any letter case
+// and a path of any length load; a name that calls for no reader is
+// refused in the "File Error" box that names it, nothing read and the
+// current space left as it was.
+struct NameCase {
+  const char* label;
+  const char* name;   // written with the cube torus's text, under `depth` folders of 100 characters
+  int depth;          // 3: a path of over 300 characters
+  const char* title;  // what the title becomes; null: refused
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
+class OpenNameTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<NameCase, bool>> {};
+
+TEST_P(OpenNameTest, FileOpenAnswersAsTheCommandLine) {
+  const auto& [c, fromMenu] = GetParam();
+  std::filesystem::path folder = startDirectory_.Path();
+  for (int i = 0; i < c.depth; i++) folder /= std::string(100, static_cast<char>('a' + i));
+  std::filesystem::create_directories(folder);
+  std::ifstream sample(SamplePath("flat/CubeTorus.gen"));
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  const std::string path = (folder / c.name).string();
+  std::ofstream(path) << text;
+  ASSERT_EQ(path.size() >= kMaxPath, c.depth == 3);
+
+  const std::string start = SamplePath("flat/HalfTurnSpace.gen");
+  int countBefore = 0, countAfter = 0;
+  backend_->openFileAnswers = {path};
+  Run({[&] {
+         countBefore = theNumMatrices;
+         if (fromMenu) Choose(kCommandOpen);
+       },
+       [&] { countAfter = theNumMatrices; }},
+      fromMenu ? start.c_str() : path.c_str());
+  const std::string before = "HalfTurnSpace";
+  if (c.title) {
+    EXPECT_TRUE(backend_->boxes.empty());
+    EXPECT_EQ(backend_->titles.back(), c.title);
+    EXPECT_GT(countAfter, 1);
+  } else {
+    EXPECT_THAT(backend_->boxes, ElementsAre(RecordedBox{
+                                     "File Error", "Can't open \"" + std::string(c.name) +
+                                                       "\": a space file's name ends in \"gen\" (a generator "
+                                                       "file) or \"mat\" (a matrix file)."}));
+    EXPECT_EQ(countAfter, countBefore);
+    if (fromMenu) {
+      EXPECT_EQ(backend_->titles.back(), before);
+    }
+  }
+  EXPECT_EQ(theSpaceFilePath, path) << "offered by the next dialog";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesAndRoutes, OpenNameTest,
+    ::testing::Combine(::testing::Values(NameCase{"UpperCase", "CubeTorus.GEN", 0, "CubeTorus"},
+                                         NameCase{"MixedCase", "CubeTorus.Gen", 0, "CubeTorus"},
+                                         NameCase{"LongPath", "CubeTorus.gen", 3, "CubeTorus"},
+                                         NameCase{"Text", "notes.txt", 0, nullptr},
+                                         NameCase{"Backup", "CubeTorus.gen~", 0, nullptr}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) +
+             (std::get<1>(info.param) ? "FromMenu" : "FromCommandLine");
+    });
 
 // ---- Cursor and icon images ----------------------------------------------------------------
 
