@@ -17,6 +17,7 @@ class ProgressWindow : public QDialog {
  public:
   ProgressWindow(ProgressDialogObject& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     setWindowTitle(QString::fromStdString(dialog.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
