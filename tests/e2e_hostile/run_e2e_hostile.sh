@@ -39,23 +39,6 @@ see_and_dismiss() {
   check "$name: OK closes the box" wait_for 5 no_window_named "$caption"
 }
 
-# File > Open with PATH typed into the dialog.
-open_file() {
-  local path=$1 open_wid=
-  menu f o
-  wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" &&
-    open_wid=$(xdotool search --onlyvisible --name '^Open' | head -1)
-  if [ -z "$open_wid" ]; then
-    fail "File > Open shows no file dialog"
-    return 1
-  fi
-  settle 0.3
-  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$path"
-  xdotool key Return
-}
-
 start_x_session
 cd "$source_dir" || exit 1
 

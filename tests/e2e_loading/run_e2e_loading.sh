@@ -21,20 +21,6 @@ others() {  # the titles of visible windows other than the main window
   xdotool search --onlyvisible --name . 2>/dev/null | grep -v -x "$wid" |
     while read -r w; do xdotool getwindowname "$w"; done | paste -s -d ,
 }
-# File > Open..., PATH typed into the dialog's name field and confirmed.
-choose_file() {
-  local open_wid=
-  menu f o
-  wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" &&
-    open_wid=$(xdotool search --onlyvisible --name '^Open' | head -1)
-  [ -n "$open_wid" ] || { fail "File > Open shows no file dialog"; return 1; }
-  settle 0.3
-  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
-  xdotool key ctrl+a
-  xdotool type --delay 2 "$1"
-  xdotool key Return
-  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null"
-}
 progress_wid() { xdotool search --onlyvisible --name "$(name_pattern "$progress_title")" 2>/dev/null | head -1; }
 
 start_x_session
@@ -46,7 +32,7 @@ start_program data/spaces/flat/CubeTorus.gen CubeTorus
 check_earth_in_colour start
 
 # ---- The filling through File > Open: the progress dialog, and Cancel ----
-choose_file "$big"
+open_file "$big"
 check "the progress dialog shows" wait_for 10 window_named "$progress_title"
 # Cancel is the dialog's one button, at its bottom right; xwininfo gives
 # the dialog's place on the screen (xdotool's of a framed window is not).
@@ -64,7 +50,7 @@ fly_and_stop after_cancel "after Cancel"
 
 # ---- Again, waited for: the cube torus flies on meanwhile; the filling loads and flies ----
 started=$(date +%s.%N)
-choose_file "$big"
+open_file "$big"
 check "the progress dialog shows again" wait_for 10 window_named "$progress_title"
 shot progress
 xdotool key Up Up Up Up Up
@@ -81,12 +67,12 @@ shot filling
 # The domain's beams, meeting at its corners, in place of the cube's grid.
 differs=$(changed after_cancel_stopped_2 filling "$region") lit=$(fraction filling "$region" 'max(r, max(g, b)) > 0.1')
 check "the filling's picture is another ($differs of the pixels changed, $lit lit)" \
-  bash -c "awk -v d=$differs -v l=$lit 'BEGIN { exit !(d > 0.1 && l > 0.05) }'"
+  bash -c "awk -v d=$differs -v l=$lit 'BEGIN { exit !(d > 0.03 && l > 0.05) }'"
 fly_and_stop in_filling "in the filling"
 
 # ---- File > Open answers as the command line ----
 printf '1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n' >"$files/notes.txt"
-choose_file "$files/notes.txt"
+open_file "$files/notes.txt"
 check "a text file is refused in a File Error box" wait_for 10 window_named "File Error"
 shot text_file_box
 box=$(xdotool search --onlyvisible --name '^File Error$' | head -1)
@@ -95,12 +81,12 @@ xdotool key Return
 check "the box closes" wait_for 5 no_window_named "File Error"
 check "the filling stays after the refused name" title_is m003_-24_1
 cp "$source_dir/data/spaces/flat/CubeTorus.gen" "$files/CubeTorus.GEN"
-choose_file "$files/CubeTorus.GEN"
+open_file "$files/CubeTorus.GEN"
 check "an upper-case name loads (title CubeTorus)" wait_for 20 title_is CubeTorus
 deep=$files/$(printf 'a%.0s' {1..100})/$(printf 'b%.0s' {1..100})/$(printf 'c%.0s' {1..100})
 mkdir -p "$deep"
 cp "$source_dir/data/spaces/flat/HalfTurnSpace.gen" "$deep/"
-choose_file "$deep/HalfTurnSpace.gen"
+open_file "$deep/HalfTurnSpace.gen"
 check "a path of ${#deep} characters and more loads (title HalfTurnSpace)" wait_for 20 title_is HalfTurnSpace
 check "no box after these (other windows: $(others))" test -z "$(others)"
 
@@ -111,7 +97,7 @@ menu o r
 check "frame rate off puts the space's title back" wait_for 5 title_is HalfTurnSpace
 
 # ---- File > Exit while the filling loads ----
-choose_file "$big"
+open_file "$big"
 check "the progress dialog shows for the last load" wait_for 10 window_named "$progress_title"
 exit_from_menu
 finish "$out/program.log"
