@@ -189,6 +189,15 @@ TEST_F(LoadingTest, TheDialogShowsOnlyPastTheDelayFollowsTheWorkAndTheSpaceInsta
   EXPECT_EQ(backend_->titles.back(), "HalfTurnSpace");
   EXPECT_TRUE(backend_->boxes.empty()) << backend_->boxes[0].text;
   EXPECT_FALSE(held_.sawStop);
+  EXPECT_EQ(backend_->waitCursorCalls, 0) << "the program is not busy: it flies on";
+}
+
+TEST(ProgressText, NamesThePhaseAndGroupsTheCountsDigits) {
+  EXPECT_EQ(ProgressText(LoadPhase::Reading, 0), "Reading the file: 0 numbers read");
+  EXPECT_EQ(ProgressText(LoadPhase::Reading, 999), "Reading the file: 999 numbers read");
+  EXPECT_EQ(ProgressText(LoadPhase::Listing, 1000), "Listing the elements: 1,000 so far");
+  EXPECT_EQ(ProgressText(LoadPhase::Building, 1234567), "Building the domain: 1,234,567 elements cut");
+  EXPECT_EQ(ProgressText(LoadPhase::Listing, 100000), "Listing the elements: 100,000 so far");
 }
 
 TEST_F(LoadingTest, ALoadThatEndsWithinTheDelayShowsNoDialog) {
