@@ -171,6 +171,115 @@ void MakeBoundingCube(DomainPolyhedron& p) {
   }
 }
 
+// ---- a quick look for a vertex beyond a plane ----
+
+// A compact copy of the polyhedron's vertices and of which are joined by an
+// edge, made again after every cut that changes the polyhedron.  The
+// largest value of a linear function over a convex polyhedron's vertices is
+// reached by climbing from any vertex to a neighbour with a larger value
+// until none has one; started from the vertex farthest along the nearest of
+// a few fixed directions, the climb takes a few steps where a scan visits
+// every vertex.
+class VertexGraph {
+ public:
+  bool valid = false;
+
+  void Rebuild(const DomainPolyhedron& p) {
+    order_.clear();
+    for (const DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd; v = v->next)
+      order_.push_back(v);
+    std::sort(order_.begin(), order_.end());
+    const std::size_t count = order_.size();
+    positions_.resize(count);
+    for (std::size_t i = 0; i < count; i++)
+      for (int k = 0; k < 4; k++) positions_[i][k] = order_[i]->position[k];
+    degree_.assign(count + 1, 0);
+    ends_.clear();
+    for (const DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd; e = e->next) {
+      const int a = Index(e->v[tail]), b = Index(e->v[tip]);
+      ends_.push_back({a, b});
+      degree_[a + 1]++;
+      degree_[b + 1]++;
+    }
+    for (std::size_t i = 0; i < count; i++) degree_[i + 1] += degree_[i];
+    neighbours_.resize(2 * ends_.size());
+    std::vector<int> fill(degree_.begin(), degree_.end() - 1);
+    for (const auto& [a, b] : ends_) {
+      neighbours_[fill[a]++] = b;
+      neighbours_[fill[b]++] = a;
+    }
+    for (int d = 0; d < kDirections; d++) {
+      int best = 0;
+      double bestValue = -std::numeric_limits<double>::infinity();
+      for (std::size_t i = 0; i < count; i++) {
+        const double value = Along(kDirection[d], positions_[i]);
+        if (value > bestValue) bestValue = value, best = static_cast<int>(i);
+      }
+      seeds_[d] = best;
+    }
+    valid = true;
+  }
+
+  // The largest n . v the climb finds, and the vertices it visited.
+  double ClimbedMaximum(const double n[4], long long& visited) const {
+    if (positions_.empty()) return std::numeric_limits<double>::infinity();
+    int seed = 0;
+    double closest = -std::numeric_limits<double>::infinity();
+    for (int d = 0; d < kDirections; d++) {
+      const double cosine = n[0] * kDirection[d][0] + n[1] * kDirection[d][1] + n[2] * kDirection[d][2];
+      if (cosine > closest) closest = cosine, seed = d;
+    }
+    int at = seeds_[seed];
+    double value = Side(n, positions_[at]);
+    for (std::size_t steps = 0; steps <= positions_.size(); steps++) {
+      int next = at;
+      for (int k = degree_[at]; k < degree_[at + 1]; k++) {
+        const double side = Side(n, positions_[neighbours_[k]]);
+        visited++;
+        if (side > value) value = side, next = neighbours_[k];
+      }
+      if (next == at) break;
+      at = next;
+    }
+    return value == value ? value : std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  static constexpr int kDirections = 26;
+  // The cube's face, edge and corner directions (unnormalised: only the
+  // nearest matters).
+  static constexpr double kDirection[kDirections][3] = {
+      {1, 0, 0},         {-1, 0, 0},        {0, 1, 0},        {0, -1, 0},        {0, 0, 1},
+      {0, 0, -1},        {.7, .7, 0},       {.7, -.7, 0},     {-.7, .7, 0},      {-.7, -.7, 0},
+      {.7, 0, .7},       {.7, 0, -.7},      {-.7, 0, .7},     {-.7, 0, -.7},     {0, .7, .7},
+      {0, .7, -.7},      {0, -.7, .7},      {0, -.7, -.7},    {.58, .58, .58},   {.58, .58, -.58},
+      {.58, -.58, .58},  {.58, -.58, -.58}, {-.58, .58, .58}, {-.58, .58, -.58}, {-.58, -.58, .58},
+      {-.58, -.58, -.58}};
+
+  static double Along(const double (&u)[3], const std::array<double, 4>& x) {
+    return (u[0] * x[0] + u[1] * x[1] + u[2] * x[2]) / x[3];
+  }
+  static double Side(const double n[4], const std::array<double, 4>& x) {
+    return x[0] * n[0] + x[1] * n[1] + x[2] * n[2] + x[3] * n[3];
+  }
+  int Index(const DomainVertex* v) const {
+    return static_cast<int>(std::lower_bound(order_.begin(), order_.end(), v) - order_.begin());
+  }
+
+  std::vector<const DomainVertex*> order_;
+  std::vector<std::array<double, 4>> positions_;
+  std::vector<int> degree_;  // where each vertex's neighbours start in neighbours_
+  std::vector<int> neighbours_;
+  std::vector<std::pair<int, int>> ends_;
+  int seeds_[kDirections] = {};
+};
+
+// How far inside a plane the climb's largest value must stay for the plane
+// to be taken as cutting nothing without a scan of every vertex: far
+// beyond the rounding of a convex polyhedron's vertices, which is all that
+// could keep the climb from the true largest value.
+constexpr double kClimbMargin = 1e-9;
+
 // ---- the construction's state ----
 
 // How the elements were given: rounded to single precision (the tolerances
@@ -203,6 +312,7 @@ struct Builder {
   double onPlane = kOnPlane;
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
+  VertexGraph graph;
 };
 
 // ---- one cut ----
@@ -594,6 +704,13 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
   for (double& c : n) c /= length;
 
+  // Most bisectors within the chart radius still miss the polyhedron.
+  if (!b.graph.valid) {
+    b.graph.Rebuild(p);
+    b.work += 4LL * b.vertices + b.edges;
+  }
+  if (b.graph.ClimbedMaximum(n, b.work) < -kClimbMargin) return;
+
   b.work += b.vertices;
   bool anyBeyond = false;
   FOR_EACH_VERTEX(v, p) {
@@ -604,6 +721,7 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   }
   if (!anyBeyond) return;
 
+  b.graph.valid = false;
   b.work += b.vertices + 6LL * b.edges + 2LL * b.faces;
   FOR_EACH_EDGE(e, p) {
     const double d0 = e->v[tail]->distance, d1 = e->v[tip]->distance;

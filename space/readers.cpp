@@ -7,17 +7,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/platform.h"
 #include "space/exception.h"
@@ -392,6 +396,14 @@ class ElementGrid {
     }
   }
 
+  // Asks the memory for the slot of m's own cell, where HasCloseElement
+  // looks first.
+  void Prefetch(const Matrix44d& m) const {
+    std::int64_t cell[kKeys];
+    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(m, k));
+    __builtin_prefetch(&slots_[Hash(cell) & (slots_.size() - 1)]);
+  }
+
   // Files elements[index], the element just appended.
   void Add(int index) {
     std::int64_t cell[kKeys];
@@ -483,12 +495,17 @@ class BeyondCutoff {
       beyond_ = std::cosh(cutoff + 1e-6) * (1.0 + 1e-12);
     }
   }
-  bool Test(const Matrix44d& m) const {
-    const double w = m[3][3];
+  // row: the image of the origin, the last row of an element.
+  bool Test(const double (&row)[4]) const {
+    const double w = row[3];
     if (w <= within_) return false;
     if (w >= beyond_) return true;
+    Matrix44d m;
+    for (int j = 0; j < 4; j++) m[3][j] = row[j];
     return DistanceFromOrigin(m, geometry_) > cutoff_;
   }
+  // The entries of the last row the test reads: x, y and z (flat), w (else).
+  bool ReadsColumn(int column) const { return (geometry_ == Flat) == (column < 3); }
 
  private:
   double cutoff_;
@@ -582,7 +599,8 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   SpaceData space;
   space.geometry = geometry;
-  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress);
+  space.exactElements =
+      EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress, limits.threads);
   space.elements.resize(space.exactElements.size());
   for (std::size_t i = 0; i < space.elements.size(); i++)
     space.elements[i] = RoundedMatrix(space.exactElements[i]);
@@ -805,15 +823,32 @@ double RadiusOfVolume(double volume, GeometryKind geometry, double below) {
 
 // "12,345,678"
 std::string WithThousands(double value) {
-  std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-  return digits;
+  const std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); i++) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
-std::string TooManyElementsMessage(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
-                                   int maxElements) {
+ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
+                                      GeometryKind geometry, double room);
+
+// The message past the element limit, for the elements found so far (the
+// list, and those of its last level not yet appended).
+std::string TooManyElementsMessage(const std::vector<Matrix44d>& listed, const std::vector<Matrix44d>& fresh,
+                                   double cutoff, GeometryKind geometry, int maxElements) {
+  std::vector<double> distances;
+  distances.reserve(listed.size() + fresh.size());
+  for (const std::vector<Matrix44d>* part : {&listed, &fresh})
+    for (const Matrix44d& m : *part) {
+      const double d = DistanceFromOrigin(m, geometry);
+      if (d == d) distances.push_back(d);
+    }
   // Leave room for the domain and the rest of the load.
-  const ElementEstimate estimate = EstimateElements(found, cutoff, geometry, 0.8 * maxElements);
+  const ElementEstimate estimate =
+      EstimateFromDistances(distances, listed.size() + fresh.size(), cutoff, geometry, 0.8 * maxElements);
   if (!(estimate.elements > 0.0))
     return "The group has more than " + WithThousands(maxElements) +
            " elements within the cutoff radius. Try a smaller cutoff radius.";
@@ -824,18 +859,10 @@ std::string TooManyElementsMessage(const std::vector<Matrix44d>& found, double c
          WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
 }
 
-}  // namespace
-
-ElementEstimate EstimateElements(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
-                                 double room) {
+ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
+                                      GeometryKind geometry, double room) {
   // The list holds every element near the origin, the far ones only in
   // part: the nearest eighth of it stands for the whole ball.
-  std::vector<double> distances;
-  distances.reserve(found.size());
-  for (const Matrix44d& m : found) {
-    const double d = DistanceFromOrigin(m, geometry);
-    if (d == d) distances.push_back(d);
-  }
   ElementEstimate estimate;
   if (distances.size() < 16 || !(cutoff > 0.0)) return estimate;
   const std::size_t near = distances.size() / 8;
@@ -846,37 +873,207 @@ ElementEstimate EstimateElements(const std::vector<Matrix44d>& found, double cut
   // ball.
   if (!(radius > 1e-3) || !(nearVolume > 0.0)) return estimate;
   const double density = static_cast<double>(near + 1) / nearVolume;
-  estimate.elements = std::max(static_cast<double>(found.size()), density * BallVolume(cutoff, geometry));
+  estimate.elements = std::max(static_cast<double>(found), density * BallVolume(cutoff, geometry));
   estimate.cutoffForRoom = RadiusOfVolume(room / density, geometry, cutoff);
   return estimate;
 }
 
+}  // namespace
+
+ElementEstimate EstimateElements(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
+                                 double room) {
+  std::vector<double> distances;
+  distances.reserve(found.size());
+  for (const Matrix44d& m : found) {
+    const double d = DistanceFromOrigin(m, geometry);
+    if (d == d) distances.push_back(d);
+  }
+  return EstimateFromDistances(distances, found.size(), cutoff, geometry, room);
+}
+
+namespace {
+
+// Forms a node's candidates, generator * node for every generator, and
+// hands on those within the cutoff and finite in single precision.  The
+// image of the origin decides whether a candidate is beyond the cutoff: the
+// last row of generator * node, which is the generators' last rows times
+// the node.  Kept entry by entry (lastRows_[k][j] = generators[j][3][k]),
+// the last rows of all of a node's candidates are formed in loops the
+// compiler vectorises, in the order of ProductRow's sums, so that they are
+// the very numbers ProductRow gives.  Safe to share between threads, each
+// with a Scratch of its own.
+class CandidateMaker {
+ public:
+  struct Scratch {
+    std::vector<double> images[4];
+  };
+
+  CandidateMaker(const std::vector<Matrix44d>& generators, double cutoff, GeometryKind geometry)
+      : generators_(generators), beyond_(cutoff, geometry) {
+    for (int k = 0; k < 4; k++) {
+      lastRows_[k].resize(generators.size());
+      for (std::size_t j = 0; j < generators.size(); j++) lastRows_[k][j] = generators[j][3][k];
+    }
+  }
+
+  Scratch MakeScratch() const {
+    Scratch scratch;
+    for (auto& image : scratch.images) image.assign(generators_.size(), 0.0);
+    return scratch;
+  }
+
+  // Calls take(j, candidate) for each candidate of node in generator order.
+  template <typename Take>
+  void ForEach(const Matrix44d& node, Scratch& scratch, Take&& take) const {
+    const std::size_t n = generators_.size();
+    for (int c = 0; c < 4; c++) {
+      if (!beyond_.ReadsColumn(c)) continue;
+      const double n0 = node[0][c], n1 = node[1][c], n2 = node[2][c], n3 = node[3][c];
+      const double *g0 = lastRows_[0].data(), *g1 = lastRows_[1].data(), *g2 = lastRows_[2].data(),
+                   *g3 = lastRows_[3].data();
+      double* image = scratch.images[c].data();
+      for (std::size_t j = 0; j < n; j++) image[j] = g0[j] * n0 + g1[j] * n1 + g2[j] * n2 + g3[j] * n3;
+    }
+    for (std::size_t j = 0; j < n; j++) {
+      const double image[4] = {scratch.images[0][j], scratch.images[1][j], scratch.images[2][j],
+                               scratch.images[3][j]};
+      if (beyond_.Test(image)) continue;
+      Matrix44d candidate;
+      Form(candidate, j, node);
+      if (FitsSinglePrecision(candidate)) take(j, candidate);
+    }
+  }
+
+  void Form(Matrix44d& candidate, std::size_t j, const Matrix44d& node) const {
+    for (int row = 0; row < 4; row++) ProductRow(candidate[row], generators_[j], row, node);
+  }
+
+ private:
+  const std::vector<Matrix44d>& generators_;
+  BeyondCutoff beyond_;
+  std::vector<double> lastRows_[4];
+};
+
+constexpr int kMaxEnumerationThreads = 8;
+constexpr std::size_t kNodesPerChunk = 64;
+
+int EnumerationThreads(int asked) {
+  if (asked > 0) return std::min(asked, kMaxEnumerationThreads);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxEnumerationThreads);
+}
+
+}  // namespace
+
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements, LoadProgress* progress) {
+                                         GeometryKind geometry, int maxElements, LoadProgress* progress,
+                                         int threads) {
   NoLoadProgress noProgress;
   ProgressPacer pacer(progress ? *progress : noProgress, LoadPhase::Listing, 1 << 14);
   if (!pacer.Now(1)) throw LoadCancelled{};
   std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
   grid.Add(0);
-  const BeyondCutoff beyond(cutoff, geometry);
-  // Walk the list from its head, elements appended during the walk included.
-  for (std::size_t i = 0; i < elements.size(); i++) {
-    if (!pacer.Tick(static_cast<std::int64_t>(generators.size()), static_cast<std::int64_t>(elements.size())))
-      throw LoadCancelled{};
-    const Matrix44d node = elements[i];
-    for (const Matrix44d& g : generators) {
-      // Row 3, the image of the origin, decides the distance; the other
-      // rows are needed only by a candidate within the cutoff.
-      Matrix44d candidate;
-      ProductRow(candidate[3], g, 3, node);
-      if (beyond.Test(candidate)) continue;
-      for (int row = 0; row < 3; row++) ProductRow(candidate[row], g, row, node);
-      if (!FitsSinglePrecision(candidate)) continue;
-      if (grid.HasCloseElement(candidate)) continue;
-      if (static_cast<int>(elements.size()) >= maxElements)
-        RaiseComposed(TooManyElementsMessage(elements, cutoff, geometry, maxElements));
-      elements.push_back(candidate);
+  const CandidateMaker maker(generators, cutoff, geometry);
+  CandidateMaker::Scratch scratch = maker.MakeScratch();
+  const std::int64_t n = static_cast<std::int64_t>(generators.size());
+  const int workers = EnumerationThreads(threads);
+
+  const std::vector<Matrix44d> none;
+  auto add = [&](const Matrix44d& candidate) {
+    if (grid.HasCloseElement(candidate)) return;
+    if (static_cast<int>(elements.size()) >= maxElements)
+      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    elements.push_back(candidate);
+    grid.Add(static_cast<int>(elements.size()) - 1);
+  };
+
+  // Breadth first, a level at a time: the nodes of a level are the elements
+  // the level before appended.  The list is the one a single walk from its
+  // head gives, which keeps a candidate unless it is close to an element
+  // found before it.  Across threads a level is worked in two passes: the
+  // candidates of its nodes are tested against the elements of the earlier
+  // levels (the grid then only read), each thread a chunk of nodes at a
+  // time; those that pass, named by node and generator in the walk's
+  // order, are formed again and tested against the elements the level has
+  // found so far (kept apart, in a grid of their own that stays small),
+  // as the single walk tests them; the level's elements then join the list.
+  struct Survivor {
+    std::int32_t node;
+    std::int32_t generator;
+  };
+  for (std::size_t begin = 0, end = 1; begin < end; begin = end, end = elements.size()) {
+    const std::size_t levelSize = end - begin;
+    if (workers == 1 || levelSize < 4 * kNodesPerChunk) {
+      for (std::size_t i = begin; i < end; i++) {
+        if (!pacer.Tick(n, static_cast<std::int64_t>(elements.size()))) throw LoadCancelled{};
+        const Matrix44d node = elements[i];
+        maker.ForEach(node, scratch, [&](std::size_t, const Matrix44d& candidate) { add(candidate); });
+      }
+      continue;
+    }
+
+    const std::size_t chunks = (levelSize + kNodesPerChunk - 1) / kNodesPerChunk;
+    std::vector<std::vector<Survivor>> survivors(chunks);
+    std::atomic<std::size_t> nextChunk{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&](bool reporting) {
+      CandidateMaker::Scratch own = maker.MakeScratch();
+      try {
+        for (std::size_t k; !stop.load(std::memory_order_relaxed) && (k = nextChunk++) < chunks;) {
+          const std::size_t first = begin + k * kNodesPerChunk, last = std::min(end, first + kNodesPerChunk);
+          for (std::size_t i = first; i < last; i++)
+            maker.ForEach(elements[i], own, [&](std::size_t j, const Matrix44d& candidate) {
+              if (!grid.HasCloseElement(candidate))
+                survivors[k].push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
+            });
+          if (reporting && !pacer.Tick(n * static_cast<std::int64_t>(last - first),
+                                       static_cast<std::int64_t>(elements.size()))) {
+            stop = true;
+            std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::make_exception_ptr(LoadCancelled{});
+          }
+        }
+      } catch (...) {
+        stop = true;
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (int t = 1; t < workers; t++) helpers.emplace_back(work, false);
+      work(true);
+    }
+    if (failure) std::rethrow_exception(failure);
+
+    std::vector<Matrix44d> fresh;
+    ElementGrid freshGrid(fresh);
+    for (const std::vector<Survivor>& chunk : survivors) {
+      if (!pacer.Tick(static_cast<std::int64_t>(chunk.size()), static_cast<std::int64_t>(elements.size())))
+        throw LoadCancelled{};
+      // A few at a time, their cells asked for ahead of the tests.
+      constexpr std::size_t kAhead = 8;
+      Matrix44d candidates[kAhead];
+      for (std::size_t first = 0; first < chunk.size(); first += kAhead) {
+        const std::size_t count = std::min(kAhead, chunk.size() - first);
+        for (std::size_t a = 0; a < count; a++) {
+          maker.Form(candidates[a], chunk[first + a].generator, elements[chunk[first + a].node]);
+          freshGrid.Prefetch(candidates[a]);
+        }
+        for (std::size_t a = 0; a < count; a++) {
+          if (freshGrid.HasCloseElement(candidates[a])) continue;
+          if (static_cast<int>(elements.size() + fresh.size()) >= maxElements)
+            RaiseComposed(TooManyElementsMessage(elements, fresh, cutoff, geometry, maxElements));
+          fresh.push_back(candidates[a]);
+          freshGrid.Add(static_cast<int>(fresh.size()) - 1);
+        }
+      }
+    }
+    for (const Matrix44d& m : fresh) {
+      elements.push_back(m);
       grid.Add(static_cast<int>(elements.size()) - 1);
     }
   }

@@ -45,6 +45,7 @@ inline constexpr int kMaxGenerators = 256;
 struct ReaderLimits {
   int maxElements = kMaxElements;      // elements enumerated, or matrices listed
   int maxGenerators = kMaxGenerators;  // generators in a generator file
+  int threads = 0;                     // the enumeration's; 0: the machine's cores, at most 8
 };
 
 // Raised (by value) by the enumeration, and caught by the readers, when the
@@ -123,10 +124,11 @@ bool IsIsometry(const Matrix44d& m, GeometryKind geometry);
 // single precision is no element; one within 0.001 of an element found
 // earlier is dropped.  Raises a CException* past maxElements (its message
 // estimates how many elements the cutoff holds), and LoadCancelled when
-// progress asks to stop.
+// progress asks to stop.  The work is shared by `threads` threads (0: the
+// machine's cores, at most 8); the list is the same for any number.
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
                                          GeometryKind geometry, int maxElements = kMaxElements,
-                                         LoadProgress* progress = nullptr);
+                                         LoadProgress* progress = nullptr, int threads = 0);
 // The same for single-precision generators: widened, enumerated, and the
 // elements rounded.
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
