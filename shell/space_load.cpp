@@ -52,7 +52,7 @@ class SpaceLoad final : public LoadProgress {
   const std::string& Name() const { return name_; }
 
   std::unique_ptr<ProgressDialog> dialog;
-  bool cancelled = false;  // by the user, or by another load: the result is dropped
+  bool cancelled = false;  // by the user: whatever the work gives is dropped
 
  private:
   std::string name_;

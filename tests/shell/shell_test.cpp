@@ -357,6 +357,7 @@ struct TitleCase {
   const char* file;  // a sample, or none
   const char* title;
 };
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.title; }
 class FrameRateTitleTest : public ShellTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(FrameRateTitleTest, FrameRateOffPutsTheSpacesTitleBack) {
@@ -379,9 +380,12 @@ TEST_P(FrameRateTitleTest, FrameRateOffPutsTheSpacesTitleBack) {
   EXPECT_EQ(backend_->titles.back(), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpaceOrNone, FrameRateTitleTest,
-                         ::testing::Values(TitleCase{"flat/CubeTorus.gen", "CubeTorus"},
-                                           TitleCase{"", "Orvex (OpenGL)"}));
+INSTANTIATE_TEST_SUITE_P(Title, FrameRateTitleTest,
+                         ::testing::Values(TitleCase{"flat/HalfTurnSpace.gen", "HalfTurnSpace"},
+                                           TitleCase{"", "Orvex (OpenGL)"}),
+                         [](const auto& info) {
+                           return *info.param.file ? "AfterASpace" : "BeforeAnySpace";
+                         });
 
 // ---- Keys, wheel, buttons ---------------------------------------------------------------
 
