@@ -97,9 +97,11 @@ TEST_F(SpaceInfoTest, HostileAndCensusFiles) {
     const char* err;
   } cases[] = {
       {"tests/space_domain/hostile/thin_slab_inexact.mat",
-       "geometry: flat\nelements: 6\nreversing: 0\ndomain: not a polyhedron\n",
-       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  Its faces do not close up "
-       "into a convex polyhedron.\n"},
+       "geometry: flat\nelements: 6\nreversing: 0\ndomain: too big\n",
+       "Dirichlet Domain Too Big: The Dirichlet domain is too big to display properly.  Either the space is "
+       "infinite, or its translation distances are too long, or it is a lens space whose Dirichlet domain is "
+       "a "
+       "lens shaped solid with a single great circle for its edge.\n"},
       {"tests/space_domain/hostile/many_faces_2000.mat",
        "geometry: flat\nelements: 2001\nreversing: 0\ndomain: polyhedron\nvertices: 3996\nedges: 5994\n"
        "faces: 2000\nunmated faces: 2000\n",
