@@ -39,6 +39,21 @@ class SpaceInfoTest : public ::testing::Test {
   orvex::testing::TempDir dir_;
 };
 
+// On a terminal the load shows its phase and count on one line, rewritten
+// in place and cleared before the answer; elsewhere (every other test) it
+// shows nothing.
+TEST_F(SpaceInfoTest, ATerminalSeesTheLoadGoOn) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  const std::string out = (dir_.Path() / "terminal.txt").string();
+  const std::string command = std::string("script -qec \"'") + SPACE_INFO_TOOL + "' '" + ORVEX_SOURCE_DIR +
+                              "/tests/space_domain/fillings/m003_-8_1.gen'\" /dev/null >'" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string seen = Slurp(out);
+  for (const char* line : {"\r\033[Kreading: 0 numbers", "\r\033[Klisting elements: ",
+                           "\r\033[Kbuilding the domain: ", "\r\033[Kgeometry: hyperbolic"})
+    EXPECT_NE(seen.find(line), std::string::npos) << line << " in " << seen;
+}
+
 TEST_F(SpaceInfoTest, CubeTorus) {
   const std::string gen = dir_.Write("CubeTorus.gen",
                                      "5.0\n"
