@@ -25,9 +25,11 @@ constexpr double kOnPlane = 1e-5;
 constexpr double kMateTolerance = 1e-5;
 
 // Double precision: a vertex closer than kOnPlaneRounding times the
-// elements' own rounding (how far they are from exact isometries) to the
-// cutting plane lies on it; the bound stays between kOnPlaneLeast, far
-// above the rounding of the cuts themselves, and kOnPlane.
+// elements' own rounding (how far they are from exact isometries: the
+// largest of the cutting element's and those of the elements whose cuts
+// made the polyhedron so far) to the cutting plane lies on it; the bound
+// stays between kOnPlaneLeast, far above the rounding of the cuts
+// themselves, and kOnPlane.
 constexpr double kOnPlaneRounding = 100;
 constexpr double kOnPlaneLeast = 1e-10;
 
@@ -279,6 +281,8 @@ class VertexGraph {
 // beyond the rounding of a convex polyhedron's vertices, which is all that
 // could keep the climb from the true largest value.
 constexpr double kClimbMargin = 1e-9;
+// Bisectors that cut nothing, one after another, before the graph is made.
+constexpr int kMissesForGraph = 8;
 
 // ---- the construction's state ----
 
@@ -313,6 +317,7 @@ struct Builder {
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
   VertexGraph graph;
+  int missesInARow = 0;  // scanned bisectors that cut nothing, since the last cut
 };
 
 // ---- one cut ----
@@ -683,33 +688,36 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
 }
 
 // Removes from the polyhedron everything beyond the bisector of the origin
-// and g's image of the origin.  g is the element as given, rounded its
+// and g's image of the origin; false when nothing lies beyond it.  g is the element as given, rounded its
 // single-precision form (null: g rounded, formed only for a cut that makes
 // a face).
-void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
+bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
   b.work++;
   DomainPolyhedron& p = b.p;
   bool identity = true;
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++) identity = identity && g[i][j] == (i == j ? 1.0 : 0.0);
-  if (identity) return;
-  if (g[3][3] < -0.99999) return;
+  if (identity) return false;
+  if (g[3][3] < -0.99999) return false;
 
   const double m[4] = {g[3][0] / 2, g[3][1] / 2, g[3][2] / 2, (g[3][3] + 1) / 2};
   const double r = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
   // The bisector lies r / m[3] from the origin in the chart; beyond every
   // vertex it cuts nothing (and finds no vertex on it).
-  if (m[3] > 0 && r / m[3] > b.chartRadius * (1 + 1e-9)) return;
+  if (m[3] > 0 && r / m[3] > b.chartRadius * (1 + 1e-9)) return false;
   double n[4] = {m[0] / r * m[3], m[1] / r * m[3], m[2] / r * m[3], -r};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
   for (double& c : n) c /= length;
 
-  // Most bisectors within the chart radius still miss the polyhedron.
-  if (!b.graph.valid) {
-    b.graph.Rebuild(p);
-    b.work += 4LL * b.vertices + b.edges;
+  // Most bisectors within the chart radius still miss the polyhedron; once
+  // a few in a row have, the graph is worth making.
+  if (b.missesInARow >= kMissesForGraph) {
+    if (!b.graph.valid) {
+      b.graph.Rebuild(p);
+      b.work += 4LL * b.vertices + b.edges;
+    }
+    if (b.graph.ClimbedMaximum(n, b.work) < -kClimbMargin) return false;
   }
-  if (b.graph.ClimbedMaximum(n, b.work) < -kClimbMargin) return;
 
   b.work += b.vertices;
   bool anyBeyond = false;
@@ -719,9 +727,13 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
     if (std::fabs(v->distance) < b.onPlane) v->distance = 0.0;
     if (v->distance > 0.0) anyBeyond = true;
   }
-  if (!anyBeyond) return;
+  if (!anyBeyond) {
+    b.missesInARow++;
+    return false;
+  }
 
   b.graph.valid = false;
+  b.missesInARow = 0;
   b.work += b.vertices + 6LL * b.edges + 2LL * b.faces;
   FOR_EACH_EDGE(e, p) {
     const double d0 = e->v[tail]->distance, d1 = e->v[tip]->distance;
@@ -739,13 +751,14 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   const int maxSteps = 2 * b.edges + 8;
   FOR_EACH_FACE(f, p) {
     CutFace(b, f, maxSteps);
-    if (b.broken) return;
+    if (b.broken) return true;
   }
 
   DiscardBeyondPlane(b, rounded ? *rounded : RoundedMatrix(g), n, element);
   // A polyhedron with fewer than four faces has no inside left, and no
   // further cut can give it one.
   if (b.faces < 4 || b.vertices - b.edges + b.faces != 2) b.broken = true;
+  return true;
 }
 
 // ---- the finished polyhedron ----
@@ -889,16 +902,6 @@ double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
   return defect == defect ? defect : 1.0;
 }
 
-// The on-plane bound for elements given in double precision.
-double OnPlaneTolerance(int count, const Matrix44d* elements, GeometryKind geometry) {
-  double defect = 0.0;
-  for (int i = 0; i < count; i++) {
-    const double d = IsometryDefect(elements[i], geometry);
-    if (d > defect) defect = d;
-  }
-  return std::clamp(kOnPlaneRounding * defect, kOnPlaneLeast, kOnPlane);
-}
-
 // How far from the origin, in the chart, the bisector of the origin and
 // g's image of it lies: tan, x or tanh of half g's distance, so that the
 // elements in order of distance are in order of it.  Elements whose
@@ -934,7 +937,6 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   b.faces = 6;
   FOR_EACH_VERTEX(v, *polyhedron) WidenChartRadius(b, v);
   const int cuts = exact || rounded ? numMatrices : 0;
-  if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
 
   auto element = [&](int i) { return precision == Precision::Double ? exact[i] : WidenedMatrix(rounded[i]); };
   std::vector<std::pair<double, int>> order(cuts);
@@ -942,6 +944,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
 
+  double cutDefect = 0.0;  // the largest of the elements that have cut
   ProgressPacer pacer(progress, LoadPhase::Building, kWorkPerProgress);
   if (!pacer.Now(0)) return {DomainOutcome::Cancelled};
   const long long maxRecords = memoryBudget / kRecordBytes;
@@ -949,10 +952,15 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
     const auto [distance, i] = order[k];
     if (distance > b.chartRadius * (1 + 1e-9)) break;
     const long long before = b.work;
-    if (precision == Precision::Double)
-      CutByElement(b, exact[i], nullptr, i);
-    else
+    if (precision == Precision::Double) {
+      // A vertex carries the rounding of the elements whose cuts made it,
+      // the cut that tests it that of its own element.
+      const double own = IsometryDefect(exact[i], geometry);
+      b.onPlane = std::clamp(kOnPlaneRounding * std::max(cutDefect, own), kOnPlaneLeast, kOnPlane);
+      if (CutByElement(b, exact[i], nullptr, i)) cutDefect = std::max(cutDefect, own);
+    } else {
       CutByElement(b, element(i), &rounded[i], i);
+    }
     if (!pacer.Tick(b.work - before, k)) return {DomainOutcome::Cancelled};
     if (b.vertices + b.edges + b.faces > maxRecords) return {DomainOutcome::TooManyFaces};
   }

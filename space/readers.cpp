@@ -397,11 +397,20 @@ class ElementGrid {
   }
 
   // Asks the memory for the slot of m's own cell, where HasCloseElement
-  // looks first.
+  // looks first, and once that is at hand for the first element filed there.
   void Prefetch(const Matrix44d& m) const {
-    std::int64_t cell[kKeys];
-    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(m, k));
-    __builtin_prefetch(&slots_[Hash(cell) & (slots_.size() - 1)]);
+    __builtin_prefetch(&slots_[OwnCellHash(m) & (slots_.size() - 1)]);
+  }
+  void PrefetchFirst(const Matrix44d& m) const {
+    const int head = Head(OwnCellHash(m));
+    if (head >= 0) __builtin_prefetch(&elements_[head]);
+  }
+
+  // Makes room for `more` elements (cells) to come in one step.
+  void Reserve(std::size_t more) {
+    std::size_t size = slots_.size();
+    while (size < 2 * (used_ + more)) size *= 2;
+    if (size > slots_.size()) Grow(size);
   }
 
   // Files elements[index], the element just appended.
@@ -429,6 +438,12 @@ class ElementGrid {
     std::uint64_t hash = 0;
     int head = -1;
   };
+
+  static std::uint64_t OwnCellHash(const Matrix44d& m) {
+    std::int64_t cell[kKeys];
+    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(m, k));
+    return Hash(cell);
+  }
 
   static double Entry(const Matrix44d& m, int k) {
     static constexpr int kRow[kKeys] = {3, 3, 3, 0, 0, 1};
@@ -468,12 +483,13 @@ class ElementGrid {
     return -1;
   }
 
-  void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+  void Grow(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     for (const Slot& slot : old)
       if (slot.head >= 0) Find(slot.hash) = slot;
   }
+  void Grow() { Grow(slots_.size() * 2); }
 
   const std::vector<Matrix44d>& elements_;
   std::vector<Slot> slots_;  // a power of two, at most half used
@@ -995,9 +1011,8 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   // candidates of its nodes are tested against the elements of the earlier
   // levels (the grid then only read), each thread a chunk of nodes at a
   // time; those that pass, named by node and generator in the walk's
-  // order, are formed again and tested against the elements the level has
-  // found so far (kept apart, in a grid of their own that stays small),
-  // as the single walk tests them; the level's elements then join the list.
+  // order, are formed again and tested against the whole list as it grows,
+  // as the single walk tests them.
   struct Survivor {
     std::int32_t node;
     std::int32_t generator;
@@ -1049,32 +1064,24 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     }
     if (failure) std::rethrow_exception(failure);
 
-    std::vector<Matrix44d> fresh;
-    ElementGrid freshGrid(fresh);
-    for (const std::vector<Survivor>& chunk : survivors) {
-      if (!pacer.Tick(static_cast<std::int64_t>(chunk.size()), static_cast<std::int64_t>(elements.size())))
-        throw LoadCancelled{};
-      // A few at a time, their cells asked for ahead of the tests.
-      constexpr std::size_t kAhead = 8;
-      Matrix44d candidates[kAhead];
-      for (std::size_t first = 0; first < chunk.size(); first += kAhead) {
-        const std::size_t count = std::min(kAhead, chunk.size() - first);
-        for (std::size_t a = 0; a < count; a++) {
-          maker.Form(candidates[a], chunk[first + a].generator, elements[chunk[first + a].node]);
-          freshGrid.Prefetch(candidates[a]);
-        }
-        for (std::size_t a = 0; a < count; a++) {
-          if (freshGrid.HasCloseElement(candidates[a])) continue;
-          if (static_cast<int>(elements.size() + fresh.size()) >= maxElements)
-            RaiseComposed(TooManyElementsMessage(elements, fresh, cutoff, geometry, maxElements));
-          fresh.push_back(candidates[a]);
-          freshGrid.Add(static_cast<int>(fresh.size()) - 1);
-        }
+    // Each survivor's cell is asked of the memory well ahead of its test,
+    // and the first element filed there a little later, so that the tests,
+    // taken one after another, seldom wait.
+    std::vector<Survivor> queue;
+    for (const std::vector<Survivor>& chunk : survivors)
+      queue.insert(queue.end(), chunk.begin(), chunk.end());
+    survivors = {};
+    constexpr std::size_t kLead = 16;
+    Matrix44d ring[kLead];
+    for (std::size_t t = 0; t < queue.size() + kLead; t++) {
+      if (t >= kLead) add(ring[t % kLead]);
+      if (t >= kLead / 2 && t - kLead / 2 < queue.size()) grid.PrefetchFirst(ring[(t - kLead / 2) % kLead]);
+      if (t < queue.size()) {
+        maker.Form(ring[t % kLead], queue[t].generator, elements[queue[t].node]);
+        grid.Prefetch(ring[t % kLead]);
       }
-    }
-    for (const Matrix44d& m : fresh) {
-      elements.push_back(m);
-      grid.Add(static_cast<int>(elements.size()) - 1);
+      if (t % 4096 == 0 && !pacer.Tick(4096, static_cast<std::int64_t>(elements.size())))
+        throw LoadCancelled{};
     }
   }
   return elements;

@@ -598,7 +598,7 @@ TEST(DirichletDomainHostileFiles, EachEndsInItsBoxWithoutAPolyhedron) {
 
 // From the exact elements the cuts are resolved far more finely, as the
 // elements' own rounding allows: the same files give what their groups
-// really have, and a thin slab among inexact elements is still refused.
+// really have, and an inexact element too far off to cut leaves them so.
 TEST(DirichletDomainHostileFiles, FromTheExactElements) {
   const struct {
     const char* file;
@@ -609,7 +609,9 @@ TEST(DirichletDomainHostileFiles, FromTheExactElements) {
       // closed one whose faces are all mated.
       {"domain_uaf_min.mat", DomainOutcome::TooBig, 0},
       {"cubic_offset_1e-06.gen", DomainOutcome::Polyhedron, 0},
-      {"thin_slab_inexact.mat", DomainOutcome::NotPolyhedron, 0},
+      // The same wedge: the inexact element lies too far off to cut, and its
+      // rounding is not that of the cuts.
+      {"thin_slab_inexact.mat", DomainOutcome::TooBig, 0},
       // Every element a face, none the inverse of another.
       {"many_faces_2000.mat", DomainOutcome::Polyhedron, 2000},
   };
@@ -650,7 +652,7 @@ TEST(DirichletDomainHostileFiles, TheSpaceInstallsWithoutADomain) {
   EXPECT_EQ(theNumMatrices, 6);
   ASSERT_TRUE(theDirichletDomain);
   EXPECT_EQ(theDirichletDomain->Polyhedron(), nullptr);
-  EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain", kNotPolyhedron}));
+  EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain Too Big", kTooBig}));
   FreeSpace();
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/recording_backend.h"
 #include "space/exception.h"
 #include "space/readers.h"
 #include "tests/support/reference_enumeration.h"
@@ -177,6 +179,32 @@ TEST(EnumerateElements, PastTheLimitTheCountIsEstimated) {
   const std::size_t fits = EnumerateElements(exact, radius, Flat).size();
   EXPECT_LE(fits, 2000u) << message;
   EXPECT_GE(fits, 1000u) << message;
+}
+
+// Shared between threads, the listing gives the list one thread gives, in
+// the same order, to the last bit: a long filling whose levels are worked in
+// chunks, and the cube lattice, whose elements lie on cell walls.
+TEST(EnumerateElements, TheListIsTheSameOnAnyNumberOfThreads) {
+  platform::ScopedRecordingBackend backend;
+  NoLoadProgress progress;
+  const std::string filling = std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/m003_-12_1.gen";
+  std::vector<Matrix44d> lists[2];
+  for (int threads : {1, 8}) {
+    ReadResult read =
+        ReadSpace(filling.c_str(), SpaceFileKind::Generator, kOpenGLReaders, {.threads = threads}, progress);
+    ASSERT_TRUE(std::holds_alternative<SpaceData>(read));
+    lists[threads == 8] = std::move(std::get<SpaceData>(read).exactElements);
+  }
+  std::vector<Matrix44d> lattice;
+  for (const Matrix44& g : WithInverses(CubeTorusGenerators(1.0f), Flat)) lattice.push_back(WidenedMatrix(g));
+  for (const auto& [one, many] :
+       {std::pair{lists[0], lists[1]},
+        std::pair{EnumerateElements(lattice, 14.0, Flat, kMaxElements, nullptr, 1),
+                  EnumerateElements(lattice, 14.0, Flat, kMaxElements, nullptr, 8)}}) {
+    ASSERT_GT(one.size(), 8000u);
+    ASSERT_EQ(one.size(), many.size());
+    EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(Matrix44d)), 0);
+  }
 }
 
 }  // namespace
