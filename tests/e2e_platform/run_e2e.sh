@@ -170,7 +170,9 @@ check "frames run while the progress dialog is up" frames_running
 check "the keyboard stays the program's while it is up" up_reaches_program
 xdotool key alt+v
 check "and so do the menus" wait_log "popup 1" 3
+sleep 0.3
 xdotool key Escape
+sleep 0.3
 # Cancel is the dialog's one button, at its bottom right.
 info=$(xwininfo -id "$(progress_window)")
 px=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info") py=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
