@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/complete.h"
@@ -43,6 +44,16 @@ class HeldLoad {
   bool finishEvenIfStopped = false;     // a work that ends just as it is stopped
   std::atomic<bool> sawStop{false};
   std::atomic<int> returned{0};  // loads of `held` whose work has returned
+  std::atomic<int> proceeds{0};  // its reports so far
+
+  // Reports phase and count from now on, and returns once the load has
+  // been told them.
+  void Report(LoadPhase newPhase, std::int64_t newCount) {
+    phase = newPhase;
+    count = newCount;
+    const int seen = proceeds;  // the report under way may carry the old ones
+    while (proceeds < seen + 2) std::this_thread::yield();
+  }
 
   void Open() {
     {
@@ -62,7 +73,9 @@ class HeldLoad {
   LoadResult Work(const std::string& path, LoadProgress& progress) {
     if (path == held) {
       for (;;) {
-        if (!progress.Proceed(phase, count)) {
+        const bool go = progress.Proceed(phase, count);
+        ++proceeds;
+        if (!go) {
           sawStop = true;
           if (!finishEvenIfStopped) return LoadFailure{true, {}};
           break;
@@ -158,8 +171,7 @@ TEST_F(LoadingTest, TheDialogShowsOnlyPastTheDelayFollowsTheWorkAndTheSpaceInsta
   steps.push_back([&] {
     ASSERT_TRUE(DialogOpen());
     textAtShow = backend_->progressDialogs.back().texts.front();
-    held_.phase = LoadPhase::Listing;
-    held_.count = 41905;
+    held_.Report(LoadPhase::Listing, 41905);
   });
   steps.push_back([] {});
   steps.push_back([&] {
