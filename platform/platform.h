@@ -429,8 +429,6 @@ bool GetOpenFileName(OpenFileName& request);
 // colour.  With kCcRgbInit the dialog starts at result.
 bool ChooseColor(ChooseColorRequest& request);
 
-class Backend;
-
 // The progress dialog, shown while the object lives.  SetText changes the
 // line (the backend is told only of a change); Cancelled tells whether the
 // user has cancelled.  The dialog counts as no modal loop.
