@@ -886,10 +886,12 @@ std::string TooManyElementsMessage(const std::vector<Matrix44d>& listed, const s
 ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
                                       GeometryKind geometry, double room) {
   // The list holds every element near the origin, the far ones only in
-  // part: the nearest eighth of it stands for the whole ball.
+  // part: its nearest sixty-fourth (a hundred at least, for the count to
+  // mean something) stands for the whole ball.
   ElementEstimate estimate;
   if (distances.size() < 16 || !(cutoff > 0.0)) return estimate;
-  const std::size_t near = distances.size() / 8;
+  const std::size_t near =
+      std::max<std::size_t>(distances.size() / 64, std::min<std::size_t>(distances.size() / 2, 100));
   std::nth_element(distances.begin(), distances.begin() + near, distances.end());
   const double radius = distances[near];
   const double nearVolume = BallVolume(radius, geometry);
