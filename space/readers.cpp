@@ -376,33 +376,50 @@ bool FlatInverse(Matrix44d& inverse, const Matrix44d& g) {
 // add candidates to the exact test.
 class ElementGrid {
  public:
+  static constexpr int kKeys = 6;
+
   explicit ElementGrid(const std::vector<Matrix44d>& elements) : elements_(elements), slots_(1024) {}
 
-  bool HasCloseElement(const Matrix44d& m) const {
-    std::int64_t low[kKeys], high[kKeys], cell[kKeys];
+  // A matrix's own cell and the cells a close element may sit in, worked
+  // out once for the tests and the filing of one candidate.
+  struct Cells {
+    std::int64_t low[kKeys], high[kKeys];
+    std::uint64_t own;  // the hash of its own cell
+  };
+  static Cells CellsOf(const Matrix44d& m) {
+    Cells cells;
+    std::int64_t own[kKeys];
     for (int k = 0; k < kKeys; k++) {
       const double v = Entry(m, k);
-      low[k] = cell[k] = CellOf(v - kMargin);
-      high[k] = CellOf(v + kMargin);
+      cells.low[k] = CellOf(v - kMargin);
+      cells.high[k] = CellOf(v + kMargin);
+      own[k] = CellOf(v);
     }
+    cells.own = Hash(own);
+    return cells;
+  }
+
+  bool HasCloseElement(const Matrix44d& m) const { return HasCloseElement(m, CellsOf(m)); }
+  bool HasCloseElement(const Matrix44d& m, const Cells& cells) const {
+    std::int64_t cell[kKeys];
+    for (int k = 0; k < kKeys; k++) cell[k] = cells.low[k];
     for (;;) {
       for (int index = Head(Hash(cell)); index >= 0; index = next_[index]) {
         if (MatricesAreClose(elements_[index], m)) return true;
       }
       int k = 0;
-      while (k < kKeys && cell[k] == high[k]) cell[k] = low[k], k++;
+      while (k < kKeys && cell[k] == cells.high[k]) cell[k] = cells.low[k], k++;
       if (k == kKeys) return false;
       cell[k]++;
     }
   }
 
-  // Asks the memory for the slot of m's own cell, where HasCloseElement
-  // looks first, and once that is at hand for the first element filed there.
-  void Prefetch(const Matrix44d& m) const {
-    __builtin_prefetch(&slots_[OwnCellHash(m) & (slots_.size() - 1)]);
-  }
-  void PrefetchFirst(const Matrix44d& m) const {
-    const int head = Head(OwnCellHash(m));
+  // Asks the memory for the slot of a candidate's own cell, where a close
+  // element almost always sits, and once that is at hand for the first
+  // element filed there.
+  void Prefetch(const Cells& cells) const { __builtin_prefetch(&slots_[cells.own & (slots_.size() - 1)]); }
+  void PrefetchFirst(const Cells& cells) const {
+    const int head = Head(cells.own);
     if (head >= 0) __builtin_prefetch(&elements_[head]);
   }
 
@@ -414,11 +431,9 @@ class ElementGrid {
   }
 
   // Files elements[index], the element just appended.
-  void Add(int index) {
-    std::int64_t cell[kKeys];
-    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(elements_[index], k));
+  void Add(int index) { Add(index, CellsOf(elements_[index]).own); }
+  void Add(int index, std::uint64_t hash) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
-    const std::uint64_t hash = Hash(cell);
     Slot& slot = Find(hash);
     if (slot.head < 0) used_++;
     slot.hash = hash;
@@ -427,7 +442,6 @@ class ElementGrid {
   }
 
  private:
-  static constexpr int kKeys = 6;
   static constexpr double kCell = 0.02;
   static constexpr double kMargin = 0.0011;
   // Shifts the cell walls off round values, where regular groups put their
@@ -438,12 +452,6 @@ class ElementGrid {
     std::uint64_t hash = 0;
     int head = -1;
   };
-
-  static std::uint64_t OwnCellHash(const Matrix44d& m) {
-    std::int64_t cell[kKeys];
-    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(m, k));
-    return Hash(cell);
-  }
 
   static double Entry(const Matrix44d& m, int k) {
     static constexpr int kRow[kKeys] = {3, 3, 3, 0, 0, 1};
@@ -878,10 +886,12 @@ std::string TooManyElementsMessage(const std::vector<Matrix44d>& listed, const s
 ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
                                       GeometryKind geometry, double room) {
   // The list holds every element near the origin, the far ones only in
-  // part: the nearest eighth of it stands for the whole ball.
+  // part: its nearest sixty-fourth (a hundred at least, for the count to
+  // mean something) stands for the whole ball.
   ElementEstimate estimate;
   if (distances.size() < 16 || !(cutoff > 0.0)) return estimate;
-  const std::size_t near = distances.size() / 8;
+  const std::size_t near =
+      std::max<std::size_t>(distances.size() / 64, std::min<std::size_t>(distances.size() / 2, 100));
   std::nth_element(distances.begin(), distances.begin() + near, distances.end());
   const double radius = distances[near];
   const double nearVolume = BallVolume(radius, geometry);
@@ -1073,12 +1083,23 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     survivors = {};
     constexpr std::size_t kLead = 16;
     Matrix44d ring[kLead];
+    ElementGrid::Cells cells[kLead];
     for (std::size_t t = 0; t < queue.size() + kLead; t++) {
-      if (t >= kLead) add(ring[t % kLead]);
-      if (t >= kLead / 2 && t - kLead / 2 < queue.size()) grid.PrefetchFirst(ring[(t - kLead / 2) % kLead]);
+      if (t >= kLead) {
+        const std::size_t a = t % kLead;
+        if (!grid.HasCloseElement(ring[a], cells[a])) {
+          if (static_cast<int>(elements.size()) >= maxElements)
+            RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+          elements.push_back(ring[a]);
+          grid.Add(static_cast<int>(elements.size()) - 1, cells[a].own);
+        }
+      }
+      if (t >= kLead / 2 && t - kLead / 2 < queue.size()) grid.PrefetchFirst(cells[(t - kLead / 2) % kLead]);
       if (t < queue.size()) {
-        maker.Form(ring[t % kLead], queue[t].generator, elements[queue[t].node]);
-        grid.Prefetch(ring[t % kLead]);
+        const std::size_t a = t % kLead;
+        maker.Form(ring[a], queue[t].generator, elements[queue[t].node]);
+        cells[a] = ElementGrid::CellsOf(ring[a]);
+        grid.Prefetch(cells[a]);
       }
       if (t % 4096 == 0 && !pacer.Tick(4096, static_cast<std::int64_t>(elements.size())))
         throw LoadCancelled{};

@@ -68,8 +68,8 @@ check "flying in a space without a domain keeps the program running" alive
 # place; a domain that cannot be built leaves the file's tiles.
 current=domain_uaf_min
 for entry in "shear_nonisometry.gen:File Error" "nonisometry_mated_flat.mat:File Error" \
-  "screw_and_offset_rotation.gen:" "thin_slab_inexact.mat:Dirichlet Domain" \
-  "many_faces_2000.mat:Dirichlet Domain" "cubic_offset_1e-06.gen:"; do
+  "screw_and_offset_rotation.gen:" "thin_slab_inexact.mat:Dirichlet Domain Too Big" \
+  "many_faces_2000.mat:" "cubic_offset_1e-06.gen:"; do
   file=${entry%%:*} caption=${entry#*:} name=${file%.*}
   shot "$name"_before
   open_file "$hostile/$file" || continue

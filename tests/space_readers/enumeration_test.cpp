@@ -3,6 +3,7 @@
 // NaN distances, non-finite candidates and the element limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -179,6 +180,19 @@ TEST(EnumerateElements, PastTheLimitTheCountIsEstimated) {
   const std::size_t fits = EnumerateElements(exact, radius, Flat).size();
   EXPECT_LE(fits, 2000u) << message;
   EXPECT_GE(fits, 1000u) << message;
+
+  // A long filling, whose elements crowd toward the cutoff: 63,773 of them.
+  platform::ScopedRecordingBackend backend;
+  NoLoadProgress progress;
+  const std::string filling = std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/m003_-20_1.gen";
+  const ReadResult read =
+      ReadSpace(filling.c_str(), SpaceFileKind::Generator, kOpenGLReaders, {.maxElements = 20000}, progress);
+  ASSERT_TRUE(std::holds_alternative<ReadFailure>(read));
+  message = std::get<ReadFailure>(read).message;
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  std::string digits = message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size());
+  digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+  EXPECT_NEAR(std::stod(digits), 63773, 63773 * 0.25) << message;
 }
 
 // Shared between threads, the listing gives the list one thread gives, in
