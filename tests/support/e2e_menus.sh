@@ -61,7 +61,8 @@ open_file() {
   xdotool key ctrl+a
   xdotool type --delay 2 "$1"
   xdotool key Return
-  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null"
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null" ||
+    { shot open_file_stays; fail "the file dialog stays after $1 was typed and confirmed"; return 1; }
 }
 # Time for a few frames.
 settle() { sleep "${1:-0.5}"; }
