@@ -444,8 +444,9 @@ bool SetDlgItemText(WindowHandle dialog, int id, std::string_view text) {
 // ---- Common dialogs ------------------------------------------------------------------
 
 bool GetOpenFileName(OpenFileName& request) {
-  if (!request.file || request.fileSize == 0) return false;
-  const std::string initial(request.file, ::strnlen(request.file, request.fileSize));
+  if (!request.path && (!request.file || request.fileSize == 0)) return false;
+  const std::string initial =
+      request.path ? *request.path : std::string(request.file, ::strnlen(request.file, request.fileSize));
   const std::size_t initialSlash = initial.find_last_of('/');
   const std::string folder = initialSlash == std::string::npos ? request.initialDir
                              : initialSlash == 0               ? std::string("/")
@@ -464,12 +465,34 @@ bool GetOpenFileName(OpenFileName& request) {
     path += '.';
     path += request.defaultExtension;
   }
-  if (path.size() + 1 > request.fileSize) return false;
-  std::memcpy(request.file, path.c_str(), path.size() + 1);
+  if (request.path) {
+    *request.path = path;
+  } else {
+    if (path.size() + 1 > request.fileSize) return false;
+    std::memcpy(request.file, path.c_str(), path.size() + 1);
+  }
   if (!(request.flags & kOfnNoChangeDir) && slash != std::string::npos) {
     theBackend->SetCurrentDirectory(slash == 0 ? std::string("/") : path.substr(0, slash));
   }
   return true;
+}
+
+ProgressDialog::ProgressDialog(WindowHandle owner, std::string_view caption, std::string_view text)
+    : backend_(theBackend) {
+  object_.owner = owner;
+  object_.caption = caption;
+  object_.text = text;
+  shown_ = backend_->ShowProgressDialog(object_);
+}
+
+ProgressDialog::~ProgressDialog() {
+  if (shown_) backend_->CloseProgressDialog(object_);
+}
+
+void ProgressDialog::SetText(std::string_view text) {
+  if (text == object_.text) return;
+  object_.text = text;
+  if (shown_) backend_->SetProgressDialogText(object_);
 }
 
 bool ChooseColor(ChooseColorRequest& request) {

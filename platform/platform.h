@@ -199,15 +199,17 @@ inline constexpr std::size_t kMaxPath = 260;
 // The file-open dialog's request.  file is the caller's buffer of fileSize
 // characters (kept between uses: its content is offered as the initial
 // name); on confirmation it receives the chosen path, NUL-terminated.
-// The dialog opens in the folder of the buffer's path; when the buffer
-// holds no path (empty, or a bare name), in initialDir; without one, in
-// the working directory.
+// A caller that gives path instead has no limit: the string is the buffer,
+// of any length.  The dialog opens in the folder of the buffer's path;
+// when the buffer holds no path (empty, or a bare name), in initialDir;
+// without one, in the working directory.
 struct OpenFileName {
   WindowHandle owner = nullptr;
   std::vector<FileFilter> filters;
   int filterIndex = 1;  // 1-based
   char* file = nullptr;
   std::size_t fileSize = 0;
+  std::string* path = nullptr;  // when set, used in place of file and fileSize
   std::string initialDir;
   std::string defaultExtension;  // without the dot, e.g. "gen"
   unsigned flags = 0;
@@ -228,6 +230,22 @@ struct ChooseColorRequest {
   ColorRef result = 0;  // initial colour in, chosen colour out
   ColorRef* customColors = nullptr;
   unsigned flags = 0;
+};
+
+// ---- The progress dialog ---------------------------------------------------------
+
+// A modeless dialog over its owner for work that goes on in the background:
+// a caption, a line of text and a Cancel button (Esc and the close box
+// cancel too).  It takes no focus and the program's loop goes on while it
+// is up: frames run and the main window keeps its keys and menus.  The
+// backend sets `cancelled` when the user cancels; the program reads it
+// when it likes and closes the dialog itself.
+struct ProgressDialogObject {
+  WindowHandle owner = nullptr;
+  std::string caption;
+  std::string text;
+  bool cancelled = false;
+  void* native = nullptr;
 };
 
 // ---- The backend -------------------------------------------------------------------
@@ -288,6 +306,11 @@ class Backend {
                                                         std::string_view initialFolder);
   virtual std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                                   std::array<ColorRef, 16>& customColors);
+  // The progress dialog: shown (false when it cannot be), its text
+  // changed, closed.  Without a screen nothing is shown.
+  virtual bool ShowProgressDialog(ProgressDialogObject&) { return false; }
+  virtual void SetProgressDialogText(ProgressDialogObject&) {}
+  virtual void CloseProgressDialog(ProgressDialogObject&) {}
 
   // Mouse and cursor.  The common layer keeps who holds the capture and
   // sends CaptureChanged; the backend calls CaptureLost() when the system
@@ -405,6 +428,25 @@ bool GetOpenFileName(OpenFileName& request);
 // The colour dialog.  True when the user confirmed; result then holds the
 // colour.  With kCcRgbInit the dialog starts at result.
 bool ChooseColor(ChooseColorRequest& request);
+
+// The progress dialog, shown while the object lives.  SetText changes the
+// line (the backend is told only of a change); Cancelled tells whether the
+// user has cancelled.  The dialog counts as no modal loop.
+class ProgressDialog {
+ public:
+  ProgressDialog(WindowHandle owner, std::string_view caption, std::string_view text);
+  ~ProgressDialog();
+  ProgressDialog(const ProgressDialog&) = delete;
+  ProgressDialog& operator=(const ProgressDialog&) = delete;
+  void SetText(std::string_view text);
+  bool Cancelled() const { return object_.cancelled; }
+  bool Shown() const { return shown_; }
+
+ private:
+  Backend* backend_;  // the one that showed it
+  ProgressDialogObject object_;
+  bool shown_ = false;
+};
 
 // Mouse capture and cursor, in screen coordinates.  Capture changed is sent to
 // the holder whenever the capture goes: ReleaseCapture, another SetCapture,

@@ -13,6 +13,32 @@ void ScriptedDialog::Type(int id, std::string_view text) { dialog_.texts[id] = s
 
 void RecordingBackend::MessageBox(std::string_view text, std::string_view caption) {
   boxes.push_back({std::string(caption), std::string(text)});
+  if (onBox) onBox(boxes.back());
+}
+
+bool RecordingBackend::ShowProgressDialog(ProgressDialogObject& dialog) {
+  if (Fails("ProgressDialog")) return false;
+  progressDialogs.push_back({dialog.owner, dialog.caption, {dialog.text}, tick, true});
+  openProgress_[&dialog] = progressDialogs.size() - 1;
+  return true;
+}
+
+void RecordingBackend::SetProgressDialogText(ProgressDialogObject& dialog) {
+  if (auto it = openProgress_.find(&dialog); it != openProgress_.end())
+    progressDialogs[it->second].texts.push_back(dialog.text);
+}
+
+void RecordingBackend::CloseProgressDialog(ProgressDialogObject& dialog) {
+  if (auto it = openProgress_.find(&dialog); it != openProgress_.end()) {
+    progressDialogs[it->second].open = false;
+    openProgress_.erase(it);
+  }
+}
+
+bool RecordingBackend::CancelProgress() {
+  if (openProgress_.empty()) return false;
+  for (auto& [dialog, index] : openProgress_) dialog->cancelled = true;
+  return true;
 }
 
 void RecordingBackend::Sleep(std::uint32_t milliseconds) {
@@ -200,7 +226,7 @@ std::optional<std::string> RecordingBackend::ShowOpenFileDialog(const OpenFileNa
                                                                 std::string_view initialFolder) {
   openFileDialogs.push_back({request.owner, request.filters, request.filterIndex, std::string(initialName),
                              std::string(initialFolder), request.fileSize, request.defaultExtension,
-                             request.flags});
+                             request.flags, request.path != nullptr});
   if (openFileAnswers.empty()) return std::nullopt;
   auto answer = openFileAnswers.front();
   openFileAnswers.pop_front();

@@ -50,6 +50,15 @@ struct RecordedOpenFile {
   std::size_t fileSize = 0;
   std::string defaultExtension;
   unsigned flags = 0;
+  bool anyLength = false;  // the caller's string, not a buffer of fileSize
+};
+
+struct RecordedProgressDialog {
+  WindowHandle owner = nullptr;
+  std::string caption;
+  std::vector<std::string> texts;  // the first one and every change, in order
+  std::uint32_t shownAt = 0;       // the fake clock when it showed
+  bool open = true;
 };
 
 struct RecordedColorDialog {
@@ -105,6 +114,9 @@ class RecordingBackend : public Backend {
                                                 std::string_view initialFolder) override;
   std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                           std::array<ColorRef, 16>& customColors) override;
+  bool ShowProgressDialog(ProgressDialogObject& dialog) override;
+  void SetProgressDialogText(ProgressDialogObject& dialog) override;
+  void CloseProgressDialog(ProgressDialogObject& dialog) override;
 
   bool GrabMouse(WindowHandle window) override;
   void UngrabMouse(WindowHandle window) override;
@@ -145,6 +157,8 @@ class RecordingBackend : public Backend {
   void LoseCapture() { CaptureLost(); }
   // The client area's top-left corner in screen coordinates.
   Point ClientOrigin() const;
+  // Presses Cancel on the progress dialog that is open; false when none is.
+  bool CancelProgress();
 
   // ---- The record ----
   std::vector<RecordedBox> boxes;
@@ -155,6 +169,7 @@ class RecordingBackend : public Backend {
   std::vector<RecordedDialog> dialogs;
   std::vector<RecordedOpenFile> openFileDialogs;
   std::vector<RecordedColorDialog> colorDialogs;
+  std::vector<RecordedProgressDialog> progressDialogs;
   // "SetCapture", "ReleaseCapture", "ShowCursor 0" / "ShowCursor 1",
   // "HideCursor", "SetCursorPos x y", in order.
   std::vector<std::string> cursorCalls;
@@ -179,7 +194,8 @@ class RecordingBackend : public Backend {
   std::optional<std::string> fakeDirectory;
   // Calls that fail: "CreateWindow", "DialogBox", "GetDC", "ChoosePixelFormat",
   // "SetPixelFormat", "wglCreateContext", "wglMakeCurrent", "wglDeleteContext",
-  // "SwapBuffers", "ReleaseDC", "SetCurrentDirectory", "SetCursorPos".
+  // "SwapBuffers", "ReleaseDC", "SetCurrentDirectory", "SetCursorPos",
+  // "ProgressDialog".
   std::set<std::string> failing;
   // Each dialog runs the next script once InitDialog has been handled; a
   // dialog without a script, or whose script does not end it, is shown as
@@ -190,10 +206,13 @@ class RecordingBackend : public Backend {
   // Called at every PeekMessage with the number of the pump (from 1): lets
   // a test post messages or quit after so many frames.
   std::function<void(int)> onPump;
+  // Called with every box as it is shown.
+  std::function<void(const RecordedBox&)> onBox;
 
  private:
   bool Fails(const std::string& call) const { return failing.count(call) > 0; }
   std::map<WindowHandle, std::string> windowTexts_;
+  std::map<ProgressDialogObject*, std::size_t> openProgress_;  // -> progressDialogs
   std::vector<std::unique_ptr<DeviceContextObject>> dcs_;
   std::vector<std::unique_ptr<RenderingContextObject>> contexts_;
   int nextPixelFormat_ = 0;

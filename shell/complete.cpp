@@ -1,14 +1,13 @@
 #include "shell/complete.h"
 
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "files/data_files.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
-#include "space/readers.h"
+#include "shell/space_load.h"
 #include "space/space.h"
 #include "viewer/options.h"
 #include "viewer/viewer.h"
@@ -17,7 +16,7 @@ namespace orvex {
 
 using namespace platform;
 
-char theSpaceFilePath[platform::kMaxPath] = "";
+std::string theSpaceFilePath;
 
 namespace {
 
@@ -35,14 +34,13 @@ void OpenSpaceFile() {
                      {"Generator files (*.gen)", "*.gen"},
                      {"Matrix files (*.mat)", "*.mat"}};
   request.filterIndex = 1;
-  request.file = theSpaceFilePath;
-  request.fileSize = sizeof theSpaceFilePath;
+  request.path = &theSpaceFilePath;
   // Until a file has been chosen the buffer holds no path and the dialog
   // opens where the sample spaces are; afterwards at the last file chosen.
   request.initialDir = FindSampleSpacesFolder();
   request.defaultExtension = "gen";
   request.flags = 0;  // the working directory follows the chosen file
-  if (GetOpenFileName(request)) LoadSpaceFile(theSpaceFilePath);
+  if (GetOpenFileName(request)) StartSpaceLoad(theSpaceFilePath);
 }
 
 }  // namespace
@@ -53,6 +51,7 @@ void ConnectViewerToSpace() {
 }
 
 void DisconnectViewerFromSpace() {
+  CancelSpaceLoad();
   FreeSpace();
   theViewerReset = nullptr;
   theDomainStep = {};
@@ -94,8 +93,10 @@ void HandleCompleteCommand(unsigned command, WindowHandle window) {
       break;
     case kCommandFrameRate:
       Toggle(theFrameRateFlag);
-      if (theEdition->frameRateInTitle && theShellEdition)
-        SetWindowText(window, theShellEdition->window.title);
+      if (theEdition->frameRateInTitle && theShellEdition) {
+        const std::string& space = LoadedSpaceTitle();
+        SetWindowText(window, space.empty() ? std::string(theShellEdition->window.title) : space);
+      }
       break;
     default:
       break;
@@ -140,17 +141,8 @@ std::intptr_t ViewingDistancesDialogProc(WindowHandle dialog, Message message, W
 void OpenStartFile(const char* path) {
   std::error_code error;
   const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
-  if (!error && absolute.size() < sizeof theSpaceFilePath)
-    std::memcpy(theSpaceFilePath, absolute.c_str(), absolute.size() + 1);
-  // A name that calls for no reader would read nothing and say nothing.
-  if (SpaceFileKindFromPath(path) == SpaceFileKind::Unknown) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    MessageBox("Can't open \"" + name +
-                   "\": a space file's name ends in \"gen\" (a generator file) or \"mat\" (a matrix file).",
-               "File Error");
-    return;
-  }
-  LoadSpaceFile(path);
+  if (!error) theSpaceFilePath = absolute;
+  StartSpaceLoad(path);
 }
 
 std::string FindSampleSpacesFolder() { return FindDataFolder("spaces"); }
@@ -162,9 +154,12 @@ EditionWindow CompleteWindow(const char* title, const MenuTemplate& (*menu)()) {
 EditionCommands CompleteCommands(void (*command)(unsigned command, WindowHandle window)) {
   return {kCommandExit, kCommandInstructions,  kCommandAbout, InstructionsDialog,
           AboutDialog,  SetCompleteCheckMarks, command,       OpenStartFile,
-          true};
+          true,         PollSpaceLoad};
 }
 
-void ResetCompleteState() { theSpaceFilePath[0] = '\0'; }
+void ResetCompleteState() {
+  ResetSpaceLoadState();
+  theSpaceFilePath.clear();
+}
 
 }  // namespace orvex

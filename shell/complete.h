@@ -2,7 +2,8 @@
 // commands and their check marks, the file-open dialog, the
 // viewing-distances dialog, the start file, and the link between the viewer
 // and the current space (the viewer's reset on a new space and its domain
-// step).  Owns theSpaceFilePath.  Nothing of a graphics library here.
+// step).  Files open in the background (shell/space_load.h).  Owns
+// theSpaceFilePath.  Nothing of a graphics library here.
 #pragma once
 
 #include <cstdint>
@@ -13,27 +14,29 @@
 
 namespace orvex {
 
-// The open dialog's file name buffer, kept between uses.
-extern char theSpaceFilePath[platform::kMaxPath];
+// The open dialog's file name, kept between uses; of any length.
+extern std::string theSpaceFilePath;
 
 // Hands the space model the viewer's reset (InstallSpace) and the viewer
 // the current domain's KeepInDomain.
 void ConnectViewerToSpace();
-// Frees the current space and undoes ConnectViewerToSpace (shut-down).
+// Stops a load that is still running, frees the current space and undoes
+// ConnectViewerToSpace (shut-down).
 void DisconnectViewerFromSpace();
 
 // Every popup that opens shows the option flags' state on its items; the
 // items of other popups are left alone.
 void SetCompleteCheckMarks(platform::MenuHandle popup);
-// Open..., the toggles, Perspective... and Frame Rate; any other command
-// (Fog Color... in the OpenGL edition) does nothing.
+// Open..., the toggles, Perspective... and Frame Rate (whose read-out,
+// where it takes the title, gives it back to the space's name, or to the
+// edition's title before any space); any other command (Fog Color... in
+// the OpenGL edition) does nothing.
 void HandleCompleteCommand(unsigned command, platform::WindowHandle window);
 std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform::Message message,
                                          platform::WParam wParam, platform::LParam lParam);
 
 // A file given on the command line: offered by the open dialog as if it had
-// been chosen there, and loaded; a name that ends neither in "gen" nor in
-// "mat" is refused in a "File Error" box that says so.
+// been chosen there, and loaded as a file chosen there is.
 void OpenStartFile(const char* path);
 
 // Where the sample spaces are: the "spaces" data folder, looked for like
@@ -46,12 +49,14 @@ std::string FindSampleSpacesFolder();
 // title and menu.  The commands: the core's commands and dialogs, the check
 // marks, the start file, the wheel and the middle button, with the
 // edition's command handler (HandleCompleteCommand, or one that takes some
-// commands first).  The edition adds its core, scene and graphics.
+// commands first), and the look at the background load every frame.  The
+// edition adds its core, scene and graphics.
 EditionWindow CompleteWindow(const char* title, const platform::MenuTemplate& (*menu)());
 EditionCommands CompleteCommands(void (*command)(unsigned command,
                                                  platform::WindowHandle window) = HandleCompleteCommand);
 
-// Back to the state before start-up (for tests): an empty file name buffer.
+// Back to the state before start-up (for tests): an empty file name and
+// no load.
 void ResetCompleteState();
 
 }  // namespace orvex

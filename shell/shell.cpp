@@ -19,6 +19,7 @@ void ShutDownGraphics() { theShellEdition->graphics.shutDown(); }
 void Resize(int width, int height) { theShellEdition->graphics.resize(width, height); }
 
 void Frame() {
+  if (theShellEdition->commands.everyFrame) theShellEdition->commands.everyFrame();
   AdvanceFrame();
   theShellEdition->graphics.draw();
 }

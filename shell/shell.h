@@ -66,6 +66,7 @@ struct EditionCommands {
   void (*command)(unsigned command, platform::WindowHandle window);  // every other command
   void (*openStartFile)(const char* path);  // a file named on the command line; may be null
   bool wheelAndMiddleButton;                // the complete editions fly with them too
+  void (*everyFrame)() = nullptr;           // before each frame's step (a background load's look)
 };
 
 // The scene: made before the window, deleted after it is gone.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,18 +25,19 @@ constexpr double kOnPlane = 1e-5;
 constexpr double kMateTolerance = 1e-5;
 
 // Double precision: a vertex closer than kOnPlaneRounding times the
-// elements' own rounding (how far they are from exact isometries) to the
-// cutting plane lies on it; the bound stays between kOnPlaneLeast, far
-// above the rounding of the cuts themselves, and kOnPlane.
+// elements' own rounding (how far they are from exact isometries: the
+// largest of the cutting element's and those of the elements whose cuts
+// made the polyhedron so far) to the cutting plane lies on it; the bound
+// stays between kOnPlaneLeast, far above the rounding of the cuts
+// themselves, and kOnPlane.
 constexpr double kOnPlaneRounding = 100;
 constexpr double kOnPlaneLeast = 1e-10;
 
-// The work construction may do, counted in records visited: a fifth of a
-// second on a desktop machine, a second with the sanitizers.  Domains of
-// real spaces need a small fraction of it (a few dozen faces, at most half
-// a million records for the largest census space); a list whose every
-// element cuts a face of its own runs out of it at about a thousand faces.
-constexpr long long kWorkBudget = 12'000'000;
+// What a record of the polyhedron costs, at most, for the memory budget.
+constexpr long long kRecordBytes =
+    std::max({sizeof(DomainVertex), sizeof(DomainEdge), sizeof(DomainFace)}) + 16;
+// Records visited between two calls of the progress.
+constexpr long long kWorkPerProgress = 1 << 18;
 
 constexpr char kDomainCaption[] = "Dirichlet Domain";
 constexpr char kTooBigCaption[] = "Dirichlet Domain Too Big";
@@ -51,8 +54,7 @@ constexpr char kNotPolyhedronText[] =
     "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
     "polyhedron.";
 constexpr char kTooManyFacesText[] =
-    "The Dirichlet domain could not be built for this space.  It has too many faces to build in a "
-    "reasonable time.";
+    "The Dirichlet domain could not be built for this space.  It has too many faces to fit in memory.";
 
 // ---- the lists ----
 
@@ -171,6 +173,117 @@ void MakeBoundingCube(DomainPolyhedron& p) {
   }
 }
 
+// ---- a quick look for a vertex beyond a plane ----
+
+// A compact copy of the polyhedron's vertices and of which are joined by an
+// edge, made again after every cut that changes the polyhedron.  The
+// largest value of a linear function over a convex polyhedron's vertices is
+// reached by climbing from any vertex to a neighbour with a larger value
+// until none has one; started from the vertex farthest along the nearest of
+// a few fixed directions, the climb takes a few steps where a scan visits
+// every vertex.
+class VertexGraph {
+ public:
+  bool valid = false;
+
+  void Rebuild(const DomainPolyhedron& p) {
+    order_.clear();
+    for (const DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd; v = v->next)
+      order_.push_back(v);
+    std::sort(order_.begin(), order_.end());
+    const std::size_t count = order_.size();
+    positions_.resize(count);
+    for (std::size_t i = 0; i < count; i++)
+      for (int k = 0; k < 4; k++) positions_[i][k] = order_[i]->position[k];
+    degree_.assign(count + 1, 0);
+    ends_.clear();
+    for (const DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd; e = e->next) {
+      const int a = Index(e->v[tail]), b = Index(e->v[tip]);
+      ends_.push_back({a, b});
+      degree_[a + 1]++;
+      degree_[b + 1]++;
+    }
+    for (std::size_t i = 0; i < count; i++) degree_[i + 1] += degree_[i];
+    neighbours_.resize(2 * ends_.size());
+    std::vector<int> fill(degree_.begin(), degree_.end() - 1);
+    for (const auto& [a, b] : ends_) {
+      neighbours_[fill[a]++] = b;
+      neighbours_[fill[b]++] = a;
+    }
+    for (int d = 0; d < kDirections; d++) {
+      int best = 0;
+      double bestValue = -std::numeric_limits<double>::infinity();
+      for (std::size_t i = 0; i < count; i++) {
+        const double value = Along(kDirection[d], positions_[i]);
+        if (value > bestValue) bestValue = value, best = static_cast<int>(i);
+      }
+      seeds_[d] = best;
+    }
+    valid = true;
+  }
+
+  // The largest n . v the climb finds, and the vertices it visited.
+  double ClimbedMaximum(const double n[4], long long& visited) const {
+    if (positions_.empty()) return std::numeric_limits<double>::infinity();
+    int seed = 0;
+    double closest = -std::numeric_limits<double>::infinity();
+    for (int d = 0; d < kDirections; d++) {
+      const double cosine = n[0] * kDirection[d][0] + n[1] * kDirection[d][1] + n[2] * kDirection[d][2];
+      if (cosine > closest) closest = cosine, seed = d;
+    }
+    int at = seeds_[seed];
+    double value = Side(n, positions_[at]);
+    for (std::size_t steps = 0; steps <= positions_.size(); steps++) {
+      int next = at;
+      for (int k = degree_[at]; k < degree_[at + 1]; k++) {
+        const double side = Side(n, positions_[neighbours_[k]]);
+        visited++;
+        if (side > value) value = side, next = neighbours_[k];
+      }
+      if (next == at) break;
+      at = next;
+    }
+    return value == value ? value : std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  static constexpr int kDirections = 26;
+  // The cube's face, edge and corner directions (unnormalised: only the
+  // nearest matters).
+  static constexpr double kDirection[kDirections][3] = {
+      {1, 0, 0},         {-1, 0, 0},        {0, 1, 0},        {0, -1, 0},        {0, 0, 1},
+      {0, 0, -1},        {.7, .7, 0},       {.7, -.7, 0},     {-.7, .7, 0},      {-.7, -.7, 0},
+      {.7, 0, .7},       {.7, 0, -.7},      {-.7, 0, .7},     {-.7, 0, -.7},     {0, .7, .7},
+      {0, .7, -.7},      {0, -.7, .7},      {0, -.7, -.7},    {.58, .58, .58},   {.58, .58, -.58},
+      {.58, -.58, .58},  {.58, -.58, -.58}, {-.58, .58, .58}, {-.58, .58, -.58}, {-.58, -.58, .58},
+      {-.58, -.58, -.58}};
+
+  static double Along(const double (&u)[3], const std::array<double, 4>& x) {
+    return (u[0] * x[0] + u[1] * x[1] + u[2] * x[2]) / x[3];
+  }
+  static double Side(const double n[4], const std::array<double, 4>& x) {
+    return x[0] * n[0] + x[1] * n[1] + x[2] * n[2] + x[3] * n[3];
+  }
+  int Index(const DomainVertex* v) const {
+    return static_cast<int>(std::lower_bound(order_.begin(), order_.end(), v) - order_.begin());
+  }
+
+  std::vector<const DomainVertex*> order_;
+  std::vector<std::array<double, 4>> positions_;
+  std::vector<int> degree_;  // where each vertex's neighbours start in neighbours_
+  std::vector<int> neighbours_;
+  std::vector<std::pair<int, int>> ends_;
+  int seeds_[kDirections] = {};
+};
+
+// How far inside a plane the climb's largest value must stay for the plane
+// to be taken as cutting nothing without a scan of every vertex: far
+// beyond the rounding of a convex polyhedron's vertices, which is all that
+// could keep the climb from the true largest value.
+constexpr double kClimbMargin = 1e-9;
+// Bisectors that cut nothing, one after another, before the graph is made.
+constexpr int kMissesForGraph = 8;
+
 // ---- the construction's state ----
 
 // How the elements were given: rounded to single precision (the tolerances
@@ -203,6 +316,8 @@ struct Builder {
   double onPlane = kOnPlane;
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
+  VertexGraph graph;
+  int missesInARow = 0;  // scanned bisectors that cut nothing, since the last cut
 };
 
 // ---- one cut ----
@@ -573,26 +688,36 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
 }
 
 // Removes from the polyhedron everything beyond the bisector of the origin
-// and g's image of the origin.  g is the element as given, rounded its
+// and g's image of the origin; false when nothing lies beyond it.  g is the element as given, rounded its
 // single-precision form (null: g rounded, formed only for a cut that makes
 // a face).
-void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
+bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
   b.work++;
   DomainPolyhedron& p = b.p;
   bool identity = true;
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++) identity = identity && g[i][j] == (i == j ? 1.0 : 0.0);
-  if (identity) return;
-  if (g[3][3] < -0.99999) return;
+  if (identity) return false;
+  if (g[3][3] < -0.99999) return false;
 
   const double m[4] = {g[3][0] / 2, g[3][1] / 2, g[3][2] / 2, (g[3][3] + 1) / 2};
   const double r = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
   // The bisector lies r / m[3] from the origin in the chart; beyond every
   // vertex it cuts nothing (and finds no vertex on it).
-  if (m[3] > 0 && r / m[3] > b.chartRadius * (1 + 1e-9)) return;
+  if (m[3] > 0 && r / m[3] > b.chartRadius * (1 + 1e-9)) return false;
   double n[4] = {m[0] / r * m[3], m[1] / r * m[3], m[2] / r * m[3], -r};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
   for (double& c : n) c /= length;
+
+  // Most bisectors within the chart radius still miss the polyhedron; once
+  // a few in a row have, the graph is worth making.
+  if (b.missesInARow >= kMissesForGraph) {
+    if (!b.graph.valid) {
+      b.graph.Rebuild(p);
+      b.work += 4LL * b.vertices + b.edges;
+    }
+    if (b.graph.ClimbedMaximum(n, b.work) < -kClimbMargin) return false;
+  }
 
   b.work += b.vertices;
   bool anyBeyond = false;
@@ -602,8 +727,13 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
     if (std::fabs(v->distance) < b.onPlane) v->distance = 0.0;
     if (v->distance > 0.0) anyBeyond = true;
   }
-  if (!anyBeyond) return;
+  if (!anyBeyond) {
+    b.missesInARow++;
+    return false;
+  }
 
+  b.graph.valid = false;
+  b.missesInARow = 0;
   b.work += b.vertices + 6LL * b.edges + 2LL * b.faces;
   FOR_EACH_EDGE(e, p) {
     const double d0 = e->v[tail]->distance, d1 = e->v[tip]->distance;
@@ -621,13 +751,14 @@ void CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   const int maxSteps = 2 * b.edges + 8;
   FOR_EACH_FACE(f, p) {
     CutFace(b, f, maxSteps);
-    if (b.broken) return;
+    if (b.broken) return true;
   }
 
   DiscardBeyondPlane(b, rounded ? *rounded : RoundedMatrix(g), n, element);
   // A polyhedron with fewer than four faces has no inside left, and no
   // further cut can give it one.
   if (b.faces < 4 || b.vertices - b.edges + b.faces != 2) b.broken = true;
+  return true;
 }
 
 // ---- the finished polyhedron ----
@@ -771,14 +902,16 @@ double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
   return defect == defect ? defect : 1.0;
 }
 
-// The on-plane bound for elements given in double precision.
-double OnPlaneTolerance(int count, const Matrix44d* elements, GeometryKind geometry) {
-  double defect = 0.0;
-  for (int i = 0; i < count; i++) {
-    const double d = IsometryDefect(elements[i], geometry);
-    if (d > defect) defect = d;
-  }
-  return std::clamp(kOnPlaneRounding * defect, kOnPlaneLeast, kOnPlane);
+// How far from the origin, in the chart, the bisector of the origin and
+// g's image of it lies: tan, x or tanh of half g's distance, so that the
+// elements in order of distance are in order of it.  Elements whose
+// bisector cuts nothing (the identity, an image at the antipode, what is
+// not a number) come last.
+double BisectorDistance(const Matrix44d& g) {
+  const double m3 = (g[3][3] + 1) / 2;
+  const double r = std::sqrt(g[3][0] * g[3][0] + g[3][1] * g[3][1] + g[3][2] * g[3][2]) / 2;
+  const double distance = r / m3;
+  return g[3][3] < -0.99999 || !(distance >= 0.0) ? std::numeric_limits<double>::infinity() : distance;
 }
 
 struct Built {
@@ -786,17 +919,15 @@ struct Built {
   DomainPolyhedron* polyhedron = nullptr;
 };
 
-// Construction for elements given in either precision.
+// Construction for elements given in either precision.  The elements are
+// cut in order of distance, so that the polyhedron shrinks early and the
+// scan ends at the first element whose bisector lies beyond every vertex:
+// every later one lies farther still.
 Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded, GeometryKind geometry,
-                Precision precision, BeamPrecision beamPrecision) {
-  if (numMatrices == 1) {
-    platform::MessageBox(kSimplyConnectedText, kDomainCaption);
-    return {DomainOutcome::SimplyConnected};
-  }
-  if (numMatrices == 2) {
-    platform::MessageBox(kProjectiveText, kDomainCaption);
-    return {DomainOutcome::Projective};
-  }
+                Precision precision, BeamPrecision beamPrecision, LoadProgress& progress,
+                std::int64_t memoryBudget) {
+  if (numMatrices == 1) return {DomainOutcome::SimplyConnected};
+  if (numMatrices == 2) return {DomainOutcome::Projective};
 
   PolyhedronOwner polyhedron(NewPolyhedron());
   MakeBoundingCube(*polyhedron);
@@ -806,36 +937,37 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   b.faces = 6;
   FOR_EACH_VERTEX(v, *polyhedron) WidenChartRadius(b, v);
   const int cuts = exact || rounded ? numMatrices : 0;
-  if (precision == Precision::Double) b.onPlane = OnPlaneTolerance(cuts, exact, geometry);
-  bool tooMuchWork = false;
-  for (int i = 0; i < cuts && !b.broken; i++) {
-    if (b.work > kWorkBudget) {
-      tooMuchWork = true;
-      break;
+
+  auto element = [&](int i) { return precision == Precision::Double ? exact[i] : WidenedMatrix(rounded[i]); };
+  std::vector<std::pair<double, int>> order(cuts);
+  for (int i = 0; i < cuts; i++) order[i] = {BisectorDistance(element(i)), i};
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+
+  double cutDefect = 0.0;  // the largest of the elements that have cut
+  ProgressPacer pacer(progress, LoadPhase::Building, kWorkPerProgress);
+  if (!pacer.Now(0)) return {DomainOutcome::Cancelled};
+  const long long maxRecords = memoryBudget / kRecordBytes;
+  for (int k = 0; k < cuts && !b.broken; k++) {
+    const auto [distance, i] = order[k];
+    if (distance > b.chartRadius * (1 + 1e-9)) break;
+    const long long before = b.work;
+    if (precision == Precision::Double) {
+      // A vertex carries the rounding of the elements whose cuts made it,
+      // the cut that tests it that of its own element.
+      const double own = IsometryDefect(exact[i], geometry);
+      b.onPlane = std::clamp(kOnPlaneRounding * std::max(cutDefect, own), kOnPlaneLeast, kOnPlane);
+      if (CutByElement(b, exact[i], nullptr, i)) cutDefect = std::max(cutDefect, own);
+    } else {
+      CutByElement(b, element(i), &rounded[i], i);
     }
-    if (precision == Precision::Double)
-      CutByElement(b, exact[i], nullptr, i);
-    else
-      CutByElement(b, WidenedMatrix(rounded[i]), &rounded[i], i);
+    if (!pacer.Tick(b.work - before, k)) return {DomainOutcome::Cancelled};
+    if (b.vertices + b.edges + b.faces > maxRecords) return {DomainOutcome::TooManyFaces};
   }
 
-  if (tooMuchWork) {
-    platform::MessageBox(kTooManyFacesText, kDomainCaption);
-    return {DomainOutcome::TooManyFaces};
-  }
-  if (!b.broken && HasBoundingFace(*polyhedron)) {
-    platform::MessageBox(kTooBigText, kTooBigCaption);
-    return {DomainOutcome::TooBig};  // the owner frees the polyhedron
-  }
-  if (b.broken || !IsClosedPolyhedron(*polyhedron)) {
-    platform::MessageBox(kNotPolyhedronText, kDomainCaption);
-    return {DomainOutcome::NotPolyhedron};
-  }
-  // The mates' products, one pass over the faces for each face.
-  if (b.work + static_cast<long long>(b.faces) * b.faces > 2 * kWorkBudget) {
-    platform::MessageBox(kTooManyFacesText, kDomainCaption);
-    return {DomainOutcome::TooManyFaces};
-  }
+  if (!b.broken && HasBoundingFace(*polyhedron)) return {DomainOutcome::TooBig};  // the owner frees it
+  if (b.broken || !IsClosedPolyhedron(*polyhedron)) return {DomainOutcome::NotPolyhedron};
+  if (!pacer.Now(cuts)) return {DomainOutcome::Cancelled};
 
   FindMates(b, exact);
   ComputeBeamCorners(*polyhedron, geometry, beamPrecision);
@@ -844,18 +976,56 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
 
 }  // namespace
 
+std::optional<LoadBox> DomainBox(DomainOutcome outcome) {
+  switch (outcome) {
+    case DomainOutcome::Polyhedron:
+    case DomainOutcome::Cancelled:
+      break;
+    case DomainOutcome::SimplyConnected:
+      return LoadBox{kSimplyConnectedText, kDomainCaption};
+    case DomainOutcome::Projective:
+      return LoadBox{kProjectiveText, kDomainCaption};
+    case DomainOutcome::TooBig:
+      return LoadBox{kTooBigText, kTooBigCaption};
+    case DomainOutcome::NotPolyhedron:
+      return LoadBox{kNotPolyhedronText, kDomainCaption};
+    case DomainOutcome::TooManyFaces:
+      return LoadBox{kTooManyFacesText, kDomainCaption};
+  }
+  return std::nullopt;
+}
+
 DirichletDomain::DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
                                  BeamPrecision precision) {
-  const Built built = Construct(numMatrices, nullptr, matrices, geometry, Precision::Single, precision);
+  NoLoadProgress progress;
+  const Built built = Construct(numMatrices, nullptr, matrices, geometry, Precision::Single, precision,
+                                progress, kDomainMemoryBudget);
   outcome_ = built.outcome;
   polyhedron_ = built.polyhedron;
+  ShowBox();
 }
 
 DirichletDomain::DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
                                  BeamPrecision precision) {
-  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision);
+  NoLoadProgress progress;
+  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision,
+                                progress, kDomainMemoryBudget);
   outcome_ = built.outcome;
   polyhedron_ = built.polyhedron;
+  ShowBox();
+}
+
+DirichletDomain::DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
+                                 BeamPrecision precision, LoadProgress& progress, std::int64_t memoryBudget) {
+  const Built built = Construct(numMatrices, matrices, nullptr, geometry, Precision::Double, precision,
+                                progress, memoryBudget);
+  outcome_ = built.outcome;
+  polyhedron_ = built.polyhedron;
+}
+
+void DirichletDomain::ShowBox() const {
+  if (const std::optional<LoadBox> box = DomainBox(outcome_))
+    platform::MessageBox(box->text.c_str(), box->caption.c_str());
 }
 
 DirichletDomain::~DirichletDomain() { FreePolyhedron(polyhedron_); }

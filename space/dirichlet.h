@@ -8,12 +8,18 @@
 // owned by the polyhedron, linked by raw pointers.  Construction checks
 // what every cut leaves before it frees a record, so that no input can
 // leave a live record linked to a freed one; a domain that is not a closed
-// convex polyhedron, or that would take more than about a second to build,
-// gets a box and no polyhedron.
+// convex polyhedron, or whose records would not fit in memory, gets no
+// polyhedron and a box (shown by the constructors that show boxes, named
+// by the outcome for a load that shows none).
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
 
 #include "geometry/edition.h"
 #include "geometry/matrix.h"
+#include "space/load_progress.h"
 
 namespace orvex {
 
@@ -56,9 +62,24 @@ struct DomainPolyhedron {
 };
 
 // What construction made of the element list.  NotPolyhedron: the cuts did
-// not leave a closed convex polyhedron; TooManyFaces: construction stopped
-// before its work ran past a bound.  Neither leaves a polyhedron.
-enum class DomainOutcome { Polyhedron, SimplyConnected, Projective, TooBig, NotPolyhedron, TooManyFaces };
+// not leave a closed convex polyhedron; TooManyFaces: its records would not
+// fit the memory budget; Cancelled: the progress asked it to stop.  None of
+// them leaves a polyhedron.
+enum class DomainOutcome {
+  Polyhedron,
+  SimplyConnected,
+  Projective,
+  TooBig,
+  NotPolyhedron,
+  TooManyFaces,
+  Cancelled
+};
+
+// The box an outcome calls for (none for a polyhedron, or a cancelled one).
+std::optional<LoadBox> DomainBox(DomainOutcome outcome);
+
+// The memory the polyhedron's records may take while it is built.
+inline constexpr std::int64_t kDomainMemoryBudget = std::int64_t{1} << 30;
 
 // Counts of a built domain, for tools and tests (all 0 with no polyhedron).
 struct DomainSummary {
@@ -78,6 +99,11 @@ class DirichletDomain {
   // are formed from them, and each face keeps its element rounded.
   DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry,
                   BeamPrecision precision = BeamPrecision::Double);
+  // The same, showing no box and reporting to progress (its outcome says
+  // what box to show); safe on any thread.  Its records stay within
+  // memoryBudget bytes.
+  DirichletDomain(int numMatrices, const Matrix44d* matrices, GeometryKind geometry, BeamPrecision precision,
+                  LoadProgress& progress, std::int64_t memoryBudget = kDomainMemoryBudget);
   virtual ~DirichletDomain();
   DirichletDomain(const DirichletDomain&) = delete;
   DirichletDomain& operator=(const DirichletDomain&) = delete;
@@ -98,8 +124,10 @@ class DirichletDomain {
   DomainPolyhedron* polyhedron_ = nullptr;
 
  private:
+  void ShowBox() const;
+
   DomainOutcome outcome_ = DomainOutcome::TooBig;
-  inline static unsigned long lastSerial_ = 0;
+  inline static std::atomic<unsigned long> lastSerial_ = 0;
   const unsigned long serial_ = ++lastSerial_;
 };
 

@@ -1,5 +1,6 @@
 #include "space/load.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "platform/platform.h"
@@ -17,17 +18,37 @@ std::unique_ptr<DirichletDomain> BuildDomain(const SpaceData& space, BeamPrecisi
                                            beamPrecision);
 }
 
-// First cut: the readers and the domain still show their own boxes, so a
-// failed read comes back as cancelled (its box has been shown).
+LoadBox UnknownSpaceFileBox(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return {"Can't open \"" + name +
+              "\": a space file's name ends in \"gen\" (a generator file) or \"mat\" (a matrix file).",
+          "File Error"};
+}
+
 LoadResult LoadSpace(const std::string& path, const ReaderEdition& readers, BeamPrecision beamPrecision,
                      LoadProgress& progress) {
-  if (!progress.Proceed(LoadPhase::Reading, 0)) return LoadFailure{true, {}};
-  std::optional<SpaceData> data = ReadSpaceFile(path.c_str(), readers);
-  if (!data) return LoadFailure{true, {}};
-  if (!progress.Proceed(LoadPhase::Building, 0)) return LoadFailure{true, {}};
+  const SpaceFileKind kind = SpaceFileKindFromPath(path.c_str());
+  if (kind == SpaceFileKind::Unknown) return LoadFailure{false, UnknownSpaceFileBox(path)};
+  ReadResult read = ReadSpace(path.c_str(), kind, readers, ReaderLimits{}, progress);
+  if (const ReadFailure* failure = std::get_if<ReadFailure>(&read))
+    return LoadFailure{failure->cancelled, {failure->cancelled ? "" : failure->message, "File Error"}};
+  SpaceData& data = std::get<SpaceData>(read);
+
+  // What the elements keep once listed leaves the rest of the budget to the
+  // domain's records.
+  const std::int64_t kept =
+      static_cast<std::int64_t>(data.Count()) * (sizeof(Matrix44d) + sizeof(Matrix44) + sizeof(int));
+  auto domain =
+      std::make_unique<DirichletDomain>(data.Count(), data.exactElements.data(), data.geometry, beamPrecision,
+                                        progress, std::max<std::int64_t>(kMemoryBudget - kept, 0));
+  if (domain->Outcome() == DomainOutcome::Cancelled) return LoadFailure{true, {}};
+
   LoadedSpace loaded;
-  loaded.domain = BuildDomain(*data, beamPrecision);
-  loaded.data = std::move(*data);
+  if (std::optional<LoadBox> box = DomainBox(domain->Outcome())) loaded.notices.push_back(std::move(*box));
+  // The exact elements have served the domain; the space keeps the rounded.
+  data.exactElements = {};
+  loaded.domain = std::move(domain);
+  loaded.data = std::move(data);
   loaded.path = path;
   return loaded;
 }

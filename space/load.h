@@ -14,34 +14,10 @@
 
 #include "geometry/edition.h"
 #include "space/dirichlet.h"
+#include "space/load_progress.h"
 #include "space/readers.h"
 
 namespace orvex {
-
-enum class LoadPhase { Reading, Listing, Building };
-
-// The worker's link to whoever waits for it.  Proceed is called now and then
-// from the worker's thread (every few milliseconds of work at most) with the
-// phase and a count in it (numbers read, elements listed, elements cut);
-// false asks the work to stop as soon as it can.  It must be safe to call
-// from any thread.
-class LoadProgress {
- public:
-  virtual ~LoadProgress() = default;
-  virtual bool Proceed(LoadPhase phase, std::int64_t count) = 0;
-};
-
-// A progress that never stops the work and tells no one.
-class NoLoadProgress final : public LoadProgress {
- public:
-  bool Proceed(LoadPhase, std::int64_t) override { return true; }
-};
-
-// A message box to show on the window's thread.
-struct LoadBox {
-  std::string text;
-  std::string caption;
-};
 
 // A space ready to install: the elements, the domain built from them (which
 // may hold no polyhedron), the path it came from, and the boxes the domain's
@@ -61,9 +37,17 @@ struct LoadFailure {
 
 using LoadResult = std::variant<LoadedSpace, LoadFailure>;
 
-// Reads, lists and builds the space in path, on the calling thread.
+// Reads, lists and builds the space in path, on the calling thread, with
+// the reader its name calls for; a name that calls for none gets
+// UnknownSpaceFileBox.  The elements and the domain's records stay within
+// kMemoryBudget; past it the reader's "File Error" box says how many
+// elements the cutoff asks for.
+
 LoadResult LoadSpace(const std::string& path, const ReaderEdition& readers, BeamPrecision beamPrecision,
                      LoadProgress& progress);
+
+// The "File Error" box for a path whose name calls for no reader.
+LoadBox UnknownSpaceFileBox(const std::string& path);
 
 // On the window's thread: makes a loaded space the current one in one step,
 // as InstallSpace does, and then shows its notices.

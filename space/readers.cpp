@@ -7,17 +7,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/platform.h"
 #include "space/exception.h"
@@ -38,9 +42,6 @@ constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
 constexpr const char* kEmpty = "File is empty.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
 constexpr const char* kSingular = "File contains a generator that has no inverse.";
-constexpr const char* kTooMuchWork =
-    "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a smaller cutoff "
-    "radius or fewer generators.";
 
 [[noreturn]] void Raise(const char* message) { throw new CException(message); }
 
@@ -49,11 +50,6 @@ constexpr const char* kTooMuchWork =
   if (!text) Raise(kMemory);
   std::memcpy(text, message.c_str(), message.size() + 1);
   throw new CException(text, true);
-}
-
-void ReportFileError(CException* exception) {
-  std::unique_ptr<CException> owned(exception);
-  platform::MessageBox(owned->GetErrorText(), "File Error");
 }
 
 struct FileCloser {
@@ -255,11 +251,15 @@ struct KeptNumbers {
 // number past `keep`, which the caller refuses, so that a huge file is not
 // read to its end.  A token that is not a number raises the non-numeric
 // message.  Returns how many numbers there were, or keep + 1.
-std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept) {
+std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptNumbers& kept,
+                                  LoadProgress& progress) {
   std::int64_t count = 0;
   double exact = 0.0;
   float single = 0.0f;
+  ProgressPacer pacer(progress, LoadPhase::Reading, 1 << 15);
+  if (!pacer.Now(0)) throw LoadCancelled{};
   for (; count <= keep; count++) {
+    if (!pacer.Tick(1, count)) throw LoadCancelled{};
     const NumberReader::Result result = reader.ReadBoth(exact, single);
     if (result == NumberReader::kEnd) break;
     if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
@@ -376,36 +376,64 @@ bool FlatInverse(Matrix44d& inverse, const Matrix44d& g) {
 // add candidates to the exact test.
 class ElementGrid {
  public:
+  static constexpr int kKeys = 6;
+
   explicit ElementGrid(const std::vector<Matrix44d>& elements) : elements_(elements), slots_(1024) {}
 
-  bool HasCloseElement(const Matrix44d& m) const {
-    std::int64_t low[kKeys], high[kKeys], cell[kKeys];
+  // A matrix's own cell and the cells a close element may sit in, worked
+  // out once for the tests and the filing of one candidate.
+  struct Cells {
+    std::int64_t low[kKeys], high[kKeys];
+    std::uint64_t own;  // the hash of its own cell
+  };
+  static Cells CellsOf(const Matrix44d& m) {
+    Cells cells;
+    std::int64_t own[kKeys];
     for (int k = 0; k < kKeys; k++) {
       const double v = Entry(m, k);
-      low[k] = cell[k] = CellOf(v - kMargin);
-      high[k] = CellOf(v + kMargin);
+      cells.low[k] = CellOf(v - kMargin);
+      cells.high[k] = CellOf(v + kMargin);
+      own[k] = CellOf(v);
     }
+    cells.own = Hash(own);
+    return cells;
+  }
+
+  bool HasCloseElement(const Matrix44d& m) const { return HasCloseElement(m, CellsOf(m)); }
+  bool HasCloseElement(const Matrix44d& m, const Cells& cells) const {
+    std::int64_t cell[kKeys];
+    for (int k = 0; k < kKeys; k++) cell[k] = cells.low[k];
     for (;;) {
       for (int index = Head(Hash(cell)); index >= 0; index = next_[index]) {
-        comparisons_++;
         if (MatricesAreClose(elements_[index], m)) return true;
       }
       int k = 0;
-      while (k < kKeys && cell[k] == high[k]) cell[k] = low[k], k++;
+      while (k < kKeys && cell[k] == cells.high[k]) cell[k] = cells.low[k], k++;
       if (k == kKeys) return false;
       cell[k]++;
     }
   }
 
-  // How many elements HasCloseElement has compared candidates with.
-  std::int64_t Comparisons() const { return comparisons_; }
+  // Asks the memory for the slot of a candidate's own cell, where a close
+  // element almost always sits, and once that is at hand for the first
+  // element filed there.
+  void Prefetch(const Cells& cells) const { __builtin_prefetch(&slots_[cells.own & (slots_.size() - 1)]); }
+  void PrefetchFirst(const Cells& cells) const {
+    const int head = Head(cells.own);
+    if (head >= 0) __builtin_prefetch(&elements_[head]);
+  }
+
+  // Makes room for `more` elements (cells) to come in one step.
+  void Reserve(std::size_t more) {
+    std::size_t size = slots_.size();
+    while (size < 2 * (used_ + more)) size *= 2;
+    if (size > slots_.size()) Grow(size);
+  }
 
   // Files elements[index], the element just appended.
-  void Add(int index) {
-    std::int64_t cell[kKeys];
-    for (int k = 0; k < kKeys; k++) cell[k] = CellOf(Entry(elements_[index], k));
+  void Add(int index) { Add(index, CellsOf(elements_[index]).own); }
+  void Add(int index, std::uint64_t hash) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
-    const std::uint64_t hash = Hash(cell);
     Slot& slot = Find(hash);
     if (slot.head < 0) used_++;
     slot.hash = hash;
@@ -414,7 +442,6 @@ class ElementGrid {
   }
 
  private:
-  static constexpr int kKeys = 6;
   static constexpr double kCell = 0.02;
   static constexpr double kMargin = 0.0011;
   // Shifts the cell walls off round values, where regular groups put their
@@ -464,18 +491,18 @@ class ElementGrid {
     return -1;
   }
 
-  void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+  void Grow(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     for (const Slot& slot : old)
       if (slot.head >= 0) Find(slot.hash) = slot;
   }
+  void Grow() { Grow(slots_.size() * 2); }
 
   const std::vector<Matrix44d>& elements_;
   std::vector<Slot> slots_;  // a power of two, at most half used
   std::size_t used_ = 0;
   std::vector<int> next_;  // next element in the same cell, or -1
-  mutable std::int64_t comparisons_ = 0;
 };
 
 // Whether a candidate lies beyond the cutoff radius: DistanceFromOrigin(m)
@@ -492,12 +519,17 @@ class BeyondCutoff {
       beyond_ = std::cosh(cutoff + 1e-6) * (1.0 + 1e-12);
     }
   }
-  bool Test(const Matrix44d& m) const {
-    const double w = m[3][3];
+  // row: the image of the origin, the last row of an element.
+  bool Test(const double (&row)[4]) const {
+    const double w = row[3];
     if (w <= within_) return false;
     if (w >= beyond_) return true;
+    Matrix44d m;
+    for (int j = 0; j < 4; j++) m[3][j] = row[j];
     return DistanceFromOrigin(m, geometry_) > cutoff_;
   }
+  // The entries of the last row the test reads: x, y and z (flat), w (else).
+  bool ReadsColumn(int column) const { return (geometry_ == Flat) == (column < 3); }
 
  private:
   double cutoff_;
@@ -526,21 +558,34 @@ void RequireIsometry(const Matrix44d& m, GeometryKind geometry, const char* what
                   SpaceName(geometry) + ".");
 }
 
-std::optional<SpaceData> ReadSpaceReporting(SpaceData (*read)(const char*, const ReaderEdition&,
-                                                              const ReaderLimits&),
-                                            const char* path, const ReaderEdition& edition,
-                                            const ReaderLimits& limits) {
+using SpaceReader = SpaceData (*)(const char*, const ReaderEdition&, const ReaderLimits&, LoadProgress&);
+
+// Runs a reader, turning what it raises into the failure's message.
+ReadResult ReadCatching(SpaceReader read, const char* path, const ReaderEdition& edition,
+                        const ReaderLimits& limits, LoadProgress& progress) {
   try {
-    return read(path, edition, limits);
+    return read(path, edition, limits, progress);
   } catch (CException* exception) {
-    ReportFileError(exception);
+    std::unique_ptr<CException> owned(exception);
+    return ReadFailure{false, owned->GetErrorText()};
   } catch (const std::bad_alloc&) {
-    ReportFileError(new CException(kMemory));
+    return ReadFailure{false, kMemory};
+  } catch (const LoadCancelled&) {
+    return ReadFailure{true, {}};
   }
+}
+
+std::optional<SpaceData> ReadSpaceReporting(SpaceReader read, const char* path, const ReaderEdition& edition,
+                                            const ReaderLimits& limits) {
+  NoLoadProgress progress;
+  ReadResult result = ReadCatching(read, path, edition, limits, progress);
+  if (SpaceData* space = std::get_if<SpaceData>(&result)) return std::move(*space);
+  platform::MessageBox(std::get<ReadFailure>(result).message.c_str(), "File Error");
   return std::nullopt;
 }
 
-SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits) {
+SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
+                             LoadProgress& progress) {
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
@@ -548,7 +593,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
   KeptNumbers numbers;
   const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0));
-  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers, progress);
   file.reset();
 
   if (count > keep)
@@ -566,7 +611,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
     Matrix44d& g = generators[2 * i];
     g = numbers.ExactMatrix(i);
     if (edition.conjugateZ) ConjugateZ(g);
-    const GeometryKind kind = GeometryOfEntry(single[3][3]);
+    const GeometryKind kind = GeometryOfEntry(g[3][3]);
     if (i == 0)
       geometry = kind;
     else if (kind != geometry)
@@ -578,7 +623,8 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   SpaceData space;
   space.geometry = geometry;
-  space.exactElements = EnumerateElements(generators, cutoff, geometry, limits.maxElements, limits.maxSteps);
+  space.exactElements =
+      EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress, limits.threads);
   space.elements.resize(space.exactElements.size());
   for (std::size_t i = 0; i < space.elements.size(); i++)
     space.elements[i] = RoundedMatrix(space.exactElements[i]);
@@ -586,13 +632,14 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   return space;
 }
 
-SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits) {
+SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
+                          LoadProgress& progress) {
   FilePtr file = OpenRegularFile(path);
   NumberReader reader(file.get());
 
   KeptNumbers numbers;
   const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxElements, 0));
-  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers);
+  const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers, progress);
   file.reset();
 
   if (count > keep)
@@ -622,7 +669,8 @@ SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const 
 
   // The geometry comes from the first matrix, or the second when the first
   // is flat (normally the identity) and there is a second.
-  const Matrix44& sample = (space.elements[0][3][3] == 1.0f && k > 1) ? space.elements[1] : space.elements[0];
+  const Matrix44d& sample =
+      (space.exactElements[0][3][3] == 1.0 && k > 1) ? space.exactElements[1] : space.exactElements[0];
   space.geometry = GeometryOfEntry(sample[3][3]);
   for (const Matrix44d& m : space.exactElements) RequireIsometry(m, space.geometry, "matrix");
   FinishSpace(space, edition);
@@ -645,10 +693,20 @@ std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& e
 SpaceFileKind SpaceFileKindFromPath(const char* path) {
   const std::size_t length = path ? std::strlen(path) : 0;
   if (length < 3) return SpaceFileKind::Unknown;
-  const char* extension = path + length - 3;
+  char extension[4] = {};
+  for (int i = 0; i < 3; i++) {
+    const char c = path[length - 3 + i];
+    extension[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   if (std::strcmp(extension, "gen") == 0) return SpaceFileKind::Generator;
   if (std::strcmp(extension, "mat") == 0) return SpaceFileKind::Matrix;
   return SpaceFileKind::Unknown;
+}
+
+ReadResult ReadSpace(const char* path, SpaceFileKind kind, const ReaderEdition& edition,
+                     const ReaderLimits& limits, LoadProgress& progress) {
+  return ReadCatching(kind == SpaceFileKind::Matrix ? ReadMatrixSpace : ReadGeneratorSpace, path, edition,
+                      limits, progress);
 }
 
 std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition) {
@@ -707,9 +765,9 @@ void TransposedInverse(Matrix& inverse, const Matrix& generator, GeometryKind ge
 int MatricesAreClose(const Matrix44& a, const Matrix44& b) { return EntriesAreClose(a, b); }
 int MatricesAreClose(const Matrix44d& a, const Matrix44d& b) { return EntriesAreClose(a, b); }
 
-GeometryKind GeometryOfEntry(float m33) {
-  if (m33 < 1.0f) return Spherical;
-  if (m33 == 1.0f) return Flat;
+GeometryKind GeometryOfEntry(double m33) {
+  if (m33 < 1.0) return Spherical;
+  if (m33 == 1.0) return Flat;
   return Hyperbolic;
 }
 
@@ -758,46 +816,304 @@ bool GeneratorInverse(Matrix44d& inverse, const Matrix44d& generator, GeometryKi
   return true;
 }
 
+namespace {
+
+// The volume of a ball of radius r in the geometry, up to a constant
+// factor common to every radius.
+double BallVolume(double r, GeometryKind geometry) {
+  switch (geometry) {
+    case Spherical:
+      r = std::min(r, std::acos(-1.0));
+      return 2 * r - std::sin(2 * r);
+    case Flat:
+      return r * r * r;
+    default:
+      return r > 300 ? std::numeric_limits<double>::infinity() : std::sinh(2 * r) - 2 * r;
+  }
+}
+
+// The radius, at most `below`, whose ball has the given volume (the volume
+// grows with the radius).
+double RadiusOfVolume(double volume, GeometryKind geometry, double below) {
+  double low = 0.0, high = 1.0;
+  while (high < below && BallVolume(high, geometry) < volume) high *= 2;
+  high = std::min(high, below);
+  for (int i = 0; i < 60; i++) {
+    const double middle = (low + high) / 2;
+    (BallVolume(middle, geometry) < volume ? low : high) = middle;
+  }
+  return low;
+}
+
+// "12,345,678"
+std::string WithThousands(double value) {
+  const std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); i++) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
+                                      GeometryKind geometry, double room);
+
+// The message past the element limit, for the elements found so far (the
+// list, and those of its last level not yet appended).
+std::string TooManyElementsMessage(const std::vector<Matrix44d>& listed, const std::vector<Matrix44d>& fresh,
+                                   double cutoff, GeometryKind geometry, int maxElements) {
+  std::vector<double> distances;
+  distances.reserve(listed.size() + fresh.size());
+  for (const std::vector<Matrix44d>* part : {&listed, &fresh})
+    for (const Matrix44d& m : *part) {
+      const double d = DistanceFromOrigin(m, geometry);
+      if (d == d) distances.push_back(d);
+    }
+  // Leave room for the domain and the rest of the load.
+  const ElementEstimate estimate =
+      EstimateFromDistances(distances, listed.size() + fresh.size(), cutoff, geometry, 0.8 * maxElements);
+  if (!(estimate.elements > 0.0))
+    return "The group has more than " + WithThousands(maxElements) +
+           " elements within the cutoff radius. Try a smaller cutoff radius.";
+  char radius[32];
+  std::snprintf(radius, sizeof radius, "%.2f", std::floor(estimate.cutoffForRoom * 100) / 100);
+  const std::string count = estimate.elements < 1e15 ? "about " + WithThousands(estimate.elements) : "untold";
+  return "The group has " + count + " elements within the cutoff radius, more than fit in memory (" +
+         WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
+}
+
+ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
+                                      GeometryKind geometry, double room) {
+  // The list holds every element near the origin, the far ones only in
+  // part: its nearest sixty-fourth (a hundred at least, for the count to
+  // mean something) stands for the whole ball.
+  ElementEstimate estimate;
+  if (distances.size() < 16 || !(cutoff > 0.0)) return estimate;
+  const std::size_t near =
+      std::max<std::size_t>(distances.size() / 64, std::min<std::size_t>(distances.size() / 2, 100));
+  std::nth_element(distances.begin(), distances.begin() + near, distances.end());
+  const double radius = distances[near];
+  const double nearVolume = BallVolume(radius, geometry);
+  // Elements that all keep the origin near where it is tell nothing of the
+  // ball.
+  if (!(radius > 1e-3) || !(nearVolume > 0.0)) return estimate;
+  const double density = static_cast<double>(near + 1) / nearVolume;
+  estimate.elements = std::max(static_cast<double>(found), density * BallVolume(cutoff, geometry));
+  estimate.cutoffForRoom = RadiusOfVolume(room / density, geometry, cutoff);
+  return estimate;
+}
+
+}  // namespace
+
+ElementEstimate EstimateElements(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
+                                 double room) {
+  std::vector<double> distances;
+  distances.reserve(found.size());
+  for (const Matrix44d& m : found) {
+    const double d = DistanceFromOrigin(m, geometry);
+    if (d == d) distances.push_back(d);
+  }
+  return EstimateFromDistances(distances, found.size(), cutoff, geometry, room);
+}
+
+namespace {
+
+// Forms a node's candidates, generator * node for every generator, and
+// hands on those within the cutoff and finite in single precision.  The
+// image of the origin decides whether a candidate is beyond the cutoff: the
+// last row of generator * node, which is the generators' last rows times
+// the node.  Kept entry by entry (lastRows_[k][j] = generators[j][3][k]),
+// the last rows of all of a node's candidates are formed in loops the
+// compiler vectorises, in the order of ProductRow's sums, so that they are
+// the very numbers ProductRow gives.  Safe to share between threads, each
+// with a Scratch of its own.
+class CandidateMaker {
+ public:
+  struct Scratch {
+    std::vector<double> images[4];
+  };
+
+  CandidateMaker(const std::vector<Matrix44d>& generators, double cutoff, GeometryKind geometry)
+      : generators_(generators), beyond_(cutoff, geometry) {
+    for (int k = 0; k < 4; k++) {
+      lastRows_[k].resize(generators.size());
+      for (std::size_t j = 0; j < generators.size(); j++) lastRows_[k][j] = generators[j][3][k];
+    }
+  }
+
+  Scratch MakeScratch() const {
+    Scratch scratch;
+    for (auto& image : scratch.images) image.assign(generators_.size(), 0.0);
+    return scratch;
+  }
+
+  // Calls take(j, candidate) for each candidate of node in generator order.
+  template <typename Take>
+  void ForEach(const Matrix44d& node, Scratch& scratch, Take&& take) const {
+    const std::size_t n = generators_.size();
+    for (int c = 0; c < 4; c++) {
+      if (!beyond_.ReadsColumn(c)) continue;
+      const double n0 = node[0][c], n1 = node[1][c], n2 = node[2][c], n3 = node[3][c];
+      const double *g0 = lastRows_[0].data(), *g1 = lastRows_[1].data(), *g2 = lastRows_[2].data(),
+                   *g3 = lastRows_[3].data();
+      double* image = scratch.images[c].data();
+      for (std::size_t j = 0; j < n; j++) image[j] = g0[j] * n0 + g1[j] * n1 + g2[j] * n2 + g3[j] * n3;
+    }
+    for (std::size_t j = 0; j < n; j++) {
+      const double image[4] = {scratch.images[0][j], scratch.images[1][j], scratch.images[2][j],
+                               scratch.images[3][j]};
+      if (beyond_.Test(image)) continue;
+      Matrix44d candidate;
+      Form(candidate, j, node);
+      if (FitsSinglePrecision(candidate)) take(j, candidate);
+    }
+  }
+
+  void Form(Matrix44d& candidate, std::size_t j, const Matrix44d& node) const {
+    for (int row = 0; row < 4; row++) ProductRow(candidate[row], generators_[j], row, node);
+  }
+
+ private:
+  const std::vector<Matrix44d>& generators_;
+  BeyondCutoff beyond_;
+  std::vector<double> lastRows_[4];
+};
+
+constexpr int kMaxEnumerationThreads = 8;
+constexpr std::size_t kNodesPerChunk = 64;
+
+int EnumerationThreads(int asked) {
+  if (asked > 0) return std::min(asked, kMaxEnumerationThreads);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxEnumerationThreads);
+}
+
+}  // namespace
+
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+                                         GeometryKind geometry, int maxElements, LoadProgress* progress,
+                                         int threads) {
+  NoLoadProgress noProgress;
+  ProgressPacer pacer(progress ? *progress : noProgress, LoadPhase::Listing, 1 << 14);
+  if (!pacer.Now(1)) throw LoadCancelled{};
   std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
   grid.Add(0);
-  const BeyondCutoff beyond(cutoff, geometry);
-  std::int64_t candidates = 0;
-  // Walk the list from its head, elements appended during the walk included.
-  for (std::size_t i = 0; i < elements.size(); i++) {
-    // The work so far, counted once a node: a candidate costs as much as
-    // kStepsPerCandidate comparisons with an element.
-    if (candidates * kStepsPerCandidate + grid.Comparisons() > maxSteps) Raise(kTooMuchWork);
-    candidates += static_cast<std::int64_t>(generators.size());
-    const Matrix44d node = elements[i];
-    for (const Matrix44d& g : generators) {
-      // Row 3, the image of the origin, decides the distance; the other
-      // rows are needed only by a candidate within the cutoff.
-      Matrix44d candidate;
-      ProductRow(candidate[3], g, 3, node);
-      if (beyond.Test(candidate)) continue;
-      for (int row = 0; row < 3; row++) ProductRow(candidate[row], g, row, node);
-      if (!FitsSinglePrecision(candidate)) continue;
-      if (grid.HasCloseElement(candidate)) continue;
-      if (static_cast<int>(elements.size()) >= maxElements)
-        RaiseComposed("The group has more than " + std::to_string(maxElements) +
-                      " elements within the cutoff radius. Try a smaller cutoff radius.");
-      elements.push_back(candidate);
-      grid.Add(static_cast<int>(elements.size()) - 1);
+  const CandidateMaker maker(generators, cutoff, geometry);
+  CandidateMaker::Scratch scratch = maker.MakeScratch();
+  const std::int64_t n = static_cast<std::int64_t>(generators.size());
+  const int workers = EnumerationThreads(threads);
+
+  const std::vector<Matrix44d> none;
+  auto add = [&](const Matrix44d& candidate) {
+    if (grid.HasCloseElement(candidate)) return;
+    if (static_cast<int>(elements.size()) >= maxElements)
+      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    elements.push_back(candidate);
+    grid.Add(static_cast<int>(elements.size()) - 1);
+  };
+
+  // Breadth first, a level at a time: the nodes of a level are the elements
+  // the level before appended.  The list is the one a single walk from its
+  // head gives, which keeps a candidate unless it is close to an element
+  // found before it.  Across threads a level is worked in two passes: the
+  // candidates of its nodes are tested against the elements of the earlier
+  // levels (the grid then only read), each thread a chunk of nodes at a
+  // time; those that pass, named by node and generator in the walk's
+  // order, are formed again and tested against the whole list as it grows,
+  // as the single walk tests them.
+  struct Survivor {
+    std::int32_t node;
+    std::int32_t generator;
+  };
+  for (std::size_t begin = 0, end = 1; begin < end; begin = end, end = elements.size()) {
+    const std::size_t levelSize = end - begin;
+    if (workers == 1 || levelSize < 4 * kNodesPerChunk) {
+      for (std::size_t i = begin; i < end; i++) {
+        if (!pacer.Tick(n, static_cast<std::int64_t>(elements.size()))) throw LoadCancelled{};
+        const Matrix44d node = elements[i];
+        maker.ForEach(node, scratch, [&](std::size_t, const Matrix44d& candidate) { add(candidate); });
+      }
+      continue;
+    }
+
+    const std::size_t chunks = (levelSize + kNodesPerChunk - 1) / kNodesPerChunk;
+    std::vector<std::vector<Survivor>> survivors(chunks);
+    std::atomic<std::size_t> nextChunk{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&](bool reporting) {
+      CandidateMaker::Scratch own = maker.MakeScratch();
+      try {
+        for (std::size_t k; !stop.load(std::memory_order_relaxed) && (k = nextChunk++) < chunks;) {
+          const std::size_t first = begin + k * kNodesPerChunk, last = std::min(end, first + kNodesPerChunk);
+          for (std::size_t i = first; i < last; i++)
+            maker.ForEach(elements[i], own, [&](std::size_t j, const Matrix44d& candidate) {
+              if (!grid.HasCloseElement(candidate))
+                survivors[k].push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
+            });
+          if (reporting && !pacer.Tick(n * static_cast<std::int64_t>(last - first),
+                                       static_cast<std::int64_t>(elements.size()))) {
+            stop = true;
+            std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::make_exception_ptr(LoadCancelled{});
+          }
+        }
+      } catch (...) {
+        stop = true;
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (int t = 1; t < workers; t++) helpers.emplace_back(work, false);
+      work(true);
+    }
+    if (failure) std::rethrow_exception(failure);
+
+    // Each survivor's cell is asked of the memory well ahead of its test,
+    // and the first element filed there a little later, so that the tests,
+    // taken one after another, seldom wait.
+    std::vector<Survivor> queue;
+    for (const std::vector<Survivor>& chunk : survivors)
+      queue.insert(queue.end(), chunk.begin(), chunk.end());
+    survivors = {};
+    constexpr std::size_t kLead = 16;
+    Matrix44d ring[kLead];
+    ElementGrid::Cells cells[kLead];
+    for (std::size_t t = 0; t < queue.size() + kLead; t++) {
+      if (t >= kLead) {
+        const std::size_t a = t % kLead;
+        if (!grid.HasCloseElement(ring[a], cells[a])) {
+          if (static_cast<int>(elements.size()) >= maxElements)
+            RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+          elements.push_back(ring[a]);
+          grid.Add(static_cast<int>(elements.size()) - 1, cells[a].own);
+        }
+      }
+      if (t >= kLead / 2 && t - kLead / 2 < queue.size()) grid.PrefetchFirst(cells[(t - kLead / 2) % kLead]);
+      if (t < queue.size()) {
+        const std::size_t a = t % kLead;
+        maker.Form(ring[a], queue[t].generator, elements[queue[t].node]);
+        cells[a] = ElementGrid::CellsOf(ring[a]);
+        grid.Prefetch(cells[a]);
+      }
+      if (t % 4096 == 0 && !pacer.Tick(4096, static_cast<std::int64_t>(elements.size())))
+        throw LoadCancelled{};
     }
   }
   return elements;
 }
 
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements, std::int64_t maxSteps) {
+                                        GeometryKind geometry, int maxElements) {
   std::vector<Matrix44d> exact;
   exact.reserve(generators.size());
   for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
-  const std::vector<Matrix44d> exactElements =
-      EnumerateElements(exact, cutoff, geometry, maxElements, maxSteps);
+  const std::vector<Matrix44d> exactElements = EnumerateElements(exact, cutoff, geometry, maxElements);
   std::vector<Matrix44> elements(exactElements.size());
   for (std::size_t i = 0; i < elements.size(); i++) elements[i] = RoundedMatrix(exactElements[i]);
   return elements;

@@ -14,9 +14,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "geometry/matrix.h"
+#include "space/load_progress.h"
 
 namespace orvex {
 
@@ -30,21 +33,24 @@ struct ReaderEdition {
 inline constexpr ReaderEdition kOpenGLReaders{true, false};
 inline constexpr ReaderEdition kDirect3DReaders{false, true};
 
-// The bounds that keep a hostile file from exhausting time or memory.  A
-// file past one of them is reported like any other file error.
-inline constexpr int kMaxElements = 250000;
+// The one bound on a space's size: the memory its elements (and, once
+// built, its domain's records) may take.  A file past it is reported like
+// any other file error.  An element costs its matrix in both precisions and
+// its parity, and while it is listed its share of the duplicate search's
+// grid and of the list's growth.
+inline constexpr std::int64_t kMemoryBudget = std::int64_t{2} << 30;
+inline constexpr std::int64_t kBytesPerElement = 2 * sizeof(Matrix44d) + sizeof(Matrix44) + sizeof(int) + 40;
+inline constexpr int kMaxElements = static_cast<int>(kMemoryBudget / kBytesPerElement);
 inline constexpr int kMaxGenerators = 256;
-// The enumeration's work, in comparisons of a candidate with an element; a
-// candidate (a product and its tests) counts as kStepsPerCandidate.  The
-// bound keeps the enumeration to about a second however many generators
-// and elements there are; the largest real spaces need a few percent of it.
-inline constexpr std::int64_t kStepsPerCandidate = 16;
-inline constexpr std::int64_t kMaxEnumerationSteps = 6000000 * kStepsPerCandidate;
 struct ReaderLimits {
-  int maxElements = kMaxElements;                // elements enumerated, or matrices listed
-  int maxGenerators = kMaxGenerators;            // generators in a generator file
-  std::int64_t maxSteps = kMaxEnumerationSteps;  // the enumeration's work
+  int maxElements = kMaxElements;      // elements enumerated, or matrices listed
+  int maxGenerators = kMaxGenerators;  // generators in a generator file
+  int threads = 0;                     // the enumeration's; 0: the machine's cores, at most 8
 };
+
+// Raised (by value) by the enumeration, and caught by the readers, when the
+// progress it reports to asks it to stop.
+struct LoadCancelled {};
 
 // What a successful read hands back; the caller owns it from then on.
 struct SpaceData {
@@ -64,12 +70,26 @@ std::optional<SpaceData> ReadGeneratorFile(const char* path, const ReaderEdition
 std::optional<SpaceData> ReadMatrixFile(const char* path, const ReaderEdition& edition = kOpenGLReaders,
                                         const ReaderLimits& limits = {});
 
-// Which reader a path calls for: its last three characters, "gen" or "mat".
+// Which reader a path calls for: its last three characters, "gen" or "mat"
+// in any letter case.
 enum class SpaceFileKind { Generator, Matrix, Unknown };
 SpaceFileKind SpaceFileKindFromPath(const char* path);
 // Reads a space file with the reader its name calls for; any other name
 // reads nothing and shows nothing.
 std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition = kOpenGLReaders);
+
+// A read that shows no box: the space, or why there is none (cancelled
+// through the progress, or the text of the "File Error" box the reporting
+// readers show).
+struct ReadFailure {
+  bool cancelled = false;
+  std::string message;
+};
+using ReadResult = std::variant<SpaceData, ReadFailure>;
+// Reads a file of the given kind (not Unknown), reporting to progress as it
+// reads and lists.  Safe to call on any thread.
+ReadResult ReadSpace(const char* path, SpaceFileKind kind, const ReaderEdition& edition,
+                     const ReaderLimits& limits, LoadProgress& progress);
 
 // 1 if every pair of corresponding entries differs by at most 0.001, else 0.
 int MatricesAreClose(const Matrix44& a, const Matrix44& b);
@@ -78,9 +98,9 @@ int MatricesAreClose(const Matrix44d& a, const Matrix44d& b);
 // The pieces of the generator reader, shared with tests and benchmarks.
 
 // The geometry told by entry m[3][3] (of a generator, or of the matrix a
-// matrix file takes it from): below 1 spherical, exactly 1 flat, else
-// hyperbolic.
-GeometryKind GeometryOfEntry(float m33);
+// matrix file takes it from), as the file gives it: below 1 spherical,
+// exactly 1 flat, else hyperbolic.
+GeometryKind GeometryOfEntry(double m33);
 // How far m moves the origin (NaN for a spherical m[3][3] just past +-1).
 double DistanceFromOrigin(const Matrix44d& m, GeometryKind geometry);
 double DistanceFromOrigin(const Matrix44& m, GeometryKind geometry);
@@ -102,15 +122,28 @@ bool IsIsometry(const Matrix44d& m, GeometryKind geometry);
 // at 2i, its inverse at 2i+1), every product, distance and comparison in
 // double precision.  A candidate with an entry that is not finite in
 // single precision is no element; one within 0.001 of an element found
-// earlier is dropped.  Raises a CException* past maxElements, or once the
-// work passes maxSteps.
+// earlier is dropped.  Raises a CException* past maxElements (its message
+// estimates how many elements the cutoff holds), and LoadCancelled when
+// progress asks to stop.  The work is shared by `threads` threads (0: the
+// machine's cores, at most 8); the list is the same for any number.
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
                                          GeometryKind geometry, int maxElements = kMaxElements,
-                                         std::int64_t maxSteps = kMaxEnumerationSteps);
+                                         LoadProgress* progress = nullptr, int threads = 0);
 // The same for single-precision generators: widened, enumerated, and the
 // elements rounded.
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
-                                        GeometryKind geometry, int maxElements = kMaxElements,
-                                        std::int64_t maxSteps = kMaxEnumerationSteps);
+                                        GeometryKind geometry, int maxElements = kMaxElements);
+
+// About how many elements lie within cutoff, from a list that holds every
+// element out to some smaller radius (the elements an enumeration stopped
+// at): the count near the origin scaled by the volume of the balls (0
+// when the list tells nothing, its elements all near the origin).  Also
+// the largest cutoff that would hold about `room` elements.
+struct ElementEstimate {
+  double elements = 0.0;
+  double cutoffForRoom = 0.0;
+};
+ElementEstimate EstimateElements(const std::vector<Matrix44d>& found, double cutoff, GeometryKind geometry,
+                                 double room);
 
 }  // namespace orvex

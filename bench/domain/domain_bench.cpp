@@ -2,7 +2,8 @@
 // group (120 elements), a flat cube torus with a few thousand elements, the
 // right-angled dodecahedron's reflections, and closed hyperbolic manifolds
 // from the census from their double-precision elements (the Weeks manifold,
-// and a Dehn filling of 3,945 elements and 80 faces); and the shipped
+// a Dehn filling of 3,945 elements and 80 faces, and a long one of 328,001
+// elements and 240 faces); and the shipped
 // samples' domains from their double-precision elements, each file read
 // once outside the timing.
 #include <benchmark/benchmark.h>
@@ -62,6 +63,14 @@ void BM_DomainDehnFilling(benchmark::State& state) {
   BuildDomainOf(state, space.exactElements, space.geometry);
 }
 BENCHMARK(BM_DomainDehnFilling)->Unit(benchmark::kMillisecond);
+
+// A long filling: 328,001 elements, 240 faces; the elements in order of
+// distance, the scan ending at the first bisector beyond the polyhedron.
+void BM_DomainLongFilling(benchmark::State& state) {
+  static const SpaceData space = ReadSpace("tests/space_domain/fillings/m003_-30_1.gen");
+  BuildDomainOf(state, space.exactElements, space.geometry);
+}
+BENCHMARK(BM_DomainLongFilling)->Unit(benchmark::kMillisecond);
 
 // A sample read once, its domain built from the elements as the file gives
 // them.

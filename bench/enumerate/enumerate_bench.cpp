@@ -1,14 +1,17 @@
 // The generator reader's enumeration against the plain quadratic search it
 // replaces, on the flat cube torus of side 2 out to 30 (about 14,000
 // elements) and on the reflection group of the right-angled hyperbolic
-// dodecahedron (a few thousand); the time a hostile group takes to run
-// into the element limit; and whole reads, file to elements, of every
-// shipped sample space and of any space file named on the command line:
+// dodecahedron (a few thousand); a long Dehn filling, m003(-30,1) (328,001
+// elements, 240 generators), on one thread and on the machine's cores; the
+// time a hostile group takes to run into an element limit; and whole
+// reads, file to elements, of every shipped sample space and of any space
+// file named on the command line:
 //   orvex-bench-enumerate [benchmark flags] [FILE.gen|FILE.mat ...]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +58,40 @@ void Reference(benchmark::State& state) {
   state.counters["elements"] = static_cast<double>(count);
 }
 
+// The filling's generators, each followed by its inverse, as the reader
+// forms them (less the z reversal, which changes no count).
+const std::vector<Matrix44d>& FillingGenerators() {
+  static const std::vector<Matrix44d> generators = [] {
+    std::ifstream in(ORVEX_SOURCE_DIR "/tests/space_domain/fillings/m003_-30_1.gen");
+    double cutoff = 0.0;
+    in >> cutoff;
+    std::vector<Matrix44d> all;
+    Matrix44d g;
+    while (in >> g[0][0]) {
+      for (int k = 1; k < 16; k++) in >> g[k / 4][k % 4];
+      Matrix44d inverse;
+      GeneratorInverse(inverse, g, Hyperbolic);
+      all.push_back(g);
+      all.push_back(inverse);
+    }
+    return all;
+  }();
+  return generators;
+}
+
+void Filling(benchmark::State& state) {
+  std::size_t count = 0;
+  for (auto _ : state)
+    count = EnumerateElements(FillingGenerators(), 6.4756690515038624, Hyperbolic, kMaxElements, nullptr,
+                              static_cast<int>(state.range(0)))
+                .size();
+  state.counters["elements"] = static_cast<double>(count);
+}
+BENCHMARK(Filling)->Name("Fast/m003(-30,1)/threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 // Two turns by one radian about different axes fix the origin and are
-// dense in the turns: the enumeration runs until the element limit.
+// dense in the turns: the enumeration runs until the element limit (here
+// 250,000, the program's is far larger).
 void DenseTurnsToTheLimit(benchmark::State& state) {
   Matrix44 a, b;
   MatrixRotation(a, 0, 1.0);
@@ -64,7 +99,7 @@ void DenseTurnsToTheLimit(benchmark::State& state) {
   const auto generators = WithInverses({a, b}, Flat);
   for (auto _ : state) {
     try {
-      EnumerateElements(generators, 0.0, Flat);
+      EnumerateElements(generators, 0.0, Flat, 250000);
     } catch (CException* raised) {
       std::unique_ptr<CException> owned(raised);
     }

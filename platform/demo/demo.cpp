@@ -2,10 +2,12 @@
 // skeleton, the one the real shells run on (window, loop, the common
 // messages), for the end-to-end tests of the layer.
 // It logs what it receives on standard output, one line per event, and draws
-// a clear colour that the View > Red toggle changes.
+// a clear colour that the View > Red toggle changes.  Help > Progress...
+// shows a progress dialog that counts the frames until it is cancelled.
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -17,7 +19,7 @@ namespace {
 using namespace orvex::platform;
 
 constexpr unsigned kOpen = 100, kColour = 101, kExit = 102, kRed = 200, kFrameCounter = 201, kDialog = 300,
-                   kBox = 301, kBusyBox = 302;
+                   kBox = 301, kBusyBox = 302, kProgress = 303;
 constexpr int kEditId = 1000;
 constexpr char kTitle[] = "Orvex Platform Demo";
 
@@ -28,6 +30,8 @@ Point theSteeringCenter;
 unsigned long theFrames = 0;
 char theFilePath[kMaxPath] = "";
 ColorRef theCustomColors[16];
+// Help > Progress...: counts the frames until cancelled.
+std::unique_ptr<ProgressDialog> theProgress;
 
 void Log(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -39,7 +43,11 @@ const MenuTemplate& DemoMenu() {
       "DemoMenu",
       {{"&File", {{"&Open...", kOpen}, {"&Colour...", kColour}, {"", 0}, {"E&xit", kExit}}},
        {"&View", {{"&Red", kRed}, {"&Frame Counter", kFrameCounter}}},
-       {"&Help", {{"&Dialog...", kDialog}, {"&Box...", kBox}, {"B&usy Box...", kBusyBox}}}}};
+       {"&Help",
+        {{"&Dialog...", kDialog},
+         {"&Box...", kBox},
+         {"B&usy Box...", kBusyBox},
+         {"&Progress...", kProgress}}}}};
   return menu;
 }
 
@@ -189,6 +197,10 @@ void HandleMenuCommand(unsigned command, WindowHandle window) {
       SetWaitCursor();
       MessageBox("The wait cursor goes at the next mouse move.", "Demo Busy Box");
       break;
+    case kProgress:
+      if (!theProgress) theProgress = std::make_unique<ProgressDialog>(window, "Demo Progress", "Frames 0");
+      Log("progress shown");
+      break;
     default:
       break;
   }
@@ -292,6 +304,12 @@ void AdvanceFrame() {
 
 void Frame() {
   AdvanceFrame();
+  if (theProgress && theProgress->Cancelled()) {
+    theProgress.reset();
+    Log("progress cancelled");
+  } else if (theProgress) {
+    theProgress->SetText("Frames " + std::to_string(theFrames));
+  }
   if (!theMainWindow || theWindowIsMinimized) return;
   if (theRedFlag) {
     glClearColor(0.8f, 0.1f, 0.1f, 1.0f);
@@ -311,6 +329,7 @@ int Entry() {
   const ProgramHandlers handlers{InitGraphics,         ShutDownGraphics, Resize, Frame,
                                  [] { Log("ready"); }, HandleMessage,    Observe};
   RunProgram(window, handlers);
+  theProgress.reset();  // with the backend still there
   Log("exit");
   return 0;
 }

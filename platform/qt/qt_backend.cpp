@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_progress.h"
 #include "platform/qt/qt_windows.h"
 
 namespace orvex::platform {
@@ -408,6 +409,13 @@ class QtBackend : public Backend {
     const QColor c = dialog.selectedColor();
     return Rgb(c.red(), c.green(), c.blue());
   }
+
+  bool ShowProgressDialog(ProgressDialogObject& dialog) override {
+    qt::ShowProgress(dialog, MainOf(dialog.owner));
+    return true;
+  }
+  void SetProgressDialogText(ProgressDialogObject& dialog) override { qt::UpdateProgress(dialog); }
+  void CloseProgressDialog(ProgressDialogObject& dialog) override { qt::CloseProgress(dialog); }
 
   bool GrabMouse(WindowHandle window) override {
     MainWindow* main = MainOf(window);

@@ -29,7 +29,7 @@ menu o r
 check "the frame rate shows in the title" wait_for 5 bash -c "xdotool getwindowname $wid | grep -q -v -x CubeTorus"
 echo "   title: $(title)"
 menu o r
-check "frame rate off puts 'Orvex (OpenGL)' back" wait_for 5 title_is "Orvex (OpenGL)"
+check "frame rate off puts the space's title back" wait_for 5 title_is CubeTorus
 
 # ---- Flying after menus used from the keyboard ----
 fly_and_stop after_menus "after menus used from the keyboard"

@@ -39,23 +39,6 @@ see_and_dismiss() {
   check "$name: OK closes the box" wait_for 5 no_window_named "$caption"
 }
 
-# File > Open with PATH typed into the dialog.
-open_file() {
-  local path=$1 open_wid=
-  menu f o
-  wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open' >/dev/null" &&
-    open_wid=$(xdotool search --onlyvisible --name '^Open' | head -1)
-  if [ -z "$open_wid" ]; then
-    fail "File > Open shows no file dialog"
-    return 1
-  fi
-  settle 0.3
-  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$path"
-  xdotool key Return
-}
-
 start_x_session
 cd "$source_dir" || exit 1
 
@@ -85,8 +68,8 @@ check "flying in a space without a domain keeps the program running" alive
 # place; a domain that cannot be built leaves the file's tiles.
 current=domain_uaf_min
 for entry in "shear_nonisometry.gen:File Error" "nonisometry_mated_flat.mat:File Error" \
-  "screw_and_offset_rotation.gen:" "thin_slab_inexact.mat:Dirichlet Domain" \
-  "many_faces_2000.mat:Dirichlet Domain" "cubic_offset_1e-06.gen:"; do
+  "screw_and_offset_rotation.gen:" "thin_slab_inexact.mat:Dirichlet Domain Too Big" \
+  "many_faces_2000.mat:" "cubic_offset_1e-06.gen:"; do
   file=${entry%%:*} caption=${entry#*:} name=${file%.*}
   shot "$name"_before
   open_file "$hostile/$file" || continue

@@ -158,6 +158,38 @@ xdotool key Return
 check "a bare name is taken in the initial folder, with the default extension" wait_log "open /orvex-e2e.gen cwd /"
 check "the keyboard reaches the program after the open dialog" up_reaches_program
 
+# ---- The progress dialog: frames, keys and menus go on under it; Cancel and Esc ----
+progress_window() { xdotool search --onlyvisible --name '^Demo Progress$' 2>/dev/null | head -1; }
+xdotool key alt+h
+wait_log "popup 2" 5
+xdotool key p
+check "Help > Progress... shows the progress dialog" wait_for 5 progress_window
+sleep 0.5
+shot progress
+check "frames run while the progress dialog is up" frames_running
+check "the keyboard stays the program's while it is up" up_reaches_program
+xdotool key alt+v
+check "and so do the menus" wait_log "popup 1" 3
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+# Cancel is the dialog's one button, at its bottom right.
+info=$(xwininfo -id "$(progress_window)")
+px=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info") py=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+pw=$(awk '/^ *Width:/ { print $2 }' <<<"$info") ph=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+xdotool mousemove $((px + pw - 50)) $((py + ph - 22)) click 1
+check "Cancel reaches the program, which closes the dialog" wait_log "progress cancelled"
+check "the dialog goes" wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Demo Progress\$' >/dev/null"
+xdotool key alt+h
+wait_log "popup 2" 6
+xdotool key p
+wait_for 5 progress_window
+sleep 0.3
+xdotool windowactivate --sync "$(progress_window)" >/dev/null 2>&1
+xdotool key Escape
+check "Esc in the progress dialog cancels too" wait_log "progress cancelled" 2
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+
 # ---- Steering: capture, blank cursor, warp back; Esc and right click end it ----
 xdotool mousemove $cx $cy click 1
 check "a left click starts steering" wait_log "steering on"

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvex::platform::ScopedRecordingBackend backend;
   const orvex::ReaderEdition& edition = size % 2 ? orvex::kDirect3DReaders : orvex::kOpenGLReaders;
   const auto space = orvex::ReadGeneratorFile(
-      path, edition, {.maxElements = 2000, .maxSteps = 100000 * orvex::kStepsPerCandidate});
+      path, edition, {.maxElements = 2000});
   // A read either hands back a space or says why not, once.
   if (space.has_value() == !backend->boxes.empty()) __builtin_trap();
   if (space && (space->elements.empty() || space->parities.size() != space->elements.size() ||

@@ -459,6 +459,60 @@ TEST_F(OpenFileTest, PathLongerThanTheBufferIsRefusedAndNothingChanges) {
   EXPECT_EQ(*backend->fakeDirectory, "/");
 }
 
+// A caller's string in place of the buffer: offered, filled and kept as the
+// buffer is, at any length.
+TEST_F(OpenFileTest, PathStringTakesAPathOfAnyLength) {
+  std::string chosen = "/old/klein.gen";
+  request.path = &chosen;
+  const std::string deep = "/" + std::string(300, 'd') + "/" + std::string(200, 'e') + "/torus";
+  backend->openFileAnswers.push_back(deep);
+  ASSERT_TRUE(GetOpenFileName(request));
+  EXPECT_EQ(chosen, deep + ".gen");
+  EXPECT_EQ(*backend->fakeDirectory, "/" + std::string(300, 'd') + "/" + std::string(200, 'e'));
+  EXPECT_STREQ(path, "") << "the buffer is not used";
+  backend->openFileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(GetOpenFileName(request));
+  EXPECT_EQ(chosen, deep + ".gen") << "kept on cancel";
+  ASSERT_EQ(backend->openFileDialogs.size(), 2u);
+  EXPECT_EQ(backend->openFileDialogs[0].initialName, "/old/klein.gen");
+  EXPECT_EQ(backend->openFileDialogs[0].initialFolder, "/old");
+  EXPECT_TRUE(backend->openFileDialogs[0].anyLength);
+  EXPECT_EQ(backend->openFileDialogs[1].initialName, deep + ".gen");
+}
+
+// A progress dialog shows while the object lives; only a change of its line
+// reaches the backend; Cancel is the user's; a backend that cannot show one
+// is asked nothing more.
+TEST_F(PlatformTest, ProgressDialogShowsChangesAndClosesWithItsObject) {
+  const WindowHandle owner = RecordingBackend::FakeWindow();
+  {
+    ProgressDialog dialog(owner, "Opening Big.gen", "Reading the file: 0 numbers read");
+    EXPECT_TRUE(dialog.Shown());
+    dialog.SetText("Reading the file: 0 numbers read");
+    dialog.SetText("Listing the elements: 10 so far");
+    EXPECT_FALSE(dialog.Cancelled());
+    EXPECT_FALSE(IsModalLoopActive()) << "frames go on under it";
+    ASSERT_TRUE(backend->CancelProgress());
+    EXPECT_TRUE(dialog.Cancelled());
+    ASSERT_EQ(backend->progressDialogs.size(), 1u);
+    EXPECT_TRUE(backend->progressDialogs[0].open);
+  }
+  ASSERT_EQ(backend->progressDialogs.size(), 1u);
+  const RecordedProgressDialog& shown = backend->progressDialogs[0];
+  EXPECT_EQ(shown.owner, owner);
+  EXPECT_EQ(shown.caption, "Opening Big.gen");
+  EXPECT_THAT(shown.texts,
+              ::testing::ElementsAre("Reading the file: 0 numbers read", "Listing the elements: 10 so far"));
+  EXPECT_FALSE(shown.open);
+  EXPECT_FALSE(backend->CancelProgress()) << "none is open";
+
+  backend->failing.insert("ProgressDialog");
+  ProgressDialog hidden(owner, "Opening Big.gen", "Reading the file: 0 numbers read");
+  hidden.SetText("Listing the elements: 10 so far");
+  EXPECT_FALSE(hidden.Shown());
+  EXPECT_EQ(backend->progressDialogs.size(), 1u);
+}
+
 TEST_F(PlatformTest, ColourDialogStartsAtTheColourAndKeepsCustomColours) {
   ColorRef custom[16];
   for (auto& c : custom) c = Rgb(255, 255, 255);

@@ -8,6 +8,7 @@
 #include "render_gl/textures.h"
 #include "shell/complete.h"
 #include "shell/complete_gl.h"
+#include "shell/space_load.h"
 #include "space/space.h"
 #include "tools/make_textures/bmp_writer.h"
 #include "viewer/frame.h"
@@ -74,6 +75,12 @@ int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFi
       return;
     }
     if (inStep_ || platform::MessagesPending()) return;
+    // A load's work is waited for, and the next frame ends the load, before
+    // the next step: a step sees every file it opened loaded.
+    if (settleLoads_ && SpaceLoadRunning()) {
+      WaitForSpaceLoadWork();
+      return;
+    }
     if (stepsRun_ < static_cast<int>(steps.size())) {
       inStep_ = true;
       steps[stepsRun_++]();

@@ -26,7 +26,8 @@ class ShellTest : public ::testing::Test {
 
   // Runs the program's entry.  Each step runs at a pump of the main loop
   // once the messages of the step before have all been handled (so at
-  // least one frame runs between steps); after the last step the test
+  // least one frame runs between steps) and, unless settleLoads_ is off,
+  // once a file it opened has been loaded; after the last step the test
   // quits as File > Exit would.  A step may end the run itself.  The
   // edition is the complete OpenGL one unless the test gives another.
   int Run(std::vector<std::function<void()>> steps, const char* startFile = nullptr,
@@ -49,6 +50,7 @@ class ShellTest : public ::testing::Test {
   int stepsRun_ = 0;
   int pumpsAtEnd_ = 0;
   bool inStep_ = false;  // a step that pumps messages itself runs no other step
+  bool settleLoads_ = true;
 };
 
 }  // namespace orvex::testing

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -349,21 +351,41 @@ TEST_F(ShellTest, CheckMarksFollowTheFlagsOnTheOpeningPopupOnly) {
   EXPECT_THAT(viewAfter, ElementsAre(0u, unsigned{kMfChecked}));
 }
 
-TEST_F(ShellTest, FrameRateOffPutsTheEditionTitleBack) {
-  std::string withReadout;
-  Run({[&] { Choose(kCommandFrameRate); }, [&] {},
+// The read-out takes the title while it is on; off, the title is the
+// space's name again, or the edition's before any space.
+struct TitleCase {
+  const char* file;  // a sample, or none
+  const char* title;
+};
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.title; }
+class FrameRateTitleTest : public ShellTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(FrameRateTitleTest, FrameRateOffPutsTheSpacesTitleBack) {
+  const std::string path = *GetParam().file ? SamplePath(GetParam().file) : std::string();
+  std::string before, withReadout;
+  Run({[&] {
+         before = GetWindowText(theMainWindow);
+         Choose(kCommandFrameRate);
+       },
+       [&] {},
        [&] {
          withReadout = GetWindowText(theMainWindow);
          Choose(kCommandFrameRate);
        },
        [&] {}},
-      SamplePath("flat/CubeTorus.gen").c_str());
-  ASSERT_GE(backend_->titles.size(), 3u);
-  EXPECT_EQ(backend_->titles.front(), "CubeTorus");
-  EXPECT_NE(withReadout, "CubeTorus");
-  EXPECT_NE(withReadout, "Orvex (OpenGL)");
-  EXPECT_EQ(backend_->titles.back(), "Orvex (OpenGL)");
+      path.empty() ? nullptr : path.c_str());
+  EXPECT_EQ(before, GetParam().title);
+  EXPECT_THAT(withReadout, ::testing::HasSubstr("frames per second"));
+  ASSERT_FALSE(backend_->titles.empty());
+  EXPECT_EQ(backend_->titles.back(), GetParam().title);
 }
+
+INSTANTIATE_TEST_SUITE_P(Title, FrameRateTitleTest,
+                         ::testing::Values(TitleCase{"flat/HalfTurnSpace.gen", "HalfTurnSpace"},
+                                           TitleCase{"", "Orvex (OpenGL)"}),
+                         [](const auto& info) {
+                           return *info.param.file ? "AfterASpace" : "BeforeAnySpace";
+                         });
 
 // ---- Keys, wheel, buttons ---------------------------------------------------------------
 
@@ -681,20 +703,24 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   std::string titleAfterCancel;
   WindowHandle window = nullptr;
   std::vector<std::string> changesByFirstOpen;
+  std::size_t changesBefore = 0;
   Run({[&] {
          window = theMainWindow;
-         const std::size_t before = backend_->directoryChanges.size();
+         changesBefore = backend_->directoryChanges.size();
          Choose(kCommandOpen);
-         countAfterOpen = theNumMatrices;
-         changesByFirstOpen.assign(backend_->directoryChanges.begin() + static_cast<std::ptrdiff_t>(before),
-                                   backend_->directoryChanges.end());
        },
        [&] {
+         countAfterOpen = theNumMatrices;
+         changesByFirstOpen.assign(
+             backend_->directoryChanges.begin() + static_cast<std::ptrdiff_t>(changesBefore),
+             backend_->directoryChanges.end());
          Choose(kCommandOpen);  // cancelled
+       },
+       [&] {
          countAfterCancel = theNumMatrices;
          titleAfterCancel = GetWindowText(theMainWindow);
-       },
-       [&] { Choose(kCommandOpen); }});
+         Choose(kCommandOpen);
+       }});
   ASSERT_EQ(backend_->openFileDialogs.size(), 3u);
   const RecordedOpenFile& first = backend_->openFileDialogs[0];
   EXPECT_EQ(first.owner, window);
@@ -708,7 +734,7 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   EXPECT_EQ(first.filters[2].pattern, "*.mat");
   EXPECT_EQ(first.filterIndex, 1);
   EXPECT_EQ(first.defaultExtension, "gen");
-  EXPECT_EQ(first.fileSize, 260u);
+  EXPECT_TRUE(first.anyLength) << "a path of any length comes back";
   EXPECT_EQ(first.flags, 0u);
   EXPECT_EQ(first.initialName, "");
   EXPECT_EQ(first.initialFolder, spacesFolder_) << "the first dialog opens at the samples";
@@ -761,19 +787,70 @@ TEST_F(ShellTest, UnreadableFileOnTheCommandLineIsReportedAndChangesNothing) {
   EXPECT_EQ(backend_->boxes[0].caption, "File Error");
 }
 
-// A name that calls for no reader is said to be one; nothing is read.
-TEST_F(ShellTest, CommandLineFileOfNoKnownKindIsRefusedInAFileErrorBox) {
-  const std::string text = startDirectory_.Write("space.txt", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n");
-  int count = -1;
-  Run({[&] { count = theNumMatrices; }}, text.c_str());
-  EXPECT_EQ(count, 0);
-  ASSERT_EQ(backend_->boxes.size(), 1u);
-  EXPECT_EQ(
-      backend_->boxes[0],
-      (RecordedBox{"File Error",
-                   "Can't open \"space.txt\": a space file's name ends in \"gen\" (a generator file) or "
-                   "\"mat\" (a matrix file)."}));
+// File > Open answers as the command line does: a name in any letter case
+// and a path of any length load; a name that calls for no reader is
+// refused in the "File Error" box that names it, nothing read and the
+// current space left as it was.
+struct NameCase {
+  const char* label;
+  const char* name;   // written with the cube torus's text, under `depth` folders of 100 characters
+  int depth;          // 3: a path of over 300 characters
+  const char* title;  // what the title becomes; null: refused
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
+class OpenNameTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<NameCase, bool>> {};
+
+TEST_P(OpenNameTest, FileOpenAnswersAsTheCommandLine) {
+  const auto& [c, fromMenu] = GetParam();
+  std::filesystem::path folder = startDirectory_.Path();
+  for (int i = 0; i < c.depth; i++) folder /= std::string(100, static_cast<char>('a' + i));
+  std::filesystem::create_directories(folder);
+  std::ifstream sample(SamplePath("flat/CubeTorus.gen"));
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  const std::string path = (folder / c.name).string();
+  std::ofstream(path) << text;
+  ASSERT_EQ(path.size() >= kMaxPath, c.depth == 3);
+
+  const std::string start = SamplePath("flat/HalfTurnSpace.gen");
+  int countBefore = 0, countAfter = 0;
+  backend_->openFileAnswers = {path};
+  Run({[&] {
+         countBefore = theNumMatrices;
+         if (fromMenu) Choose(kCommandOpen);
+       },
+       [&] { countAfter = theNumMatrices; }},
+      fromMenu ? start.c_str() : path.c_str());
+  const std::string before = "HalfTurnSpace";
+  if (c.title) {
+    EXPECT_TRUE(backend_->boxes.empty());
+    EXPECT_EQ(backend_->titles.back(), c.title);
+    EXPECT_GT(countAfter, 1);
+  } else {
+    EXPECT_THAT(backend_->boxes, ElementsAre(RecordedBox{
+                                     "File Error", "Can't open \"" + std::string(c.name) +
+                                                       "\": a space file's name ends in \"gen\" (a generator "
+                                                       "file) or \"mat\" (a matrix file)."}));
+    EXPECT_EQ(countAfter, countBefore);
+    if (fromMenu) {
+      EXPECT_EQ(backend_->titles.back(), before);
+    }
+  }
+  EXPECT_EQ(theSpaceFilePath, path) << "offered by the next dialog";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesAndRoutes, OpenNameTest,
+    ::testing::Combine(::testing::Values(NameCase{"UpperCase", "CubeTorus.GEN", 0, "CubeTorus"},
+                                         NameCase{"MixedCase", "CubeTorus.Gen", 0, "CubeTorus"},
+                                         NameCase{"LongPath", "CubeTorus.gen", 3, "CubeTorus"},
+                                         NameCase{"Text", "notes.txt", 0, nullptr},
+                                         NameCase{"Backup", "CubeTorus.gen~", 0, nullptr}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) +
+             (std::get<1>(info.param) ? "FromMenu" : "FromCommandLine");
+    });
 
 // ---- Cursor and icon images ----------------------------------------------------------------
 

@@ -39,8 +39,7 @@ constexpr char kNotPolyhedron[] =
     "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
     "polyhedron.";
 constexpr char kTooManyFaces[] =
-    "The Dirichlet domain could not be built for this space.  It has too many faces to build in a "
-    "reasonable time.";
+    "The Dirichlet domain could not be built for this space.  It has too many faces to fit in memory.";
 
 Matrix44 Scaled(float s) {
   Matrix44 m = IdentityMatrix();
@@ -583,7 +582,6 @@ TEST(DirichletDomainHostileFiles, EachEndsInItsBoxWithoutAPolyhedron) {
   } cases[] = {
       {"domain_uaf_min.mat", DomainOutcome::NotPolyhedron, kNotPolyhedron},
       {"screw_and_offset_rotation.gen", DomainOutcome::NotPolyhedron, kNotPolyhedron},
-      {"many_faces_2000.mat", DomainOutcome::TooManyFaces, kTooManyFaces},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -600,7 +598,7 @@ TEST(DirichletDomainHostileFiles, EachEndsInItsBoxWithoutAPolyhedron) {
 
 // From the exact elements the cuts are resolved far more finely, as the
 // elements' own rounding allows: the same files give what their groups
-// really have, and a thin slab among inexact elements is still refused.
+// really have, and an inexact element too far off to cut leaves them so.
 TEST(DirichletDomainHostileFiles, FromTheExactElements) {
   const struct {
     const char* file;
@@ -611,8 +609,11 @@ TEST(DirichletDomainHostileFiles, FromTheExactElements) {
       // closed one whose faces are all mated.
       {"domain_uaf_min.mat", DomainOutcome::TooBig, 0},
       {"cubic_offset_1e-06.gen", DomainOutcome::Polyhedron, 0},
-      {"thin_slab_inexact.mat", DomainOutcome::NotPolyhedron, 0},
-      {"many_faces_2000.mat", DomainOutcome::TooManyFaces, 0},
+      // The same wedge: the inexact element lies too far off to cut, and its
+      // rounding is not that of the cuts.
+      {"thin_slab_inexact.mat", DomainOutcome::TooBig, 0},
+      // Every element a face, none the inverse of another.
+      {"many_faces_2000.mat", DomainOutcome::Polyhedron, 2000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -625,14 +626,22 @@ TEST(DirichletDomainHostileFiles, FromTheExactElements) {
   }
 }
 
-// A few hundred faces, none with a mate, are built well inside the bound.
-TEST(DirichletDomainHostileFiles, ManyFacesWithinTheBoundAreBuilt) {
+// The records must fit the memory they are given: past it the domain is
+// refused with its box, and nothing is left.
+TEST(DirichletDomainHostileFiles, RecordsPastTheirMemoryAreRefused) {
   const SpaceData space = ReadHostile("many_faces_2000.mat");
-  const std::vector<Matrix44> first(space.elements.begin(), space.elements.begin() + 301);
-  BuiltDomain built = BuildDomain(first, Flat, Mates::Optional, Checks::Topology);
-  EXPECT_EQ(built.summary.outcome, DomainOutcome::Polyhedron);
-  EXPECT_EQ(built.summary.faces, built.summary.unmatedFaces);
-  EXPECT_GT(built.summary.faces, 250);
+  NoLoadProgress progress;
+  const DirichletDomain whole(space.Count(), space.exactElements.data(), Flat, BeamPrecision::Double,
+                              progress);
+  EXPECT_EQ(whole.Outcome(), DomainOutcome::Polyhedron);
+  const DirichletDomain small(space.Count(), space.exactElements.data(), Flat, BeamPrecision::Double,
+                              progress, 200'000);
+  EXPECT_EQ(small.Outcome(), DomainOutcome::TooManyFaces);
+  EXPECT_EQ(small.Polyhedron(), nullptr);
+  const std::optional<LoadBox> box = DomainBox(small.Outcome());
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, kTooManyFaces);
+  EXPECT_EQ(box->caption, "Dirichlet Domain");
 }
 
 // A space whose domain cannot be built still installs: its tiles are the
@@ -643,7 +652,7 @@ TEST(DirichletDomainHostileFiles, TheSpaceInstallsWithoutADomain) {
   EXPECT_EQ(theNumMatrices, 6);
   ASSERT_TRUE(theDirichletDomain);
   EXPECT_EQ(theDirichletDomain->Polyhedron(), nullptr);
-  EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain", kNotPolyhedron}));
+  EXPECT_THAT(backend->boxes, ElementsAre(RecordedBox{"Dirichlet Domain Too Big", kTooBig}));
   FreeSpace();
 }
 

@@ -39,6 +39,21 @@ class SpaceInfoTest : public ::testing::Test {
   orvex::testing::TempDir dir_;
 };
 
+// On a terminal the load shows its phase and count on one line, rewritten
+// in place and cleared before the answer; elsewhere (every other test) it
+// shows nothing.
+TEST_F(SpaceInfoTest, ATerminalSeesTheLoadGoOn) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  const std::string out = (dir_.Path() / "terminal.txt").string();
+  const std::string command = std::string("script -qec \"'") + SPACE_INFO_TOOL + "' '" + ORVEX_SOURCE_DIR +
+                              "/tests/space_domain/fillings/m003_-8_1.gen'\" /dev/null >'" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string seen = Slurp(out);
+  for (const char* line : {"\r\033[Kreading: 0 numbers", "\r\033[Klisting elements: ",
+                           "\r\033[Kbuilding the domain: ", "\r\033[Kgeometry: hyperbolic"})
+    EXPECT_NE(seen.find(line), std::string::npos) << line << " in " << seen;
+}
+
 TEST_F(SpaceInfoTest, CubeTorus) {
   const std::string gen = dir_.Write("CubeTorus.gen",
                                      "5.0\n"
@@ -97,13 +112,15 @@ TEST_F(SpaceInfoTest, HostileAndCensusFiles) {
     const char* err;
   } cases[] = {
       {"tests/space_domain/hostile/thin_slab_inexact.mat",
-       "geometry: flat\nelements: 6\nreversing: 0\ndomain: not a polyhedron\n",
-       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  Its faces do not close up "
-       "into a convex polyhedron.\n"},
+       "geometry: flat\nelements: 6\nreversing: 0\ndomain: too big\n",
+       "Dirichlet Domain Too Big: The Dirichlet domain is too big to display properly.  Either the space is "
+       "infinite, or its translation distances are too long, or it is a lens space whose Dirichlet domain is "
+       "a "
+       "lens shaped solid with a single great circle for its edge.\n"},
       {"tests/space_domain/hostile/many_faces_2000.mat",
-       "geometry: flat\nelements: 2001\nreversing: 0\ndomain: too many faces\n",
-       "Dirichlet Domain: The Dirichlet domain could not be built for this space.  It has too many faces to "
-       "build in a reasonable time.\n"},
+       "geometry: flat\nelements: 2001\nreversing: 0\ndomain: polyhedron\nvertices: 3996\nedges: 5994\n"
+       "faces: 2000\nunmated faces: 2000\n",
+       ""},
       {"data/spaces/hyperbolic/census/m003_-3_1.gen",
        "geometry: hyperbolic\nelements: 31\nreversing: 0\n"
        "domain: polyhedron\nvertices: 26\nedges: 42\nfaces: 18\nunmated faces: 0\n",

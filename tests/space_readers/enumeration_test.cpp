@@ -3,12 +3,15 @@
 // NaN distances, non-finite candidates and the element limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/recording_backend.h"
 #include "space/exception.h"
 #include "space/readers.h"
 #include "tests/support/reference_enumeration.h"
@@ -143,26 +146,78 @@ TEST(EnumerateElements, LimitCountsTheIdentity) {
     ADD_FAILURE() << "no exception past the limit";
   } catch (CException* raised) {
     std::unique_ptr<CException> owned(raised);
-    EXPECT_STREQ(
-        owned->GetErrorText(),
-        "The group has more than 80 elements within the cutoff radius. Try a smaller cutoff radius.");
+    EXPECT_NE(std::string(owned->GetErrorText()).find("more than fit in memory (80 at most)"),
+              std::string::npos)
+        << owned->GetErrorText();
   }
 }
 
-// The work bound: a candidate counts kStepsPerCandidate, so that the 81
-// elements of the cube torus out to 5 (6 candidates each) pass a bound a
-// little above 486 candidates and not one of 40 nodes' worth.
-TEST(EnumerateElements, WorkPastTheBoundIsRefused) {
-  const auto generators = WithInverses(CubeTorusGenerators(2.0f), Flat);
-  EXPECT_EQ(EnumerateElements(generators, 5.0, Flat, kMaxElements, 2 * 486 * kStepsPerCandidate).size(), 81u);
+// Past the element limit the message estimates the elements the cutoff
+// holds and a cutoff that fits: the unit lattice within 12 holds 7,153
+// points, and the cutoff offered must give at most the limit.
+TEST(EnumerateElements, PastTheLimitTheCountIsEstimated) {
+  const auto generators = WithInverses(CubeTorusGenerators(1.0f), Flat);
+  std::vector<Matrix44d> exact;
+  for (const Matrix44& g : generators) exact.push_back(WidenedMatrix(g));
+  ASSERT_EQ(EnumerateElements(exact, 12.0, Flat).size(), 7153u);
+  std::string message;
   try {
-    EnumerateElements(generators, 5.0, Flat, kMaxElements, 40 * 6 * kStepsPerCandidate);
-    ADD_FAILURE() << "no exception past the bound";
+    EnumerateElements(exact, 12.0, Flat, 2000);
+    ADD_FAILURE() << "no exception past the limit";
   } catch (CException* raised) {
     std::unique_ptr<CException> owned(raised);
-    EXPECT_STREQ(owned->GetErrorText(),
-                 "The group's elements within the cutoff radius cannot be listed in reasonable time. Try a "
-                 "smaller cutoff radius or fewer generators.");
+    message = owned->GetErrorText();
+  }
+  const std::string prefix = "The group has about ";
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  const double estimate = std::stod(message.substr(prefix.size()).erase(1, 1));  // "7,..." less its comma
+  EXPECT_NEAR(estimate, 7153, 7153 * 0.25) << message;
+  const std::string offer = "Try a cutoff radius of ";
+  const std::size_t at = message.find(offer);
+  ASSERT_NE(at, std::string::npos) << message;
+  EXPECT_NE(message.find("more than fit in memory (2,000 at most)"), std::string::npos) << message;
+  const double radius = std::stod(message.substr(at + offer.size()));
+  const std::size_t fits = EnumerateElements(exact, radius, Flat).size();
+  EXPECT_LE(fits, 2000u) << message;
+  EXPECT_GE(fits, 1000u) << message;
+
+  // A long filling, whose elements crowd toward the cutoff: 63,773 of them.
+  platform::ScopedRecordingBackend backend;
+  NoLoadProgress progress;
+  const std::string filling = std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/m003_-20_1.gen";
+  const ReadResult read =
+      ReadSpace(filling.c_str(), SpaceFileKind::Generator, kOpenGLReaders, {.maxElements = 20000}, progress);
+  ASSERT_TRUE(std::holds_alternative<ReadFailure>(read));
+  message = std::get<ReadFailure>(read).message;
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  std::string digits = message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size());
+  digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+  EXPECT_NEAR(std::stod(digits), 63773, 63773 * 0.25) << message;
+}
+
+// Shared between threads, the listing gives the list one thread gives, in
+// the same order, to the last bit: a long filling whose levels are worked in
+// chunks, and the cube lattice, whose elements lie on cell walls.
+TEST(EnumerateElements, TheListIsTheSameOnAnyNumberOfThreads) {
+  platform::ScopedRecordingBackend backend;
+  NoLoadProgress progress;
+  const std::string filling = std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/m003_-12_1.gen";
+  std::vector<Matrix44d> lists[2];
+  for (int threads : {1, 8}) {
+    ReadResult read =
+        ReadSpace(filling.c_str(), SpaceFileKind::Generator, kOpenGLReaders, {.threads = threads}, progress);
+    ASSERT_TRUE(std::holds_alternative<SpaceData>(read));
+    lists[threads == 8] = std::move(std::get<SpaceData>(read).exactElements);
+  }
+  std::vector<Matrix44d> lattice;
+  for (const Matrix44& g : WithInverses(CubeTorusGenerators(1.0f), Flat)) lattice.push_back(WidenedMatrix(g));
+  for (const auto& [one, many] :
+       {std::pair{lists[0], lists[1]},
+        std::pair{EnumerateElements(lattice, 14.0, Flat, kMaxElements, nullptr, 1),
+                  EnumerateElements(lattice, 14.0, Flat, kMaxElements, nullptr, 8)}}) {
+    ASSERT_GT(one.size(), 8000u);
+    ASSERT_EQ(one.size(), many.size());
+    EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(Matrix44d)), 0);
   }
 }
 

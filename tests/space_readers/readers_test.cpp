@@ -33,8 +33,9 @@ constexpr const char* kIdentityText = "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n";
 
 class ReaderTest : public ::testing::Test {
  protected:
+  // A lower element limit than the program's keeps the runaway cases short.
   std::optional<SpaceData> ReadGen(const std::string& text, const ReaderEdition& edition = kOpenGLReaders,
-                                   const ReaderLimits& limits = {}) {
+                                   const ReaderLimits& limits = {.maxElements = 20000}) {
     return ReadGeneratorFile(dir_.Write("space.gen", text).c_str(), edition, limits);
   }
   std::optional<SpaceData> ReadMat(const std::string& text, const ReaderEdition& edition = kOpenGLReaders,
@@ -45,6 +46,14 @@ class ReaderTest : public ::testing::Test {
   void ExpectFileError(const std::optional<SpaceData>& result, const std::string& message) {
     EXPECT_FALSE(result.has_value());
     EXPECT_THAT(backend_->boxes, ElementsAre(platform::RecordedBox{"File Error", message}));
+    backend_->boxes.clear();
+  }
+  // The same for a message whose numbers are estimates: its beginning.
+  void ExpectFileErrorStarting(const std::optional<SpaceData>& result, const std::string& start) {
+    EXPECT_FALSE(result.has_value());
+    ASSERT_EQ(backend_->boxes.size(), 1u);
+    EXPECT_EQ(backend_->boxes[0].caption, "File Error");
+    EXPECT_EQ(backend_->boxes[0].text.rfind(start, 0), 0u) << backend_->boxes[0].text;
     backend_->boxes.clear();
   }
   void ExpectNoBox() { EXPECT_TRUE(backend_->boxes.empty()) << backend_->boxes.front().text; }
@@ -497,8 +506,12 @@ struct MessageCase {
 constexpr const char* kNonNumeric = "File contains non-numeric entries.";
 constexpr const char* kTooLarge = "File contains a number too large for a matrix entry.";
 constexpr const char* kNot4x4 = "File must contain 4x4 matrices.";
+// Past the element limit, the start of the message (the rest estimates).
 constexpr const char* kTooManyElements =
-    "The group has more than 250000 elements within the cutoff radius. Try a smaller cutoff radius.";
+    "The group has untold elements within the cutoff radius, more than fit in memory (20,000 at most). Try a "
+    "cutoff radius of ";
+constexpr const char* kTooManyTurns =
+    "The group has more than 20,000 elements within the cutoff radius. Try a smaller cutoff radius.";
 
 // Every token that is not a whole decimal number, whatever scanf would make of it.
 const std::vector<std::string> kNotNumbers = {"nan",
@@ -583,7 +596,10 @@ TEST_F(ReaderTest, GeneratorFileMessages) {
     cases.push_back({word, "5 " + Numbers(8) + word + " " + Numbers(7), kNonNumeric});
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectFileError(ReadGen(c.text), c.message);
+    if (c.message == kTooManyElements)
+      ExpectFileErrorStarting(ReadGen(c.text), c.message);
+    else
+      ExpectFileError(ReadGen(c.text), c.message);
   }
 }
 
@@ -649,12 +665,14 @@ TEST_F(ReaderTest, HostileFiles) {
       {"a megabyte of digits as an entry", "1 " + Numbers(15) + longDigits, kTooLarge, kNot4x4},
       {"negative cutoff", "-5 " + SpaceFileText(CubeTorusGenerators(2.0f)), nullptr, kNot4x4},
       {"huge cutoff", "1e300 " + SpaceFileText(CubeTorusGenerators(2.0f)), kTooManyElements, kNot4x4},
-      {"dense rotations", SpaceFileText({rotation1, rotation2}, &zero), kTooManyElements, kNot4x4},
+      {"dense rotations", SpaceFileText({rotation1, rotation2}, &zero), kTooManyTurns, kNot4x4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto gen = ReadGen(c.text);
-    if (c.genMessage)
+    if (c.genMessage == kTooManyElements)
+      ExpectFileErrorStarting(gen, c.genMessage);
+    else if (c.genMessage)
       ExpectFileError(gen, c.genMessage);
     else
       EXPECT_TRUE(gen.has_value());

@@ -55,6 +55,23 @@ menu() {
   xdotool key "$2"
   wait_for 5 no_popup
 }
+# File > Open..., PATH typed into the dialog's name field and confirmed;
+# returns once the dialog has gone.
+#   open_file PATH
+open_file() {
+  local open_wid=
+  menu f o
+  wait_for 10 bash -c "xdotool search --onlyvisible --name '^Open\$' >/dev/null" &&
+    open_wid=$(xdotool search --onlyvisible --name '^Open$' | head -1)
+  [ -n "$open_wid" ] || { fail "File > Open shows no file dialog"; return 1; }
+  settle 0.3
+  xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$1"
+  xdotool key Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null" ||
+    { shot open_file_stays; fail "the file dialog stays after $1 was typed and confirmed"; return 1; }
+}
 # Time for a few frames.
 settle() { sleep "${1:-0.5}"; }
 

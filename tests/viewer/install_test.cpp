@@ -78,7 +78,7 @@ TEST_F(InstallTest, OtherExtensionsDoNothingAndShowNothing) {
   const double cutoff = 4.0;
   const std::string torus = SpaceFileText(CubeTorusGenerators(2.0f), &cutoff);
   platform::SetWindowText(platform::theMainWindow, "Orvex (OpenGL)");
-  for (const char* name : {"Torus.GEN", "Torus.Gen", "Torus.MAT", "Torus.txt", "Torus", "gen.x"}) {
+  for (const char* name : {"Torus.txt", "Torus", "gen.x", "Torus.ge"}) {
     LoadSpaceFile(dir.Write(name, torus).c_str());
     EXPECT_EQ(theNumMatrices, 0) << name;
   }

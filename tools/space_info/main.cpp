@@ -1,16 +1,22 @@
-// orvex-space-info FILE [--elements]: reads a space file as the program
-// does (the reader picked by the name's last three characters, the OpenGL
-// edition's readers) and prints what it holds, one "key: value" a line,
-// with the shape of the Dirichlet domain built from the elements in double
-// precision ("domain:" polyhedron, simply connected, projective, too big,
-// not a polyhedron or too many faces).  A file error and the domain's boxes
-// go to standard error through the console backend.
+// orvex-space-info FILE [--elements]: loads a space file as the programs
+// do (LoadSpace: the reader picked by the name's last three characters, the
+// OpenGL edition's readers, the Dirichlet domain built from the elements in
+// double precision) and prints what it holds, one "key: value" a line, with
+// the shape of the domain ("domain:" polyhedron, simply connected,
+// projective, too big, not a polyhedron or too many faces).  A file error
+// and the domain's boxes go to standard error through the console backend;
+// while it loads, a terminal on standard error shows the phase and count.
 // Exit status: 0 read, 1 file error, 2 usage.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
 #include "command_line/command_line.h"
+#include "platform/platform.h"
 #include "space/dirichlet.h"
+#include "space/load.h"
 #include "space/readers.h"
 
 namespace {
@@ -38,28 +44,57 @@ const char* DomainOutcomeName(orvex::DomainOutcome outcome) {
       return "not a polyhedron";
     case orvex::DomainOutcome::TooManyFaces:
       return "too many faces";
+    case orvex::DomainOutcome::Cancelled:
+      return "cancelled";
     case orvex::DomainOutcome::TooBig:
       break;
   }
   return "too big";
 }
 
-// Everything the tool prints about a space that was read.  The Dirichlet
-// domain is built as a load builds it; its boxes go to standard error.
-void PrintSpace(std::FILE* out, const orvex::SpaceData& space, bool listElements) {
+// One line on a terminal, rewritten in place as a phase begins and at most
+// every tenth of a second within it: the phase and its count.  Cleared when
+// the load is over.
+class TerminalProgress final : public orvex::LoadProgress {
+ public:
+  TerminalProgress() : shown_(::isatty(STDERR_FILENO) == 1) {}
+  ~TerminalProgress() override {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+  }
+  bool Proceed(orvex::LoadPhase phase, std::int64_t count) override {
+    if (!shown_) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && phase == phase_ && now - last_ < std::chrono::milliseconds(100)) return true;
+    last_ = now;
+    phase_ = phase;
+    drawn_ = true;
+    static constexpr const char* kPhases[] = {"reading: %lld numbers", "listing elements: %lld",
+                                              "building the domain: %lld elements cut"};
+    std::fputs("\r\033[K", stderr);
+    std::fprintf(stderr, kPhases[static_cast<int>(phase)], static_cast<long long>(count));
+    std::fflush(stderr);
+    return true;
+  }
+
+ private:
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_;
+  orvex::LoadPhase phase_ = orvex::LoadPhase::Reading;
+};
+
+// Everything the tool prints about a loaded space; the domain's boxes go to
+// standard error.
+void PrintSpace(std::FILE* out, const orvex::LoadedSpace& loaded, bool listElements) {
+  const orvex::SpaceData& space = loaded.data;
   int reversing = 0;
   for (int parity : space.parities) reversing += parity;
   std::fprintf(out, "geometry: %s\n", GeometryName(space.geometry));
   std::fprintf(out, "elements: %d\n", space.Count());
   std::fprintf(out, "reversing: %d\n", reversing);
+  for (const orvex::LoadBox& box : loaded.notices) orvex::platform::MessageBox(box.text, box.caption);
 
-  // The domain is built from the elements as exactly as the reader gives
-  // them.
-  const orvex::DirichletDomain domain =
-      space.exactElements.size() != space.elements.size()
-          ? orvex::DirichletDomain(space.Count(), space.elements.data(), space.geometry)
-          : orvex::DirichletDomain(space.Count(), space.exactElements.data(), space.geometry);
-  const orvex::DomainSummary summary = domain.Summary();
+  const orvex::DomainSummary summary = loaded.domain->Summary();
   std::fprintf(out, "domain: %s\n", DomainOutcomeName(summary.outcome));
   if (summary.outcome == orvex::DomainOutcome::Polyhedron) {
     std::fprintf(out, "vertices: %d\n", summary.vertices);
@@ -98,8 +133,14 @@ int main(int argc, char** argv) {
                  orvex::cli::UsageLine(kProgram).c_str());
     return 2;
   }
-  const std::optional<orvex::SpaceData> space = orvex::ReadSpaceFile(path, orvex::kOpenGLReaders);
-  if (!space) return 1;
-  PrintSpace(stdout, *space, arguments.Has("--elements"));
+  orvex::LoadResult result = [&] {
+    TerminalProgress progress;
+    return orvex::LoadSpace(path, orvex::kOpenGLReaders, orvex::BeamPrecision::Double, progress);
+  }();
+  if (const orvex::LoadFailure* failure = std::get_if<orvex::LoadFailure>(&result)) {
+    orvex::platform::MessageBox(failure->box.text, failure->box.caption);
+    return 1;
+  }
+  PrintSpace(stdout, std::get<orvex::LoadedSpace>(result), arguments.Has("--elements"));
   return 0;
 }
