@@ -107,6 +107,6 @@ fi
 
 # ---- File > Exit while the filling loads ----
 open_file "$big"
-check "the progress dialog shows for the last load" wait_for 10 window_named "$progress_title"
+check "the progress dialog shows for the last load (other windows: $(others))" wait_for 10 window_named "$progress_title"
 exit_from_menu
 finish "$out/program.log"

@@ -67,7 +67,7 @@ open_file() {
   settle 0.3
   xdotool windowactivate --sync "$open_wid" >/dev/null 2>&1
   xdotool key ctrl+a
-  xdotool type --delay 2 "$1"
+  xdotool type --delay 5 "$1"
   xdotool key Return
   wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null" ||
     { shot open_file_stays; fail "the file dialog stays after $1 was typed and confirmed"; return 1; }
