@@ -939,14 +939,27 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   const int cuts = exact || rounded ? numMatrices : 0;
 
   auto element = [&](int i) { return precision == Precision::Double ? exact[i] : WidenedMatrix(rounded[i]); };
-  std::vector<std::pair<double, int>> order(cuts);
-  for (int i = 0; i < cuts; i++) order[i] = {BisectorDistance(element(i)), i};
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-
-  double cutDefect = 0.0;  // the largest of the elements that have cut
   ProgressPacer pacer(progress, LoadPhase::Building, kWorkPerProgress);
   if (!pacer.Now(0)) return {DomainOutcome::Cancelled};
+  // The order of distance, ties in list order: sorted a block at a time and
+  // the blocks merged, asking the progress between steps.
+  std::vector<std::pair<double, int>> order(cuts);
+  for (int i = 0; i < cuts; i++) order[i] = {BisectorDistance(element(i)), i};
+  const auto nearer = [](const auto& x, const auto& y) { return x.first < y.first; };
+  constexpr std::size_t kBlock = 1 << 15;
+  for (std::size_t first = 0; first < order.size(); first += kBlock) {
+    std::stable_sort(order.begin() + first, order.begin() + std::min(order.size(), first + kBlock), nearer);
+    if (!pacer.Tick(kBlock * 16, 0)) return {DomainOutcome::Cancelled};
+  }
+  for (std::size_t width = kBlock; width < order.size(); width *= 2)
+    for (std::size_t first = 0; first + width < order.size(); first += 2 * width) {
+      const auto middle = order.begin() + first + width;
+      std::inplace_merge(order.begin() + first, middle,
+                         order.begin() + std::min(order.size(), first + 2 * width), nearer);
+      if (!pacer.Tick(static_cast<long long>(2 * width), 0)) return {DomainOutcome::Cancelled};
+    }
+
+  double cutDefect = 0.0;  // the largest of the elements that have cut
   const long long maxRecords = memoryBudget / kRecordBytes;
   for (int k = 0; k < cuts && !b.broken; k++) {
     const auto [distance, i] = order[k];

@@ -282,6 +282,26 @@ void ConjugateZ(Matrix& m) {
   }
 }
 
+// Puts items[order[i]] at i, following each cycle of the permutation, so
+// that a list of millions is not copied whole.
+template <typename Item>
+void PermuteInPlace(std::vector<Item>& items, std::vector<int> order) {
+  for (std::size_t i = 0; i < order.size(); i++) {
+    if (order[i] < 0) continue;  // placed with an earlier cycle
+    const Item first = items[i];
+    for (std::size_t j = i;;) {
+      const int k = order[j];
+      order[j] = -1;
+      if (static_cast<std::size_t>(k) == i) {
+        items[j] = first;
+        break;
+      }
+      items[j] = items[k];
+      j = static_cast<std::size_t>(k);
+    }
+  }
+}
+
 // The Direct3D edition's order: nearest the origin first, by keys of the
 // single-precision elements; the exact elements follow the same order.
 void SortNearestFirst(SpaceData& space) {
@@ -305,14 +325,8 @@ void SortNearestFirst(SpaceData& space) {
                        [&](int a, int b) { return elements[a][3][3] < elements[b][3][3]; });
       break;
   }
-  std::vector<Matrix44> sorted(order.size());
-  std::vector<Matrix44d> sortedExact(order.size());
-  for (std::size_t i = 0; i < order.size(); i++) {
-    sorted[i] = space.elements[order[i]];
-    sortedExact[i] = space.exactElements[order[i]];
-  }
-  space.elements.swap(sorted);
-  space.exactElements.swap(sortedExact);
+  PermuteInPlace(space.elements, order);
+  PermuteInPlace(space.exactElements, std::move(order));
 }
 
 // The parities follow the elements' final order.

@@ -165,6 +165,21 @@ TEST_F(ReaderTest, ShippedSamplesReadWrittenToFewerDigits) {
   ExpectNoBox();
 }
 
+// The geometry is the file's own numbers' to tell: a rotation whose corner
+// entry single precision rounds to 1 is spherical, in either reader and
+// either edition.
+TEST_F(ReaderTest, TheGeometryComesFromTheExactEntries) {
+  const std::string data = ORVEX_SOURCE_DIR "/tests/space_readers/data/lens_200000_1";
+  for (const ReaderEdition& edition : {kOpenGLReaders, kDirect3DReaders}) {
+    for (const auto& space : {ReadGeneratorFile((data + ".gen").c_str(), edition),
+                              ReadMatrixFile((data + ".mat").c_str(), edition)}) {
+      ASSERT_TRUE(space.has_value());
+      EXPECT_EQ(space->geometry, Spherical);
+    }
+  }
+  ExpectNoBox();
+}
+
 // Two Dehn fillings whose elements lie far enough out that products in
 // single precision drift apart: in double precision they come to their
 // true counts, and their exact elements written as a matrix file (every
