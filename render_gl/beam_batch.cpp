@@ -25,6 +25,16 @@ void BeamBatch::Prepare(const DirichletDomain* domain, unsigned long tilesSerial
     for (int i = 0; i < 4; i++) corners_.insert(corners_.end(), edge->corner[i], edge->corner[i] + 3);
   const std::size_t perTile = corners_.size() / 3 * 4 * sizeof(float);
   keptTiles_ = perTile ? kKeptBytes / perTile : 0;
+  ownTexCoords_.clear();
+  ownIndices_.clear();
+  if (OnePerTile()) {
+    keptTiles_ = 0;
+    for (unsigned int c = 0; c < corners_.size() / 3; c += 4) {
+      for (int i = 0; i < 4; i++)
+        ownTexCoords_.insert(ownTexCoords_.end(), theBeamTexCoords[i], theBeamTexCoords[i] + 2);
+      ownIndices_.insert(ownIndices_.end(), {c, c + 1, c + 2, c, c + 2, c + 3});
+    }
+  }
 }
 
 const float* BeamBatch::WorldBeams(int tile, int place) {
@@ -65,6 +75,10 @@ void BeamBatch::Begin(bool fogColours, unsigned int texture) {
 
 void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b) {
   if (corners_.empty()) return;
+  if (OnePerTile()) {
+    ownTiles_[cullFace == GL_BACK ? 0 : 1].push_back({tile, b});
+    return;
+  }
   VertexQueue& queue = queues_[cullFace == GL_BACK ? 0 : 1];
   const std::size_t corners = corners_.size() / 3;
   if (queue.Vertices() + corners > kBatchVertices) queue.Draw(fog_, texture_);
@@ -78,7 +92,32 @@ void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b) {
 }
 
 void BeamBatch::End() {
-  for (VertexQueue& queue : queues_) queue.Draw(fog_, texture_);
+  for (int face = 0; face < 2; face++) {
+    queues_[face].Draw(fog_, texture_);
+    DrawOnePerTile(face);
+  }
+}
+
+void BeamBatch::DrawOnePerTile(int face) {
+  std::vector<OwnTile>& tiles = ownTiles_[face];
+  if (tiles.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glCullFace(queues_[face].cullFace);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, corners_.data());
+  glTexCoordPointer(2, GL_FLOAT, 0, ownTexCoords_.data());
+  glColor3f(1, 1, 1);
+  for (const OwnTile& own : tiles) {
+    if (fog_) glColor3f(own.b, own.b, own.b);
+    glPushMatrix();
+    glMultMatrixf(theMatrices[own.tile].data());
+    glDrawElements(GL_TRIANGLES, GLsizei(ownIndices_.size()), GL_UNSIGNED_INT, ownIndices_.data());
+    glPopMatrix();
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  tiles.clear();
 }
 
 void VertexQueue::Draw(bool fogColours, unsigned int texture) {

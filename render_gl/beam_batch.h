@@ -3,7 +3,10 @@
 // taken into world coordinates once, for the tiles a frame reaches, and
 // kept until the domain or the tiles change; a frame copies those of the
 // visible tiles into one array per cull face and draws each with one call
-// (more only past kBatchVertices).  Owns nothing program-wide.
+// (more only past kBatchVertices).  A domain with many beams gains nothing
+// from that and would copy them all every frame: each visible tile then
+// draws the domain's own beams through its matrix, one call a tile.  Owns
+// nothing program-wide.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +38,12 @@ class BeamBatch {
   // Tiles whose world-coordinate beams are kept at most (about 70 MB for
   // the 12 beams of a cube); farther ones are transformed when drawn.
   static constexpr std::size_t kKeptBytes = std::size_t(72) << 20;
+  // Beam corners of a tile above which each tile draws its own.
+  static constexpr std::size_t kBatchedCorners = 1024;
+
+  // batchedCorners: the beam corners of a tile above which each tile draws
+  // its own.
+  explicit BeamBatch(std::size_t batchedCorners = kBatchedCorners) : batchedCorners_(batchedCorners) {}
 
   // Forgets what was kept unless it was made for this domain and tiles
   // (tilesSerial changes whenever the tiles do).
@@ -49,7 +58,10 @@ class BeamBatch {
 
  private:
   const float* WorldBeams(int tile, int place);
+  bool OnePerTile() const { return corners_.size() / 3 > batchedCorners_; }
+  void DrawOnePerTile(int face);
 
+  std::size_t batchedCorners_;
   const DirichletDomain* domain_ = nullptr;
   unsigned long domainSerial_ = 0, tilesSerial_ = 0;
   std::vector<float> corners_;  // the domain's beam corners, x, y, z per corner
@@ -57,6 +69,15 @@ class BeamBatch {
   std::vector<float> kept_;     // per kept place: 4 floats per corner
   std::vector<bool> keptReady_;
   std::vector<float> scratch_;
+  // One call a tile: the corners' texture coordinates and triangles, and
+  // each cull face's tiles with their brightness.
+  std::vector<float> ownTexCoords_;
+  std::vector<unsigned int> ownIndices_;
+  struct OwnTile {
+    int tile;
+    float b;
+  };
+  std::vector<OwnTile> ownTiles_[2];
   bool fog_ = false;
   unsigned int texture_ = 0;
   VertexQueue queues_[2];

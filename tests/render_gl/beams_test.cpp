@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "render_gl/beam_batch.h"
 #include "render_gl/beams.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/textures.h"
@@ -103,6 +105,41 @@ TEST_F(BeamsTest, NoBeamsWithTheFlagClearOrWithoutAPolyhedron) {
 
   theDirichletDomain.reset();
   EXPECT_TRUE(testing::Feedback([] { DrawTiles(0, 0); }).empty());
+}
+
+// A domain of many beams has each tile draw the domain's own beams through
+// its matrix: the same triangles in the same order as the batch, which
+// takes them into world coordinates itself.
+TEST_F(BeamsTest, EachTileOnItsOwnDrawsWhatTheBatchDraws) {
+  const std::vector<Matrix44> tiles{IdentityMatrix(), Tile(0, 2), Tile(1, -4), Tile(2, 6)};
+  SetTiles(tiles, {0, 0, 0, 0});
+  // Everything within 10 units in view, as DrawTiles would project it.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glScalef(0.1f, 0.1f, 0.1f);
+  glMatrixMode(GL_MODELVIEW);
+  auto draw = [](BeamBatch& batch) {
+    return testing::Feedback([&batch] {
+      batch.Prepare(theDirichletDomain.get(), 1);
+      batch.Begin(true, kBeamTexture);
+      for (int t = 0; t < 4; t++) batch.Add(t, t, t % 2 ? GL_FRONT : GL_BACK, 0.25f * float(t + 1));
+      batch.End();
+    });
+  };
+  BeamBatch batched(std::numeric_limits<std::size_t>::max()), onePerTile(0);
+  const auto expected = draw(batched), got = draw(onePerTile);
+  ASSERT_EQ(testing::TriangleCount(expected), 2 * int(tiles.size() * edges_.size()));
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t n = 0; n < got.size(); n++) {
+    ASSERT_EQ(got[n].size(), expected[n].size()) << "polygon " << n;
+    for (std::size_t v = 0; v < got[n].size(); v++) {
+      EXPECT_NEAR(got[n][v].x, expected[n][v].x, 1e-3) << "polygon " << n;
+      EXPECT_NEAR(got[n][v].y, expected[n][v].y, 1e-3) << "polygon " << n;
+      EXPECT_NEAR(got[n][v].z, expected[n][v].z, 1e-6) << "polygon " << n;
+      EXPECT_EQ(got[n][v].s, expected[n][v].s) << "polygon " << n;
+      EXPECT_EQ(got[n][v].t, expected[n][v].t) << "polygon " << n;
+    }
+  }
 }
 
 }  // namespace
