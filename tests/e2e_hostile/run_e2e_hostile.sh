@@ -50,7 +50,7 @@ program_pid=$!
 pids+=($program_pid)
 see_and_dismiss "Dirichlet Domain Too Big" 30 command_line_domain_uaf_min
 wait_for 10 window_named domain_uaf_min || { fail "no window titled domain_uaf_min"; finish "$out/program.log"; }
-wid=$(xdotool search --name "^domain_uaf_min$" | head -1)
+wid=$(xdotool search --onlyvisible --name "^domain_uaf_min$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 gl_w=$WIDTH gl_x=$X gl_y=$((Y + HEIGHT - WIDTH))
 region="${gl_w}x${gl_w}+${gl_x}+${gl_y}"

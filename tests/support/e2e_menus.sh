@@ -48,10 +48,18 @@ popup_open() { popup_window >/dev/null; }
 no_popup() { ! popup_open; }
 # A menu item through the access keys, as a person uses them: Alt and the
 # popup's letter, then the item's letter once the popup shows.
+# The program's window is made active first: Qt takes Alt shortcuts only
+# in the active window.
 menu() {
   wait_for 5 no_popup
+  keep_window_manager
+  if [ -n "${wid:-}" ]; then xdotool windowactivate --sync "$wid" >/dev/null 2>&1; fi
   xdotool key --clearmodifiers "alt+$1"
-  wait_for 5 popup_open || { fail "Alt+$1 opened no menu"; return 1; }
+  if ! wait_for 5 popup_open; then
+    shot "menu_alt_$1_failed"
+    fail "Alt+$1 opened no menu (active window: $(xdotool getactivewindow getwindowname 2>&1))"
+    return 1
+  fi
   xdotool key "$2"
   wait_for 5 no_popup
 }

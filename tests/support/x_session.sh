@@ -81,8 +81,35 @@ start_x_session() {
   wait_for 10 test -s "$number_file" || { echo "FAIL: Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
   export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
   wait_for 10 xdpyinfo || { echo "FAIL: Xvfb did not answer on $DISPLAY"; exit 1; }
-  openbox >"$out/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" ||
-    { echo "FAIL: openbox did not start"; exit 1; }
+  start_window_manager || { echo "FAIL: openbox did not start"; cat "$out/openbox.log"; exit 1; }
+}
+
+# openbox on $DISPLAY, as `wm_pid`: it manages the windows once it has
+# named itself on the root window and is still running a moment later.  On
+# a busy machine it can fail to open a display that has just answered, and
+# without it no window is ever active (and Qt then takes no Alt shortcut):
+# tried three times.
+wm_pid=
+wm_running() {
+  [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null &&
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+start_window_manager() {
+  local attempt
+  for attempt in 1 2 3; do
+    openbox >>"$out/openbox.log" 2>&1 &
+    wm_pid=$!
+    pids+=($wm_pid)
+    if wait_for 10 wm_running && sleep 0.3 && wm_running; then return 0; fi
+    echo "openbox attempt $attempt failed" >>"$out/openbox.log"
+    kill "$wm_pid" 2>/dev/null
+  done
+  return 1
+}
+# Starts openbox again when it has gone (its log says so); the windows it
+# manages are then managed again.
+keep_window_manager() {
+  wm_running && return 0
+  echo "note: openbox had gone; started again" | tee -a "$out/openbox.log"
+  start_window_manager
 }
