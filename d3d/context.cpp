@@ -125,6 +125,21 @@ class Context final : public detail::Counted<ID3DXContext> {
     }
     return platform::SwapBuffers(core_->dc) ? D3D_OK : DDERR_GENERIC;
   }
+  HRESULT ReadBackBuffer(std::vector<std::uint8_t>& rgb, DWORD& width, DWORD& height) override {
+    if (core_->lost) return DDERR_SURFACELOST;
+    device_->Flush();
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++) {
+    }
+    width = DWORD(core_->width);
+    height = DWORD(core_->height);
+    rgb.assign(std::size_t(width) * height * 3, 0);
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    glReadBuffer(GLenum(buffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return glGetError() == GL_NO_ERROR ? D3D_OK : DDERR_GENERIC;
+  }
 
  private:
   ~Context() override {

@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "geometry/matrix.h"
 #include "platform/platform.h"
@@ -260,6 +261,10 @@ class ID3DXContext : public IUnknown {
   // D3DXCreateContextOnCurrentGL nothing is swapped: the picture stays in
   // the current draw buffer.
   virtual HRESULT UpdateFrame(DWORD flags) = 0;
+  // Reads the back buffer as drawn so far (before UpdateFrame shows it):
+  // width * height pixels of red, green and blue bytes, the bottom row
+  // first.
+  virtual HRESULT ReadBackBuffer(std::vector<std::uint8_t>& rgb, DWORD& width, DWORD& height) = 0;
 };
 
 // ---- D3DX ----------------------------------------------------------------------

@@ -119,6 +119,10 @@ std::optional<std::string> Backend::ShowOpenFileDialog(const OpenFileName&, std:
                                                        std::string_view) {
   return std::nullopt;
 }
+std::optional<std::string> Backend::ShowSaveFileDialog(const OpenFileName&, std::string_view,
+                                                       std::string_view) {
+  return std::nullopt;
+}
 std::optional<ColorRef> Backend::ShowColorDialog(WindowHandle, ColorRef, std::array<ColorRef, 16>&) {
   return std::nullopt;
 }
@@ -443,7 +447,9 @@ bool SetDlgItemText(WindowHandle dialog, int id, std::string_view text) {
 
 // ---- Common dialogs ------------------------------------------------------------------
 
-bool GetOpenFileName(OpenFileName& request) {
+namespace {
+
+bool RunFileDialog(OpenFileName& request, bool save) {
   if (!request.path && (!request.file || request.fileSize == 0)) return false;
   const std::string initial =
       request.path ? *request.path : std::string(request.file, ::strnlen(request.file, request.fileSize));
@@ -454,7 +460,8 @@ bool GetOpenFileName(OpenFileName& request) {
   std::optional<std::string> choice;
   {
     ModalScope modal;
-    choice = theBackend->ShowOpenFileDialog(request, initial, folder);
+    choice = save ? theBackend->ShowSaveFileDialog(request, initial, folder)
+                  : theBackend->ShowOpenFileDialog(request, initial, folder);
   }
   if (!choice || choice->empty()) return false;
   std::string path = *choice;
@@ -476,6 +483,11 @@ bool GetOpenFileName(OpenFileName& request) {
   }
   return true;
 }
+
+}  // namespace
+
+bool GetOpenFileName(OpenFileName& request) { return RunFileDialog(request, false); }
+bool GetSaveFileName(OpenFileName& request) { return RunFileDialog(request, true); }
 
 ProgressDialog::ProgressDialog(WindowHandle owner, std::string_view caption, std::string_view text)
     : backend_(theBackend) {

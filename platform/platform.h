@@ -304,6 +304,11 @@ class Backend {
   virtual std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request,
                                                         std::string_view initialName,
                                                         std::string_view initialFolder);
+  // The file-save dialog, in the same way: initialName proposed in
+  // initialFolder; the user confirms replacing a file that exists.
+  virtual std::optional<std::string> ShowSaveFileDialog(const OpenFileName& request,
+                                                        std::string_view initialName,
+                                                        std::string_view initialFolder);
   virtual std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                                   std::array<ColorRef, 16>& customColors);
   // The progress dialog: shown (false when it cannot be), its text
@@ -425,6 +430,10 @@ bool SetDlgItemText(WindowHandle dialog, int id, std::string_view text);
 // A path that does not fit leaves the buffer alone and gives false.  Without
 // kOfnNoChangeDir the working directory becomes the chosen file's folder.
 bool GetOpenFileName(OpenFileName& request);
+// The file-save dialog, with the same request and in the same way: the
+// buffer's name is proposed, the default extension is added to a name typed
+// without one.  The console backend has none: it gives false.
+bool GetSaveFileName(OpenFileName& request);
 // The colour dialog.  True when the user confirmed; result then holds the
 // colour.  With kCcRgbInit the dialog starts at result.
 bool ChooseColor(ChooseColorRequest& request);

@@ -233,6 +233,18 @@ std::optional<std::string> RecordingBackend::ShowOpenFileDialog(const OpenFileNa
   return answer;
 }
 
+std::optional<std::string> RecordingBackend::ShowSaveFileDialog(const OpenFileName& request,
+                                                                std::string_view initialName,
+                                                                std::string_view initialFolder) {
+  openFileDialogs.push_back({request.owner, request.filters, request.filterIndex, std::string(initialName),
+                             std::string(initialFolder), request.fileSize, request.defaultExtension,
+                             request.flags, request.path != nullptr, true});
+  if (saveFileAnswers.empty()) return std::nullopt;
+  auto answer = saveFileAnswers.front();
+  saveFileAnswers.pop_front();
+  return answer;
+}
+
 std::optional<ColorRef> RecordingBackend::ShowColorDialog(WindowHandle owner, ColorRef initial,
                                                           std::array<ColorRef, 16>& customColors) {
   colorDialogs.push_back({owner, initial, customColors});

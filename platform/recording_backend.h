@@ -51,6 +51,7 @@ struct RecordedOpenFile {
   std::string defaultExtension;
   unsigned flags = 0;
   bool anyLength = false;  // the caller's string, not a buffer of fileSize
+  bool save = false;       // the file-save dialog
 };
 
 struct RecordedProgressDialog {
@@ -111,6 +112,8 @@ class RecordingBackend : public Backend {
 
   bool RunDialog(DialogObject& dialog) override;
   std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request, std::string_view initialName,
+                                                std::string_view initialFolder) override;
+  std::optional<std::string> ShowSaveFileDialog(const OpenFileName& request, std::string_view initialName,
                                                 std::string_view initialFolder) override;
   std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                           std::array<ColorRef, 16>& customColors) override;
@@ -202,6 +205,7 @@ class RecordingBackend : public Backend {
   // failed (DialogBox gives -1), so a test never hangs.
   std::deque<std::function<void(ScriptedDialog&)>> dialogScripts;
   std::deque<std::optional<std::string>> openFileAnswers;  // nullopt or none left: cancel
+  std::deque<std::optional<std::string>> saveFileAnswers;  // the same for the save dialog
   std::deque<ColorAnswer> colorAnswers;                    // none left: cancel
   // Called at every PeekMessage with the number of the pump (from 1): lets
   // a test post messages or quit after so many frames.

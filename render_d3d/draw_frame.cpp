@@ -82,11 +82,19 @@ std::string FrameRateReadout(std::uint32_t interval) {
   return text;
 }
 
-void DrawFrame() {
-  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
+namespace {
+
+// The frame shown in the window, or a picture of it: the same frame without
+// the hint and the read-out, read back instead of shown, and leaving the
+// read-out's clock alone.
+enum class FrameUse { Shown, Picture };
+
+Picture DrawFrameFor(FrameUse use) {
+  Picture picture;
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return picture;
 
   std::uint32_t interval = 0;
-  if (theFrameRateFlag) {
+  if (theFrameRateFlag && use == FrameUse::Shown) {
     const std::uint32_t now = platform::GetTickCount();
     interval = now - theLastDrawTime;
     theLastDrawTime = now;
@@ -125,11 +133,18 @@ void DrawFrame() {
     device->Release();
     device = nullptr;
 
-    if (theNumMatrices == 0)
-      CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintColourRGB, kInstructionsHint));
-    if (theFrameRateFlag)
-      CheckResult(theContext->DrawDebugText(0, 0.05f, kReadoutColor, FrameRateReadout(interval).c_str()));
-    CheckResult(theContext->UpdateFrame(0));
+    if (use == FrameUse::Picture) {
+      std::vector<std::uint8_t> rows;
+      DWORD width = 0, height = 0;
+      CheckResult(theContext->ReadBackBuffer(rows, width, height));
+      picture = PictureFromBottomUpRows(int(width), int(height), 3, rows.data());
+    } else {
+      if (theNumMatrices == 0)
+        CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintColourRGB, kInstructionsHint));
+      if (theFrameRateFlag)
+        CheckResult(theContext->DrawDebugText(0, 0.05f, kReadoutColor, FrameRateReadout(interval).c_str()));
+      CheckResult(theContext->UpdateFrame(0));
+    }
   } catch (CException* e) {
     delete e;
     if (device) {
@@ -145,7 +160,14 @@ void DrawFrame() {
     }
   }
   theDrawingFailures.EndFrame();
+  return picture;
 }
+
+}  // namespace
+
+void DrawFrame() { DrawFrameFor(FrameUse::Shown); }
+
+Picture DrawPicture() { return DrawFrameFor(FrameUse::Picture); }
 
 void DrawSpaceshipBackdrop(IDirect3DDevice7* device) {
   const Matrix44 identity = IdentityMatrix();

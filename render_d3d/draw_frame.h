@@ -16,6 +16,7 @@
 #include <string>
 
 #include "d3d/d3d.h"
+#include "files/png_file.h"
 #include "geometry/matrix.h"
 
 namespace orvex::render_d3d {
@@ -31,6 +32,11 @@ extern const d3d::D3DLVERTEX theBackdropQuads[2][4];
 
 // Draws and shows one frame; nothing without a window or while minimized.
 void DrawFrame();
+// The same frame without the hint and the read-out, read back from the back
+// buffer instead of shown (RGB); empty without a window, while minimized or
+// when a device call failed (the device is then rebuilt as after any
+// failing frame).
+Picture DrawPicture();
 void DrawSpaceshipBackdrop(d3d::IDirect3DDevice7* device);
 // Eye 0 (single view), 1 (left) or 2 (right): every tile in pass 0, or in
 // passes 1 and 2 for the back hemisphere of a spherical space.

@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "files/png_file.h"
 #include "geometry/matrix.h"
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -41,9 +43,11 @@ std::vector<VisibleTile> theVisible;
 
 }  // namespace
 
-void DrawFrame() {
-  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
+namespace {
 
+// The picture of the space, without anything drawn over it, in the back
+// buffer.
+void DrawScene() {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
@@ -75,10 +79,32 @@ void DrawFrame() {
   } else {
     DrawEye(0);
   }
-  if (theNumMatrices == 0) DrawInstructionsHint();
+}
 
+}  // namespace
+
+void DrawFrame() {
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
+  DrawScene();
+  if (theNumMatrices == 0) DrawInstructionsHint();
   glFlush();
   platform::SwapBuffers(platform::theDeviceContext);
+}
+
+Picture DrawPicture() {
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return {};
+  DrawScene();
+  glFinish();
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] <= 0 || viewport[3] <= 0) return {};
+  GLint buffer = GL_BACK;
+  glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+  glReadBuffer(GLenum(buffer));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> rows(std::size_t(viewport[2]) * viewport[3] * 3);
+  glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  return PictureFromBottomUpRows(viewport[2], viewport[3], 3, rows.data());
 }
 
 void DrawSpaceshipBackdrop() {

@@ -4,8 +4,11 @@
 // platform::theDeviceContext.  A pass takes the tiles nearest first and
 // ends where fog hides every later one; it draws every visible Earth, then
 // every visible beam in a few calls from world-coordinate arrays kept
-// between frames.
+// between frames.  A picture is the same frame without the hint, read back
+// instead of shown.
 #pragma once
+
+#include "files/png_file.h"
 
 namespace orvex {
 
@@ -13,6 +16,10 @@ namespace orvex {
 // swapped without one); does nothing without a window or while it is
 // minimized.  Needs the GL context current.
 void DrawFrame();
+// Draws the frame as DrawFrame does but without the Instructions hint, and
+// reads it back from the back buffer instead of swapping: the viewport's
+// pixels, RGB.  Empty without a window or while it is minimized.
+Picture DrawPicture();
 // Paints the whole viewport with the spaceship texture.
 void DrawSpaceshipBackdrop();
 // Eye 0 (single view), 1 (left) or 2 (right): every tile in pass 0, or in

@@ -6,6 +6,7 @@
 
 #include "files/data_files.h"
 #include "shell/resources.h"
+#include "shell/save_picture.h"
 #include "shell/shell.h"
 #include "shell/space_load.h"
 #include "space/space.h"
@@ -72,6 +73,9 @@ void HandleCompleteCommand(unsigned command, WindowHandle window) {
   switch (command) {
     case kCommandOpen:
       OpenSpaceFile();
+      break;
+    case kCommandSavePicture:
+      SavePicture(window);
       break;
     case kCommandEarth:
       Toggle(theEarthFlag);

@@ -27,7 +27,7 @@ void DisconnectViewerFromSpace();
 // Every popup that opens shows the option flags' state on its items; the
 // items of other popups are left alone.
 void SetCompleteCheckMarks(platform::MenuHandle popup);
-// Open..., the toggles, Perspective... and Frame Rate (whose read-out,
+// Open..., Save Picture..., the toggles, Perspective... and Frame Rate (whose read-out,
 // where it takes the title, gives it back to the space's name, or to the
 // edition's title before any space); any other command (Fog Color... in
 // the OpenGL edition) does nothing.

@@ -73,7 +73,8 @@ const Edition& CompleteD3DEdition() {
                                CompleteWindow("Orvex (Direct3D)", D3DMenu),
                                CompleteCommands(Command),
                                {CreateScene, DeleteScene},
-                               {InitGraphics, render_d3d::ShutDownGraphics, Resize, render_d3d::DrawFrame}};
+                               {InitGraphics, render_d3d::ShutDownGraphics, Resize, render_d3d::DrawFrame,
+                                render_d3d::DrawPicture}};
   return edition;
 }
 

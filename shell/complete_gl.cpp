@@ -67,7 +67,7 @@ const Edition& CompleteGLEdition() {
                                CompleteWindow("Orvex (OpenGL)", OrvexMenu),
                                CompleteCommands(),
                                {CreateScene, DeleteScene},
-                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame}};
+                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame, DrawPicture}};
   return edition;
 }
 

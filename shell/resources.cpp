@@ -12,7 +12,7 @@ using namespace platform;
 
 MenuTemplate MakeCompleteMenu(bool fogColorItem) {
   MenuTemplate menu{"OrvexMenu",
-                    {{"&File", {{"&Open...", kCommandOpen}, {"E&xit", kCommandExit}}},
+                    {{"&File", {{"&Open...", kCommandOpen}, {"Save &Picture...", kCommandSavePicture}, {"E&xit", kCommandExit}}},
                      {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
                      {"&Options",
                       {{"&Fog", kCommandFog},

@@ -26,6 +26,7 @@ enum MenuCommand : unsigned {
   kCommandFrameRate,
   kCommandInstructions,
   kCommandAbout,
+  kCommandSavePicture,  // after Open... in the menu; numbered last
 };
 
 // Edit fields of the viewing-distances dialog.

@@ -27,7 +27,9 @@
 //   * graphics: init and shutDown (the GL editions call
 //     platform::InitMainWindowGL / ReleaseMainWindowGL first; the Direct3D
 //     ones make their device and call platform::ReinitGraphics from their
-//     RecoverDevice), resize (projections, viewport or context size), draw.
+//     RecoverDevice), resize (projections, viewport or context size), draw,
+//     and (complete editions) picture, the frame read back for File > Save
+//     Picture... (shell/save_picture.h).
 // The window and commands parts are shared by edition family:
 // CompleteWindow and CompleteCommands (shell/complete.h), SimpleWindow and
 // SimpleCommands (simple/shell.h); an edition adds its core, its scene and
@@ -39,6 +41,7 @@
 
 #include <cstdint>
 
+#include "files/png_file.h"
 #include "geometry/edition.h"
 #include "platform/program.h"
 #include "platform/resources.h"
@@ -81,6 +84,10 @@ struct GraphicsHandlers {
   void (*shutDown)();
   void (*resize)(int width, int height);
   void (*draw)();
+  // The frame as draw makes it, without what is drawn over it (the hint,
+  // a read-out), read back instead of shown; empty when none could be
+  // made.  Null in the editions that save no pictures.
+  Picture (*picture)() = nullptr;
 };
 
 // An edition: every handler but commands.openStartFile must be given.

@@ -363,9 +363,17 @@ class QtBackend : public Backend {
 
   std::optional<std::string> ShowOpenFileDialog(const OpenFileName& request, std::string_view initialName,
                                                 std::string_view initialFolder) override {
+    return ShowFileDialog(request, initialName, initialFolder, QFileDialog::AcceptOpen);
+  }
+  std::optional<std::string> ShowSaveFileDialog(const OpenFileName& request, std::string_view initialName,
+                                                std::string_view initialFolder) override {
+    return ShowFileDialog(request, initialName, initialFolder, QFileDialog::AcceptSave);
+  }
+  std::optional<std::string> ShowFileDialog(const OpenFileName& request, std::string_view initialName,
+                                            std::string_view initialFolder, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(MainOf(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist, as without "must exist"
     QStringList filters;
     for (const auto& filter : request.filters) {

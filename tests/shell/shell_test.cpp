@@ -291,7 +291,7 @@ TEST_F(ShellTest, MenuHasTheEditionsItemsInOrder) {
                         std::to_string(popup->items[i].id));
     }
   }});
-  EXPECT_THAT(lines, ElementsAre("&File", "  &Open... 40001", "  E&xit 40002", "&View", "  &Earth 40003",
+  EXPECT_THAT(lines, ElementsAre("&File", "  &Open... 40001", "  Save &Picture... 40013", "  E&xit 40002", "&View", "  &Earth 40003",
                                  "  &Beams 40004", "&Options", "  &Fog 40005", "  &Stereo 40007",
                                  "  &Perspective... 40008", "  &Back Hemisphere 40009", "  Frame &Rate 40010",
                                  "&Help", "  &Instructions... 40011", "  &About... 40012"));
@@ -318,7 +318,7 @@ TEST_F(ShellTest, EachToggleCommandFlipsItsFlag) {
       EXPECT_EQ(*t.flag, t.initial) << t.command;
     }
     // Fog Color... is the Direct3D edition's; it and unknown ids do nothing.
-    for (unsigned command : {unsigned{kCommandFogColor}, 40013u, 0u})
+    for (unsigned command : {unsigned{kCommandFogColor}, 40014u, 0u})
       HandleMenuCommand(command, theMainWindow);
   }});
   EXPECT_TRUE(backend_->dialogs.empty());
