@@ -4,11 +4,11 @@
 #include "files/png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace orvex {
@@ -30,17 +30,6 @@ Picture Sample(int width, int height, int channels) {
   return picture;
 }
 
-Picture ReadBack(const std::string& path, int channels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  Picture picture{int(image.width), int(image.height), channels, {}};
-  picture.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return {};
-  return picture;
-}
-
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -59,7 +48,7 @@ TEST_P(PngRoundTrip, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {
   const std::string path = (folder.Path() / "picture.png").string();
   const Picture picture = Sample(width, height, channels);
   ASSERT_EQ(WritePngFile(path, picture), "");
-  EXPECT_EQ(ReadBack(path, channels), picture);
+  EXPECT_EQ(testing::ReadPng(path, channels), picture);
   EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"picture.png"});  // no temporary left
   std::ifstream file(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
@@ -80,7 +69,7 @@ TEST(PngFile, ReplacesAnOlderFileWhole) {
   const std::string path = folder.Write("old.png", std::string(100000, 'x'));
   const Picture picture = Sample(8, 8, 3);
   ASSERT_EQ(WritePngFile(path, picture), "");
-  EXPECT_EQ(ReadBack(path, 3), picture);
+  EXPECT_EQ(testing::ReadPng(path, 3), picture);
 }
 
 TEST(PngFile, AFailingWriteSaysWhyAndLeavesNoFile) {
