@@ -1,0 +1,24 @@
+// orvex-render's editions: the two complete ones.
+#include "render_d3d/device.h"
+#include "shell/complete_d3d.h"
+#include "shell/complete_gl.h"
+#include "shell/space_load.h"
+#include "tools/render/render.h"
+
+namespace orvex {
+
+const Edition& EditionToRender(RenderEdition edition) {
+  return edition == RenderEdition::CompleteD3D ? CompleteD3DEdition() : CompleteGLEdition();
+}
+
+bool WaitForSpaceLoad() {
+  if (!SpaceLoadRunning()) return false;
+  WaitForSpaceLoadWork();
+  return true;
+}
+
+void ApplyEditionOptions(const RenderRequest& request) {
+  if (request.fogColor) render_d3d::theFogColor = 0xFF000000u | *request.fogColor;
+}
+
+}  // namespace orvex

@@ -1,0 +1,27 @@
+// orvex-render-simple-gl's and orvex-render-simple-d3d's edition: the
+// simple one of ORVEX_RENDER_SIMPLE_D3D's choice.
+#include "simple/scenery.h"
+#include "tools/render/render.h"
+#if ORVEX_RENDER_SIMPLE_D3D
+#include "simple/d3d/simple_d3d.h"
+#else
+#include "simple/gl/simple_gl.h"
+#endif
+
+namespace orvex {
+
+const Edition& EditionToRender(RenderEdition) {
+#if ORVEX_RENDER_SIMPLE_D3D
+  return SimpleD3DEdition();
+#else
+  return SimpleGLEdition();
+#endif
+}
+
+bool WaitForSpaceLoad() { return false; }
+
+void ApplyEditionOptions(const RenderRequest& request) {
+  if (request.simpleSpace) SelectSpace(*request.simpleSpace);
+}
+
+}  // namespace orvex
