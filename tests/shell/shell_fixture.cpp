@@ -46,7 +46,7 @@ void WriteTexture(const std::filesystem::path& path, int depth, std::uint8_t r, 
 
 }  // namespace
 
-ShellTest::ShellTest() : gl_(64, 64) {}
+ShellTest::ShellTest(int width, int height) : gl_(width, height) {}
 
 void ShellTest::SetUp() {
   ASSERT_TRUE(gl_.Ok()) << gl_.Error();

@@ -20,7 +20,8 @@ namespace orvex::testing {
 
 class ShellTest : public ::testing::Test {
  protected:
-  ShellTest();
+  // The offscreen buffer is 64 x 64 unless a test asks for another size.
+  explicit ShellTest(int width = 64, int height = 64);
   void SetUp() override;
   void TearDown() override;
 

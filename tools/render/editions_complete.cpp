@@ -3,6 +3,7 @@
 #include "shell/complete_d3d.h"
 #include "shell/complete_gl.h"
 #include "shell/space_load.h"
+#include "space/space.h"
 #include "tools/render/render.h"
 
 namespace orvex {
@@ -16,6 +17,8 @@ bool WaitForSpaceLoad() {
   WaitForSpaceLoadWork();
   return true;
 }
+
+bool SpaceInstalled() { return theNumMatrices > 0; }
 
 void ApplyEditionOptions(const RenderRequest& request) {
   if (request.fogColor) render_d3d::theFogColor = 0xFF000000u | *request.fogColor;

@@ -20,6 +20,8 @@ const Edition& EditionToRender(RenderEdition) {
 
 bool WaitForSpaceLoad() { return false; }
 
+bool SpaceInstalled() { return true; }
+
 void ApplyEditionOptions(const RenderRequest& request) {
   if (request.simpleSpace) SelectSpace(*request.simpleSpace);
 }

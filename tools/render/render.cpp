@@ -196,11 +196,15 @@ Picture RenderPicture(const RenderRequest& request, std::string& error) {
   platform::SetBackend(&backend);
   const Edition& edition = EditionToRender(request.edition);
   Picture picture;
-  int stage = 0;
+  int stage = 0, startUpBoxes = -1;
+  bool installed = false;
   backend.onPump = [&] {
+    // What start-up tells (a texture that cannot be loaded) spoils the picture.
+    if (startUpBoxes < 0) startUpBoxes = backend.boxes;
     if (platform::MessagesPending() || stage > 1) return;
     if (WaitForSpaceLoad()) return;
     if (stage == 0) {
+      installed = SpaceInstalled();
       ApplyOptions(request, backend);  // then one frame runs with them, as in the program
     } else if (edition.graphics.picture) {
       picture = edition.graphics.picture();
@@ -214,9 +218,14 @@ Picture RenderPicture(const RenderRequest& request, std::string& error) {
   };
   RunOrvex(edition, request.spaceFile.empty() ? nullptr : request.spaceFile.c_str());
   platform::SetBackend(previous);
-  if (backend.boxes > 0) {
-    error = request.spaceFile.empty() ? "the program reported a failure"
-                                      : "the program reported a failure with " + request.spaceFile;
+  // A box about the space alone (its domain too big for beams) leaves a
+  // picture worth having; one that kept the space out does not.
+  if (startUpBoxes > 0) {
+    error = "no picture written: the program could not start as it should";
+    return {};
+  }
+  if (!request.spaceFile.empty() && !installed) {
+    error = "no picture written: " + request.spaceFile + " could not be read";
     return {};
   }
   if (picture.pixels.empty()) error = "nothing could be drawn";

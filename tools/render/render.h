@@ -53,10 +53,10 @@ std::optional<int> ParseRenderCommandLine(int argc, const char* const* argv, Ren
 // frame step leaves a placement.
 void PlaceViewer(const Flight& flight);
 
-// Draws the picture the request asks for.  Empty when it could not be
-// drawn; every box the program would have shown (a file that cannot be
-// read, a texture that is missing) is on standard error and counts as a
-// failure.
+// Draws the picture the request asks for.  Every box the program would
+// have shown is on standard error.  Empty (with error telling why) when it
+// could not be drawn, when start-up showed a box (a texture that is
+// missing) or when the space file was not installed.
 Picture RenderPicture(const RenderRequest& request, std::string& error);
 
 // What differs between the tool's programs: orvex-render draws the
@@ -67,6 +67,8 @@ const Edition& EditionToRender(RenderEdition edition);
 // While a file is being loaded: waits for the loader's work and gives true
 // (the next frame installs the space).
 bool WaitForSpaceLoad();
+// Whether a space file has been installed (the simple editions open none).
+bool SpaceInstalled();
 // The options only some editions have: the fog colour, the simple
 // editions' space.
 void ApplyEditionOptions(const RenderRequest& request);
