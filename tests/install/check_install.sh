@@ -60,7 +60,10 @@ check "all $source_count sample spaces ($count installed)" test "$count" -eq "$s
 # ---- Desktop entries and icons ----
 programs=()
 for p in "$prefix"/bin/orvex-*; do
-  [ "$(basename "$p")" = orvex-space-info ] || programs+=("$(basename "$p")")
+  case "$(basename "$p")" in
+    orvex-space-info | orvex-render) ;;  # command-line tools: no desktop entry
+    *) programs+=("$(basename "$p")") ;;
+  esac
 done
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
 is_png_of_size() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] && [ "$(png_size "$1")" = "$2" ]; }
