@@ -50,7 +50,8 @@ class ScopedEnv {
 class SavePictureTest : public testing::ShellTest {
  protected:
   SavePictureTest()
-      : home_(fs::path(folder_.Path()) / "home"),
+      : ShellTest(192, 192),
+        home_(fs::path(folder_.Path()) / "home"),
         homeEnv_("HOME", home_.string()),
         configEnv_("XDG_CONFIG_HOME", (home_ / "config").string()) {
     fs::create_directories(home_ / "config");
@@ -96,16 +97,42 @@ TEST_P(SavePictureInEdition, WritesTheFrameWhereTheDialogSaysWithTheExtensionAdd
   EXPECT_EQ(width, 300);
   EXPECT_EQ(picture.width, width);
   EXPECT_EQ(picture.height, height);
-  // The offscreen buffer holds the bottom-left 64 x 64 of it: the cube's
+  // The offscreen buffer holds the bottom-left 192 x 192 of it: the cube's
   // tiles, not one colour.
   ASSERT_FALSE(picture.pixels.empty());
   std::set<std::array<std::uint8_t, 3>> colours;
-  for (int y = height - 64; y < height; y++)
-    for (int x = 0; x < 64; x++) {
+  for (int y = height - 192; y < height; y++)
+    for (int x = 0; x < 192; x++) {
       const std::uint8_t* p = &picture.pixels[(std::size_t(y) * width + x) * 3];
       colours.insert({p[0], p[1], p[2]});
     }
   EXPECT_GT(colours.size(), 1u);
+}
+
+// Before any space the window shows the hint, and with Frame Rate on the
+// Direct3D edition its read-out, over a frame of one colour: the picture
+// leaves both out.
+TEST_P(SavePictureInEdition, LeavesTheHintAndTheReadOutOut) {
+  const fs::path target = folder_.Path() / "empty.png";
+  backend_->saveFileAnswers = {target.string()};
+  std::set<std::array<std::uint8_t, 4>> shown;
+  Run({[&] {
+         backend_->Resize(platform::theMainWindow, 192, 192);
+         Choose(kCommandFrameRate);
+       },
+       [&] {
+         const std::vector<std::uint8_t> frame = gl_.Pixels();
+         for (std::size_t i = 0; i < frame.size(); i += 4)
+           shown.insert({frame[i], frame[i + 1], frame[i + 2], frame[i + 3]});
+         Choose(kCommandSavePicture);
+       }},
+      nullptr, &GetParam().edition());
+  EXPECT_GT(shown.size(), 1u) << "the window shows something over the frame";
+  const Picture picture = testing::ReadPng(target.string());
+  ASSERT_FALSE(picture.pixels.empty());
+  EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), 0),
+            std::ptrdiff_t(picture.pixels.size()))
+      << "one colour, black";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SavePictureInEdition,
