@@ -40,6 +40,10 @@ struct RoundTrip {
   int width, height, channels;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << (c.channels == 4 ? " RGBA" : " RGB");
+}
+
 class PngRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(PngRoundTrip, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {

@@ -61,6 +61,8 @@ struct FrameCase {
   const char* fogColor;  // RRGGBB or empty
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Arguments(const FrameCase& c) {
   std::ostringstream a;
   a << "--size " << kSide << "x" << kSide << " --edition " << (c.d3d ? "d3d" : "gl") << " --no-earth"
@@ -154,6 +156,8 @@ struct HostileCase {
   int status;
   const char* message;  // a part of what standard error says
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << "orvex-render " << c.arguments; }
 
 class RenderToolHostile : public ::testing::TestWithParam<HostileCase> {};
 

@@ -69,6 +69,8 @@ struct EditionCase {
   const Edition& (*edition)();
 };
 
+void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.name; }
+
 class SavePictureInEdition : public SavePictureTest, public ::testing::WithParamInterface<EditionCase> {};
 
 TEST_P(SavePictureInEdition, WritesTheFrameWhereTheDialogSaysWithTheExtensionAdded) {
