@@ -67,7 +67,8 @@ const Edition& CompleteGLEdition() {
                                CompleteWindow("Orvex (OpenGL)", OrvexMenu),
                                CompleteCommands(),
                                {CreateScene, DeleteScene},
-                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame}};
+                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame},
+                               {ApplyCompleteSettings, CollectCompleteSettings}};
   return edition;
 }
 
