@@ -99,6 +99,11 @@ std::string Backend::GetWindowText(WindowHandle window) {
 }
 Rect Backend::GetClientRect(WindowHandle) { return {}; }
 Rect Backend::GetWindowRect(WindowHandle) { return {}; }
+std::vector<Rect> Backend::GetScreenRects() {
+  const int w = GetSystemMetrics(SystemMetric::ScreenWidth), h = GetSystemMetrics(SystemMetric::ScreenHeight);
+  if (w <= 0 || h <= 0) return {};
+  return {Rect{0, 0, w, h}};
+}
 int Backend::GetSystemMetrics(SystemMetric) { return 0; }
 
 std::string Backend::GetCurrentDirectory() {
@@ -154,6 +159,8 @@ void SetWindowText(WindowHandle window, std::string_view text) { theBackend->Set
 std::string GetWindowText(WindowHandle window) { return theBackend->GetWindowText(window); }
 Rect GetClientRect(WindowHandle window) { return theBackend->GetClientRect(window); }
 Rect GetWindowRect(WindowHandle window) { return theBackend->GetWindowRect(window); }
+Rect GetNormalWindowRect(WindowHandle window) { return theBackend->GetNormalWindowRect(window); }
+std::vector<Rect> GetScreenRects() { return theBackend->GetScreenRects(); }
 int GetSystemMetrics(SystemMetric metric) { return theBackend->GetSystemMetrics(metric); }
 
 Point WindowSizeForClient(int clientWidth, int clientHeight) {

@@ -271,6 +271,13 @@ class Backend {
   // rectangle, frame included, in screen coordinates.
   virtual Rect GetClientRect(WindowHandle window);
   virtual Rect GetWindowRect(WindowHandle window);
+  // The outer rectangle the window has when restored (also while it is
+  // maximized or minimized), in the units CreateWindow takes; by default
+  // the window rectangle.
+  virtual Rect GetNormalWindowRect(WindowHandle window) { return GetWindowRect(window); }
+  // The screens' rectangles in screen coordinates; by default one screen
+  // of the metrics' size at (0, 0), none when they are 0.
+  virtual std::vector<Rect> GetScreenRects();
 
   // The rest has defaults that fail or do nothing, so that the console
   // backend needs none of it.
@@ -353,6 +360,8 @@ void SetWindowText(WindowHandle window, std::string_view text);
 std::string GetWindowText(WindowHandle window);
 Rect GetClientRect(WindowHandle window);
 Rect GetWindowRect(WindowHandle window);
+Rect GetNormalWindowRect(WindowHandle window);
+std::vector<Rect> GetScreenRects();
 int GetSystemMetrics(SystemMetric metric);
 // The outer size of the programs' window, from the system metrics: the
 // sizing frame on each side, the caption and the menu bar around a client

@@ -71,9 +71,10 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
       observe();
       PostQuitMessage(0);
       return 0;
-    case Message::GetMinMaxInfo:  // a client area of at least 192 × 192
+    case Message::GetMinMaxInfo:
       observe();
-      reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize = WindowSizeForClient(192, 192);
+      reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize =
+          WindowSizeForClient(kMinClientSide, kMinClientSide);
       return 0;
     case Message::DisplayChange:
       observe();
@@ -100,6 +101,7 @@ int RunProgram(const ProgramWindow& window, const ProgramHandlers& handlers) {
   if (handlers.initGraphics(GraphicsStart::StartUp)) {
     if (handlers.ready) handlers.ready();
     RunMessageLoop(handlers.frame);
+    if (handlers.ending) handlers.ending();
   }
   handlers.shutDownGraphics();
   if (theMainWindow) DestroyWindow(theMainWindow);

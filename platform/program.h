@@ -24,6 +24,9 @@ extern RenderingContext theRenderingContext;
 // choice) and its client size (kLargestSquare: the largest square that
 // leaves 32 pixels of screen beside and below a window at (16, 16)).
 inline constexpr int kLargestSquare = -1;
+// The smallest client area the user can drag the window to: a square of
+// this side.
+inline constexpr int kMinClientSide = 192;
 struct WindowPlacement {
   int x, y;
   int clientWidth, clientHeight;
@@ -65,10 +68,13 @@ struct ProgramHandlers {
   bool (*message)(WindowHandle window, Message message, WParam wParam, LParam lParam) = nullptr;
   // Shown each message the skeleton handles, before it acts (a log).
   void (*observe)(Message message, WParam wParam, LParam lParam) = nullptr;
+  // Run once the loop has ended on the quit message, while the window and
+  // the graphics are still there (what the program keeps for its next run).
+  void (*ending)() = nullptr;
 };
 
-// The whole run: the window, initGraphics, ready, the main loop, then
-// shutDownGraphics and the window destroyed.  A window that cannot be made
+// The whole run: the window, initGraphics, ready, the main loop, ending,
+// then shutDownGraphics and the window destroyed.  A window that cannot be made
 // leaves theMainWindow null, and initGraphics then fails at its first step.
 // Returns the exit code, always 0.
 int RunProgram(const ProgramWindow& window, const ProgramHandlers& handlers);

@@ -18,6 +18,7 @@ namespace orvex {
 using namespace platform;
 
 std::string theSpaceFilePath;
+std::string theOpenFolder;
 
 namespace {
 
@@ -37,8 +38,9 @@ void OpenSpaceFile() {
   request.filterIndex = 1;
   request.path = &theSpaceFilePath;
   // Until a file has been chosen the buffer holds no path and the dialog
-  // opens where the sample spaces are; afterwards at the last file chosen.
-  request.initialDir = FindSampleSpacesFolder();
+  // opens in the folder of the last run, or where the sample spaces are;
+  // afterwards at the last file chosen.
+  request.initialDir = theOpenFolder.empty() ? FindSampleSpacesFolder() : theOpenFolder;
   request.defaultExtension = "gen";
   request.flags = 0;  // the working directory follows the chosen file
   if (GetOpenFileName(request)) StartSpaceLoad(theSpaceFilePath);
@@ -161,9 +163,28 @@ EditionCommands CompleteCommands(void (*command)(unsigned command, WindowHandle 
           true,         PollSpaceLoad};
 }
 
+void ApplyCompleteSettings(const Settings& settings) {
+  ApplyViewerSettings(settings);
+  std::error_code error;
+  if (settings.openFolder && std::filesystem::is_directory(*settings.openFolder, error))
+    theOpenFolder = *settings.openFolder;
+}
+
+void CollectCompleteSettings(Settings& settings) {
+  CollectViewerSettings(settings);
+  const std::filesystem::path file(theSpaceFilePath);
+  if (file.is_absolute() && file.has_parent_path())
+    settings.openFolder = file.parent_path().string();
+  else if (!theOpenFolder.empty())
+    settings.openFolder = theOpenFolder;
+  else
+    settings.openFolder.reset();
+}
+
 void ResetCompleteState() {
   ResetSpaceLoadState();
   theSpaceFilePath.clear();
+  theOpenFolder.clear();
 }
 
 }  // namespace orvex

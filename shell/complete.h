@@ -2,8 +2,9 @@
 // commands and their check marks, the file-open dialog, the
 // viewing-distances dialog, the start file, and the link between the viewer
 // and the current space (the viewer's reset on a new space and its domain
-// step).  Files open in the background (shell/space_load.h).  Owns
-// theSpaceFilePath.  Nothing of a graphics library here.
+// step), and what both keep between runs.  Files open in the background
+// (shell/space_load.h).  Owns theSpaceFilePath and theOpenFolder.  Nothing
+// of a graphics library here.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ namespace orvex {
 
 // The open dialog's file name, kept between uses; of any length.
 extern std::string theSpaceFilePath;
+// Where the open dialog starts while no file has been chosen: the folder
+// kept from the last run; empty: the sample spaces.
+extern std::string theOpenFolder;
 
 // Hands the space model the viewer's reset (InstallSpace) and the viewer
 // the current domain's KeepInDomain.
@@ -55,8 +59,15 @@ EditionWindow CompleteWindow(const char* title, const platform::MenuTemplate& (*
 EditionCommands CompleteCommands(void (*command)(unsigned command,
                                                  platform::WindowHandle window) = HandleCompleteCommand);
 
-// Back to the state before start-up (for tests): an empty file name and
-// no load.
+// The set-up both complete editions keep (shell/settings.h): the viewing
+// distances, the option flags and the open dialog's folder (applied only
+// when it is an existing folder; collected as the last chosen file's, or
+// the kept one while none has been chosen).
+void ApplyCompleteSettings(const Settings& settings);
+void CollectCompleteSettings(Settings& settings);
+
+// Back to the state before start-up (for tests): an empty file name, no
+// kept folder and no load.
 void ResetCompleteState();
 
 }  // namespace orvex

@@ -1,6 +1,7 @@
 // orvex-complete-d3d's edition: the complete edition's shell data with Fog
 // Color... in the menu, and its Direct3D handlers (the device and textures,
-// the context following the window's size, the frame, the fog colour).
+// the context following the window's size, the frame, the fog colour), and
+// the fog colour and custom colours kept between runs.
 #include "shell/complete_d3d.h"
 
 #include <memory>
@@ -61,6 +62,25 @@ void Command(unsigned command, WindowHandle window) {
   }
 }
 
+// The complete set-up and the fog colour with the colour dialog's custom
+// colours.
+void ApplySettings(const Settings& settings) {
+  ApplyCompleteSettings(settings);
+  // The colour's three channels; the alpha byte stays as it starts.
+  if (settings.fogColor)
+    render_d3d::theFogColor = (render_d3d::theFogColor & 0xFF000000u) |
+                              (render_d3d::D3DColorOfColorRef(*settings.fogColor) & 0x00FFFFFFu);
+  for (std::size_t i = 0; i < kCustomColorCount; i++)
+    if (settings.customColors[i]) render_d3d::theCustomColors[i] = *settings.customColors[i];
+}
+
+void CollectSettings(Settings& settings) {
+  CollectCompleteSettings(settings);
+  settings.fogColor = render_d3d::ColorRefOfD3DColor(render_d3d::theFogColor) & 0x00FFFFFFu;
+  for (std::size_t i = 0; i < kCustomColorCount; i++)
+    settings.customColors[i] = render_d3d::theCustomColors[i] & 0x00FFFFFFu;
+}
+
 const MenuTemplate& D3DMenu() {
   static const MenuTemplate menu = MakeCompleteMenu(true);
   return menu;
@@ -74,7 +94,8 @@ const Edition& CompleteD3DEdition() {
                                CompleteCommands(Command),
                                {CreateScene, DeleteScene},
                                {InitGraphics, render_d3d::ShutDownGraphics, Resize, render_d3d::DrawFrame,
-                                render_d3d::DrawPicture}};
+                                render_d3d::DrawPicture},
+                               {ApplySettings, CollectSettings}};
   return edition;
 }
 

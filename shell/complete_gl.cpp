@@ -67,7 +67,8 @@ const Edition& CompleteGLEdition() {
                                CompleteWindow("Orvex (OpenGL)", OrvexMenu),
                                CompleteCommands(),
                                {CreateScene, DeleteScene},
-                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame, DrawPicture}};
+                               {InitGraphics, ShutDownGraphics, Resize, DrawFrame, DrawPicture},
+                               {ApplyCompleteSettings, CollectCompleteSettings}};
   return edition;
 }
 

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "platform/qt/qt_backend.h"
+#include "shell/settings.h"
 
 namespace orvex {
 
 int OrvexMain(int argc, char** argv, const cli::WindowProgram& program, const Edition& edition) {
   std::optional<std::string> file;
   if (const auto exit = cli::ParseWindowProgramCommandLine(program, argc, argv, file)) return *exit;
+  theSettingsPath = SettingsPathFor(program.name);
   auto backend = platform::MakeQtBackend(argc, argv);
   platform::SetBackend(backend.get());
   const int code = RunOrvex(edition, file ? file->c_str() : nullptr);

@@ -1,5 +1,8 @@
 #include "shell/shell.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "shell/resources.h"
 #include "viewer/frame.h"
 #include "viewer/navigation.h"
@@ -13,6 +16,8 @@ const Edition* theShellEdition = nullptr;
 namespace {
 
 const char* theStartFile = nullptr;
+// What the settings file held at start-up, when this run keeps settings.
+std::optional<Settings> theKeptSettings;
 
 bool InitGraphics(GraphicsStart start) { return theShellEdition->graphics.init(start); }
 void ShutDownGraphics() { theShellEdition->graphics.shutDown(); }
@@ -29,6 +34,18 @@ void Ready() {
     theShellEdition->commands.openStartFile(theStartFile);
 }
 
+// The settings of this run: the kept ones with the current values over
+// them, written over the file.  A failure loses nothing else.
+void SaveSettings() {
+  if (!theKeptSettings) return;
+  Settings settings = *theKeptSettings;
+  CollectWindowSettings(settings);
+  theShellEdition->settings.collect(settings);
+  if (const auto error = WriteSettingsFile(theSettingsPath, FormatSettings(settings)))
+    std::fprintf(stderr, "Orvex: the set-up was not saved to %s: %s\n", theSettingsPath.c_str(),
+                 error->c_str());
+}
+
 }  // namespace
 
 int RunOrvex(const Edition& edition, const char* startFile) {
@@ -38,15 +55,22 @@ int RunOrvex(const Edition& edition, const char* startFile) {
 
   // Without the scene no window is made and nothing is shown.
   if (edition.scene.create()) {
-    static const ProgramHandlers handlers{InitGraphics, ShutDownGraphics,  Resize, Frame,
-                                          Ready,        HandleShellMessage};
+    static const ProgramHandlers handlers{InitGraphics, ShutDownGraphics,   Resize,  Frame,
+                                          Ready,        HandleShellMessage, nullptr, SaveSettings};
     const EditionWindow& w = edition.window;
+    WindowPlacement placement = w.placement;
+    if (edition.settings.apply && edition.settings.collect && !theSettingsPath.empty()) {
+      theKeptSettings = ParseSettings(ReadSettingsFile(theSettingsPath));
+      edition.settings.apply(*theKeptSettings);
+      placement = PlacementFromSettings(*theKeptSettings, placement, GetScreenRects(), kMinClientSide);
+    }
     const ProgramWindow window{kWindowClassName, w.title,   w.classStyle, &w.icon(),
-                               &OrvexCursor(),   &w.menu(), w.placement};
+                               &OrvexCursor(),   &w.menu(), placement};
     RunProgram(window, handlers);
   }
   edition.scene.destroy();
   theStartFile = nullptr;
+  theKeptSettings.reset();
   return 0;
 }
 
@@ -132,6 +156,8 @@ std::intptr_t SimpleDialogProc(WindowHandle dialog, Message message, WParam wPar
 void ResetShellState() {
   theShellEdition = nullptr;
   theStartFile = nullptr;
+  theKeptSettings.reset();
+  ResetSettingsState();
   ResetProgramState();
 }
 

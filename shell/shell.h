@@ -45,6 +45,7 @@
 #include "geometry/edition.h"
 #include "platform/program.h"
 #include "platform/resources.h"
+#include "shell/settings.h"
 
 namespace orvex {
 
@@ -90,13 +91,24 @@ struct GraphicsHandlers {
   Picture (*picture)() = nullptr;
 };
 
-// An edition: every handler but commands.openStartFile must be given.
+// What an edition keeps between runs (shell/settings.h), when the run has
+// a settings file: apply gets the file's values once the scene is made,
+// before the window; collect puts the current ones into what is written
+// when the loop has ended.  Without them nothing is read or written.
+struct SettingsHandlers {
+  void (*apply)(const Settings& settings) = nullptr;
+  void (*collect)(Settings& settings) = nullptr;
+};
+
+// An edition: every handler but commands.openStartFile and the settings
+// must be given.
 struct Edition {
   CoreEdition core;
   EditionWindow window;
   EditionCommands commands;
   SceneHandlers scene;
   GraphicsHandlers graphics;
+  SettingsHandlers settings{};
 };
 
 // The edition being run (null outside RunOrvex).
@@ -104,9 +116,11 @@ extern const Edition* theShellEdition;
 
 inline constexpr char kWindowClassName[] = "Orvex Window Class";
 
-// The whole run: the edition chosen (UseEdition), createScene, the window,
-// graphics, startFile (when given and the edition opens files), the main
-// loop, then graphics released, the window destroyed and deleteScene.
+// The whole run: the edition chosen (UseEdition), createScene, the kept
+// settings applied (theSettingsPath, when the edition keeps any: the
+// window's place and size too), the window, graphics, startFile (when given
+// and the edition opens files), the main loop, the settings written, then
+// graphics released, the window destroyed and deleteScene.
 // Returns the exit code, always 0.
 int RunOrvex(const Edition& edition, const char* startFile = nullptr);
 
@@ -122,8 +136,8 @@ bool HandleShellMessage(platform::WindowHandle window, platform::Message message
 std::intptr_t SimpleDialogProc(platform::WindowHandle dialog, platform::Message message,
                                platform::WParam wParam, platform::LParam lParam);
 
-// Back to the state before start-up (for tests): no edition, and the
-// program skeleton's state (platform::ResetProgramState).
+// Back to the state before start-up (for tests): no edition, no settings
+// file, and the program skeleton's state (platform::ResetProgramState).
 void ResetShellState();
 
 }  // namespace orvex

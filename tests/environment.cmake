@@ -15,3 +15,12 @@ set(ENV{LSAN_OPTIONS} "intercept_tls_get_addr=0")
 # Mesa's on-disk shader cache is off, so that what a test draws never
 # depends on what an earlier run left in ~/.cache.
 set(ENV{MESA_SHADER_CACHE_DISABLE} true)
+# No test reads or writes the user's own settings: the programs keep
+# theirs under XDG_CONFIG_HOME, here a folder of the build tree emptied each
+# time CTest starts.  The tests that keep settings use a fresh folder of
+# their own (the shell tests a temporary one, each end-to-end session one in
+# its output folder), so that every test starts from the start-up values.
+if(ORVEX_TEST_SETTINGS_HOME)
+  file(REMOVE_RECURSE "${ORVEX_TEST_SETTINGS_HOME}")
+  set(ENV{XDG_CONFIG_HOME} "${ORVEX_TEST_SETTINGS_HOME}")
+endif()

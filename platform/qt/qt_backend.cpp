@@ -247,6 +247,33 @@ class QtBackend : public Backend {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   }
 
+  // CreateNativeWindow's sizes undone: the widget's restored geometry back
+  // to the outer size it was made from, at the frame's corner.
+  Rect GetNormalWindowRect(WindowHandle window) override {
+    MainWindow* main = MainOf(window);
+    if (!main) return {};
+    const bool restored =
+        !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect normal = restored ? main->geometry() : main->normalGeometry();
+    const QPoint frameOffset = main->geometry().topLeft() - main->frameGeometry().topLeft();
+    const bool menu = window->windowClass.menu != nullptr;
+    const int clientHeight = normal.height() - (menu ? main->menuBar()->sizeHint().height() : 0);
+    const int outerWidth = normal.width() + 2 * kFrame;
+    const int outerHeight = clientHeight + GetSystemMetrics(SystemMetric::CaptionHeight) +
+                            (menu ? MenuBarHeight() : 0) + 2 * kFrame;
+    const QPoint corner = normal.topLeft() - frameOffset;
+    return {corner.x(), corner.y(), corner.x() + outerWidth, corner.y() + outerHeight};
+  }
+
+  std::vector<Rect> GetScreenRects() override {
+    std::vector<Rect> rects;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect g = screen->geometry();
+      rects.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    return rects;
+  }
+
   int GetSystemMetrics(SystemMetric metric) override {
     QScreen* screen = QGuiApplication::primaryScreen();
     switch (metric) {

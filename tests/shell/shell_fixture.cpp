@@ -120,6 +120,8 @@ void ShellTest::Choose(unsigned command) {
   }
 }
 
+void ShellTest::ResetForNextRun() { ResetProgramState(); }
+
 std::string ShellTest::SamplePath(const std::string& relative) {
   return std::string(ORVEX_SOURCE_DIR) + "/data/spaces/" + relative;
 }

@@ -43,6 +43,9 @@ class ShellTest : public ::testing::Test {
   void Choose(unsigned command);
 
   static std::string SamplePath(const std::string& relative);
+  // The program's state back to start-up's, as for a new run of the
+  // program (the backend's record stays).
+  static void ResetForNextRun();
 
   platform::ScopedRecordingBackend backend_;
   EglContext gl_;

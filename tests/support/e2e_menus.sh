@@ -10,10 +10,14 @@ no_window_named() { ! window_named "$1"; }
 # Starts the program with ARGS from the current folder, its output added
 # to program.log, and waits for its window titled NAME; sets program_pid and
 # wid.  No such window ends the script, its windows and log shown.
+# Each start begins from the start-up values (no kept set-up) unless the
+# script sets keep_settings=1.
 #   launch NAME [ARG...]
 launch() {
   local name=$1
   shift
+  # Each start begins with no kept set-up, unless the script keeps it.
+  [ "${keep_settings:-0}" = 1 ] || rm -rf "${XDG_CONFIG_HOME:?}"
   "$program" "$@" >>"$out/program.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)

@@ -73,6 +73,10 @@ start_x_session() {
   done
   mkdir -p "$out"
   rm -f "$out"/*.png "$out"/*.log
+  # The programs keep their set-up in a folder of this session's own, so
+  # that every session starts from the start-up values.
+  export XDG_CONFIG_HOME=$out/settings
+  rm -rf "$XDG_CONFIG_HOME"
   # Xvfb writes the number of the display it chose to the descriptor.
   local number_file=$out/display.number
   rm -f "$number_file"

@@ -1,0 +1,308 @@
+#include "shell/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "viewer/options.h"
+#include "viewer/projection.h"
+
+namespace orvex {
+
+using platform::ColorRef;
+using platform::Point;
+using platform::Rect;
+
+std::string theSettingsPath;
+
+namespace {
+
+constexpr std::array<const char*, 4> kDistanceKeys{"window-width-cm", "viewer-distance-cm",
+                                                   "eye-separation-cm", "intrinsic-unit-cm"};
+constexpr std::array<const char*, kOptionFlagCount> kFlagKeys{"earth",  "beams",           "fog",
+                                                              "stereo", "back-hemisphere", "frame-rate"};
+constexpr std::array<int*, kOptionFlagCount> kFlags{
+    &theEarthFlag, &theBeamsFlag, &theFogFlag, &theStereoFlag, &theBackHemisphereFlag, &theFrameRateFlag};
+// A line longer than this holds nothing we write (the longest is a folder).
+constexpr std::size_t kMaxLine = 8192;
+// Beyond this a size cannot be told to the window in its size message.
+constexpr int kMaxCoordinate = 32767;
+
+std::string_view Trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The whole of s as one number, or nothing.
+template <typename T>
+std::optional<T> ParseNumber(std::string_view s, int base = 10) {
+  T value{};
+  const char* end = s.data() + s.size();
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = std::from_chars(s.data(), end, value);
+  else
+    r = std::from_chars(s.data(), end, value, base);
+  if (s.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseFlag(std::string_view s) {
+  if (s == "0") return 0;
+  if (s == "1") return 1;
+  return std::nullopt;
+}
+
+// "0xRRGGBB" or "R G B" (commas allowed), each channel 0..255.
+std::optional<ColorRef> ParseColor(std::string_view s) {
+  if (s.size() == 8 && (s.substr(0, 2) == "0x" || s.substr(0, 2) == "0X")) {
+    const auto rgb = ParseNumber<unsigned>(s.substr(2), 16);
+    if (!rgb) return std::nullopt;
+    return platform::Rgb(*rgb >> 16, *rgb >> 8, *rgb);
+  }
+  std::array<unsigned, 3> channels{};
+  for (unsigned& channel : channels) {
+    s = Trim(s);
+    const std::size_t end = std::min(s.find_first_of(" \t,"), s.size());
+    const auto value = ParseNumber<unsigned>(s.substr(0, end));
+    if (!value || *value > 255) return std::nullopt;
+    channel = *value;
+    s = Trim(s.substr(end));
+    if (!s.empty() && s.front() == ',') s.remove_prefix(1);
+  }
+  if (!Trim(s).empty()) return std::nullopt;
+  return platform::Rgb(channels[0], channels[1], channels[2]);
+}
+
+std::string FormatColor(ColorRef c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return text;
+}
+
+std::string FormatFloat(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+// A distance the viewing-distances dialog would store: the dialog's own
+// check, the other three fields holding a good value.
+std::optional<float> ParseDistance(std::size_t index, std::string_view s) {
+  const auto value = ParseNumber<float>(s);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  std::array<std::string, 4> texts{"1", "1", "1", "1"};
+  texts[index] = FormatFloat(*value);
+  if (RefusedViewingDistance(texts)) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseCoordinate(std::string_view s) {
+  const auto value = ParseNumber<int>(s);
+  if (!value || *value < -kMaxCoordinate || *value > kMaxCoordinate) return std::nullopt;
+  return value;
+}
+
+std::optional<Point> ParsePair(std::string_view s) {
+  s = Trim(s);
+  const std::size_t space = s.find_first_of(" \t");
+  if (space == std::string_view::npos) return std::nullopt;
+  const auto x = ParseCoordinate(s.substr(0, space)), y = ParseCoordinate(Trim(s.substr(space)));
+  if (!x || !y) return std::nullopt;
+  return Point{*x, *y};
+}
+
+std::string CustomColorKey(std::size_t i) { return "custom-color-" + std::to_string(i + 1); }
+
+void ParseLine(std::string_view line, Settings& settings) {
+  line = Trim(line);
+  if (line.empty() || line.front() == '#' || line.size() > kMaxLine) return;
+  if (line.find('\0') != std::string_view::npos) return;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::string_view key = Trim(line.substr(0, equals)), value = Trim(line.substr(equals + 1));
+  const auto set = [](auto& slot, const auto& parsed) {
+    if (parsed) slot = parsed;
+  };
+  for (std::size_t i = 0; i < kDistanceKeys.size(); i++)
+    if (key == kDistanceKeys[i]) return set(settings.distances[i], ParseDistance(i, value));
+  for (std::size_t i = 0; i < kFlagKeys.size(); i++)
+    if (key == kFlagKeys[i]) return set(settings.flags[i], ParseFlag(value));
+  for (std::size_t i = 0; i < kCustomColorCount; i++)
+    if (key == CustomColorKey(i)) return set(settings.customColors[i], ParseColor(value));
+  if (key == "fog-color") return set(settings.fogColor, ParseColor(value));
+  if (key == "window-position") return set(settings.windowPosition, ParsePair(value));
+  if (key == "window-size") {
+    const auto size = ParsePair(value);
+    if (size && size->x > 0 && size->y > 0) settings.windowSize = size;
+    return;
+  }
+  if (key == "open-folder" && !value.empty() && value.front() == '/')
+    settings.openFolder = std::string(value);
+}
+
+// The part of the window's top edge that lies on the screen, and whether
+// one can grab it there.
+bool TopEdgeOnScreen(Point position, Point size, const Rect& screen) {
+  constexpr int kGrip = 32;
+  const int left = std::max(position.x, screen.left), right = std::min(position.x + size.x, screen.right);
+  return position.y >= screen.top && position.y + kGrip <= screen.bottom && right - left >= kGrip;
+}
+
+}  // namespace
+
+std::string SettingsPathFor(std::string_view program, const char* xdgConfigHome, const char* home) {
+  std::filesystem::path folder;
+  if (xdgConfigHome && xdgConfigHome[0] == '/')
+    folder = xdgConfigHome;
+  else if (home && home[0] == '/')
+    folder = std::filesystem::path(home) / ".config";
+  else
+    return {};
+  return (folder / "orvex" / (std::string(program) + ".conf")).string();
+}
+
+std::string SettingsPathFor(std::string_view program) {
+  return SettingsPathFor(program, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+Settings ParseSettings(std::string_view text) {
+  Settings settings;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    ParseLine(text.substr(0, end), settings);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return settings;
+}
+
+std::string FormatSettings(const Settings& settings) {
+  std::string text =
+      "# Orvex keeps its set-up here between runs.  Delete this file (or a line of it)\n"
+      "# to start afresh with the start-up values.\n";
+  const auto line = [&text](std::string_view key, const std::string& value) {
+    text.append(key).append(" = ").append(value).append("\n");
+  };
+  for (std::size_t i = 0; i < kDistanceKeys.size(); i++)
+    if (settings.distances[i]) line(kDistanceKeys[i], FormatFloat(*settings.distances[i]));
+  for (std::size_t i = 0; i < kFlagKeys.size(); i++)
+    if (settings.flags[i]) line(kFlagKeys[i], std::to_string(*settings.flags[i]));
+  if (settings.fogColor) line("fog-color", FormatColor(*settings.fogColor));
+  for (std::size_t i = 0; i < kCustomColorCount; i++)
+    if (settings.customColors[i]) line(CustomColorKey(i), FormatColor(*settings.customColors[i]));
+  if (settings.openFolder && settings.openFolder->find('\n') == std::string::npos)
+    line("open-folder", *settings.openFolder);
+  const auto pair = [](Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+  if (settings.windowPosition) line("window-position", pair(*settings.windowPosition));
+  if (settings.windowSize) line("window-size", pair(*settings.windowSize));
+  return text;
+}
+
+std::string ReadSettingsFile(const std::string& path) {
+  if (path.empty()) return {};
+  // Non-blocking, so that a pipe put there cannot hold the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    text.resize(kMaxSettingsFileSize);
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (got == kMaxSettingsFileSize) text.erase(text.rfind('\n') + 1);  // the cut line goes
+  }
+  ::close(fd);
+  return text;
+}
+
+std::optional<std::string> WriteSettingsFile(const std::string& path, std::string_view text) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path target(path);
+  fs::create_directories(target.parent_path(), error);
+  if (error) return error.message();
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return std::strerror(errno);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const int writeError = written == text.size() ? 0 : (errno ? errno : EIO);
+  const bool closed = ::close(fd) == 0;
+  if (writeError || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string message = std::strerror(writeError ? writeError : errno);
+    ::unlink(temporary.c_str());
+    return message;
+  }
+  return std::nullopt;
+}
+
+platform::WindowPlacement PlacementFromSettings(const Settings& settings,
+                                                const platform::WindowPlacement& fallback,
+                                                const std::vector<Rect>& screens, int minClient) {
+  platform::WindowPlacement placement = fallback;
+  const Point frame = platform::WindowSizeForClient(0, 0);
+  if (settings.windowSize) {
+    const Point client{settings.windowSize->x - frame.x, settings.windowSize->y - frame.y};
+    if (client.x >= minClient && client.y >= minClient) {
+      placement.clientWidth = client.x;
+      placement.clientHeight = client.y;
+    }
+  }
+  if (settings.windowPosition) {
+    const Point size = platform::OuterSizeFor(placement);
+    if (std::any_of(screens.begin(), screens.end(),
+                    [&](const Rect& s) { return TopEdgeOnScreen(*settings.windowPosition, size, s); })) {
+      placement.x = settings.windowPosition->x;
+      placement.y = settings.windowPosition->y;
+    }
+  }
+  return placement;
+}
+
+void ApplyViewerSettings(const Settings& settings) {
+  for (std::size_t i = 0; i < settings.distances.size(); i++)
+    if (settings.distances[i]) *theViewingDistanceFields[i].value = *settings.distances[i];
+  for (std::size_t i = 0; i < kFlags.size(); i++)
+    if (settings.flags[i]) *kFlags[i] = *settings.flags[i];
+}
+
+void CollectViewerSettings(Settings& settings) {
+  for (std::size_t i = 0; i < settings.distances.size(); i++)
+    settings.distances[i] = *theViewingDistanceFields[i].value;
+  for (std::size_t i = 0; i < kFlags.size(); i++) settings.flags[i] = *kFlags[i] ? 1 : 0;
+}
+
+void CollectWindowSettings(Settings& settings) {
+  if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
+  const Rect r = platform::GetNormalWindowRect(platform::theMainWindow);
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  settings.windowPosition = Point{r.left, r.top};
+  settings.windowSize = Point{r.Width(), r.Height()};
+}
+
+void ResetSettingsState() { theSettingsPath.clear(); }
+
+}  // namespace orvex
