@@ -89,13 +89,13 @@ const MenuTemplate& D3DMenu() {
 }  // namespace
 
 const Edition& CompleteD3DEdition() {
-  static const Edition edition{kDirect3DEdition,
-                               CompleteWindow("Orvex (Direct3D)", D3DMenu),
-                               CompleteCommands(Command),
-                               {CreateScene, DeleteScene},
-                               {InitGraphics, render_d3d::ShutDownGraphics, Resize, render_d3d::DrawFrame,
-                                render_d3d::DrawPicture},
-                               {ApplySettings, CollectSettings}};
+  static const Edition edition{
+      kDirect3DEdition,
+      CompleteWindow("Orvex (Direct3D)", D3DMenu),
+      CompleteCommands(Command),
+      {CreateScene, DeleteScene},
+      {InitGraphics, render_d3d::ShutDownGraphics, Resize, render_d3d::DrawFrame, render_d3d::DrawPicture},
+      {ApplySettings, CollectSettings}};
   return edition;
 }
 

@@ -11,16 +11,18 @@ namespace orvex {
 using namespace platform;
 
 MenuTemplate MakeCompleteMenu(bool fogColorItem) {
-  MenuTemplate menu{"OrvexMenu",
-                    {{"&File", {{"&Open...", kCommandOpen}, {"Save &Picture...", kCommandSavePicture}, {"E&xit", kCommandExit}}},
-                     {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
-                     {"&Options",
-                      {{"&Fog", kCommandFog},
-                       {"&Stereo", kCommandStereo},
-                       {"&Perspective...", kCommandPerspective},
-                       {"&Back Hemisphere", kCommandBackHemisphere},
-                       {"Frame &Rate", kCommandFrameRate}}},
-                     {"&Help", {{"&Instructions...", kCommandInstructions}, {"&About...", kCommandAbout}}}}};
+  MenuTemplate menu{
+      "OrvexMenu",
+      {{"&File",
+        {{"&Open...", kCommandOpen}, {"Save &Picture...", kCommandSavePicture}, {"E&xit", kCommandExit}}},
+       {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
+       {"&Options",
+        {{"&Fog", kCommandFog},
+         {"&Stereo", kCommandStereo},
+         {"&Perspective...", kCommandPerspective},
+         {"&Back Hemisphere", kCommandBackHemisphere},
+         {"Frame &Rate", kCommandFrameRate}}},
+       {"&Help", {{"&Instructions...", kCommandInstructions}, {"&About...", kCommandAbout}}}}};
   if (fogColorItem) {
     auto& options = menu.popups[2].items;
     options.insert(options.begin() + 1, {"Fog &Color...", kCommandFogColor});
