@@ -58,14 +58,6 @@ const std::map<std::string, Difference> kDifferences = {
      {{112, 168, 58, 0}, true, "two faces 2e-4 across and four edges 5e-5 long the peer leaves out"}},
     {"m004_27_11",
      {{128, 192, 66, 0}, true, "two faces 5e-5 across and three edges 2e-5 long the peer leaves out"}},
-    // A vertex of ours lies 4e-11 to 9e-11 (in the chart) beyond a
-    // bisector, within the on-plane bound of its cut: the peer resolves an
-    // edge (and in m004(29,27) a face) that small, which ours takes as one
-    // vertex.
-    {"m004_25_21", {{139, 209, 72, 0}, false, "an edge below the on-plane bound taken as a vertex"}},
-    {"m004_27_19", {{142, 214, 74, 0}, false, "two edges below the on-plane bound taken as vertices"}},
-    {"m004_27_25", {{134, 202, 70, 0}, false, "two edges below the on-plane bound taken as vertices"}},
-    {"m004_29_27", {{141, 212, 73, 1}, false, "a face below the on-plane bound lost, its mate kept"}},
 };
 
 // How far the farthest vertex lies beyond the bisector of any element
