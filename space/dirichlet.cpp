@@ -761,6 +761,10 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
   b.faces++;
 }
 
+// The planes of a vertex's faces among which three are chosen: a vertex
+// on more (possible only in a degenerate list) is placed from these.
+constexpr std::size_t kMostPlanesTried = 12;
+
 // Decides again, precisely, the side of plane n of every vertex in b.near
 // (each taken as on the plane so far) from the planes of its faces: the
 // three of them that meet at the widest angles.  True when one lies beyond.
@@ -787,7 +791,7 @@ bool DecideNearPlane(Builder& b, const double n[4]) {
       const double* plane = at->second->plane;
       const bool seen = std::any_of(planes.begin(), planes.end(),
                                     [plane](const double* q) { return std::equal(q, q + 4, plane); });
-      if (!seen) planes.push_back(plane);
+      if (!seen && planes.size() < kMostPlanesTried) planes.push_back(plane);
     }
     // The three planes whose normals span the largest volume.
     double widest = 0.0;
@@ -854,7 +858,7 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
         v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
     if (std::fabs(v->distance) < b.onPlane) {
       v->distance = 0.0;
-      if (b.precision == Precision::Double) b.near.push_back(v);
+      if (b.precision == Precision::Double && b.preciseOnPlane < b.onPlane) b.near.push_back(v);
     }
     if (v->distance > 0.0) anyBeyond = true;
   }
