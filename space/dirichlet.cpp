@@ -32,6 +32,14 @@ constexpr double kMateTolerance = 1e-5;
 // themselves, and kOnPlane.
 constexpr double kOnPlaneRounding = 100;
 constexpr double kOnPlaneLeast = 1e-10;
+// A vertex the double-precision test puts within the on-plane bound is
+// tried again, as the meeting point of its faces' planes, in arithmetic of
+// about 106 bits: there the vertex carries no rounding of its own, only
+// that of the planes, and it lies on the cutting plane when it is closer
+// than kOnPlaneRounding times the elements' rounding, at least
+// kPreciseOnPlaneLeast (the rounding of planes formed in double precision
+// is a few units of 1e-16).
+constexpr double kPreciseOnPlaneLeast = 1e-13;
 
 // What a record of the polyhedron costs, at most, for the memory budget.
 constexpr long long kRecordBytes =
@@ -312,13 +320,79 @@ struct Builder {
   // The largest chart distance (|(x, y, z)| / w) of a vertex: a bisector
   // farther from the origin than this cuts nothing.
   double chartRadius = 0.0;
-  // The on-plane tolerance of the cut in progress.
+  // The on-plane tolerances of the cut in progress: that of the
+  // double-precision test, and (double precision only) that of the precise
+  // test of a vertex within it.
   double onPlane = kOnPlane;
+  double preciseOnPlane = 0.0;
+  // Scratch of a cut: the vertices within the on-plane bound, to be tried
+  // again precisely, and their faces.
+  std::vector<DomainVertex*> near;
+  std::vector<std::pair<DomainVertex*, const DomainFace*>> nearFaces;
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
   VertexGraph graph;
   int missesInARow = 0;  // scanned bisectors that cut nothing, since the last cut
 };
+
+// ---- the precise side of a vertex ----
+
+// A number carried as the unevaluated sum hi + lo of two doubles, about 106
+// bits: sums and products of a few doubles come out within a few units of
+// 1e-32 of the size of their terms.
+struct Wide {
+  double hi = 0.0, lo = 0.0;
+};
+Wide QuickTwoSum(double a, double b) {  // |a| >= |b|
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+Wide TwoSum(double a, double b) {
+  const double s = a + b, v = s - a;
+  return {s, (a - (s - v)) + (b - v)};
+}
+// a as the sum of two halves of 26 bits or fewer, whose products are exact.
+std::pair<double, double> Halves(double a) {
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  const double t = kSplitter * a;
+  const double high = t - (t - a);
+  return {high, a - high};
+}
+Wide TwoProduct(double a, double b) {
+  const double product = a * b;
+  const auto [ah, al] = Halves(a);
+  const auto [bh, bl] = Halves(b);
+  return {product, ((ah * bh - product) + ah * bl + al * bh) + al * bl};
+}
+Wide operator+(Wide a, Wide b) {
+  const Wide s = TwoSum(a.hi, b.hi);
+  return QuickTwoSum(s.hi, s.lo + a.lo + b.lo);
+}
+Wide operator-(Wide a) { return {-a.hi, -a.lo}; }
+Wide operator*(Wide a, double b) {
+  const Wide p = TwoProduct(a.hi, b);
+  return QuickTwoSum(p.hi, p.lo + a.lo * b);
+}
+
+// The determinant of the rows a, b, c taken at columns i, j, k.
+Wide Minor(const double* a, const double* b, const double* c, int i, int j, int k) {
+  return TwoProduct(a[i], b[j]) * c[k] + TwoProduct(a[j], b[k]) * c[i] + TwoProduct(a[k], b[i]) * c[j] +
+         -(TwoProduct(a[k], b[j]) * c[i]) + -(TwoProduct(a[i], b[k]) * c[j]) +
+         -(TwoProduct(a[j], b[i]) * c[k]);
+}
+
+// The side of plane q of the point where the planes a, b, c meet, with its
+// last coordinate 1 (as the vertices' positions have it): NaN when they
+// meet in no point of the chart.
+double PreciseSide(const double* a, const double* b, const double* c, const double q[4]) {
+  // The point x with a.x = b.x = c.x = 0: x[k] is (-1)^k times the
+  // determinant of the rows without column k.
+  const Wide x[4] = {Minor(a, b, c, 1, 2, 3), -Minor(a, b, c, 0, 2, 3), Minor(a, b, c, 0, 1, 3),
+                     -Minor(a, b, c, 0, 1, 2)};
+  const Wide side = x[0] * q[0] + x[1] * q[1] + x[2] * q[2] + x[3] * q[3];
+  const double w = x[3].hi + x[3].lo;
+  return w != 0.0 ? (side.hi + side.lo) / w : std::numeric_limits<double>::quiet_NaN();
+}
 
 // ---- one cut ----
 
@@ -687,6 +761,63 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
   b.faces++;
 }
 
+// The planes of a vertex's faces among which three are chosen: a vertex
+// on more (possible only in a degenerate list) is placed from these.
+constexpr std::size_t kMostPlanesTried = 12;
+
+// Decides again, precisely, the side of plane n of every vertex in b.near
+// (each taken as on the plane so far) from the planes of its faces: the
+// three of them that meet at the widest angles.  True when one lies beyond.
+bool DecideNearPlane(Builder& b, const double n[4]) {
+  std::sort(b.near.begin(), b.near.end());
+  auto& faces = b.nearFaces;
+  faces.clear();
+  FOR_EACH_EDGE(e, b.p) {
+    for (DomainVertex* v : e->v)
+      if (std::binary_search(b.near.begin(), b.near.end(), v))
+        for (const DomainFace* f : e->f) faces.emplace_back(v, f);
+  }
+  // By vertex, each one's faces in the order of the edge list.
+  std::stable_sort(faces.begin(), faces.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  b.work += 2LL * b.edges + static_cast<long long>(faces.size());
+
+  bool anyBeyond = false;
+  std::vector<const double*> planes;
+  for (auto at = faces.begin(); at != faces.end();) {
+    DomainVertex* v = at->first;
+    planes.clear();
+    for (; at != faces.end() && at->first == v; ++at) {
+      const double* plane = at->second->plane;
+      const bool seen = std::any_of(planes.begin(), planes.end(),
+                                    [plane](const double* q) { return std::equal(q, q + 4, plane); });
+      if (!seen && planes.size() < kMostPlanesTried) planes.push_back(plane);
+    }
+    // The three planes whose normals span the largest volume.
+    double widest = 0.0;
+    const double* best[3] = {nullptr, nullptr, nullptr};
+    for (std::size_t i = 0; i < planes.size(); i++)
+      for (std::size_t j = i + 1; j < planes.size(); j++)
+        for (std::size_t k = j + 1; k < planes.size(); k++) {
+          const double *a = planes[i], *c = planes[j], *d = planes[k];
+          const double volume =
+              std::fabs(a[0] * (c[1] * d[2] - c[2] * d[1]) - a[1] * (c[0] * d[2] - c[2] * d[0]) +
+                        a[2] * (c[0] * d[1] - c[1] * d[0]));
+          if (volume > widest) widest = volume, best[0] = a, best[1] = c, best[2] = d;
+        }
+    if (!best[0]) continue;  // fewer than three planes: the double test stands
+    const double side = PreciseSide(best[0], best[1], best[2], n);
+    // A side the planes cannot give (they meet nowhere, or not near v)
+    // leaves the double test's answer.
+    if (!(std::fabs(side) < b.onPlane)) continue;
+    if (std::fabs(side) >= b.preciseOnPlane) {
+      v->distance = side;
+      if (side > 0.0) anyBeyond = true;
+    }
+  }
+  return anyBeyond;
+}
+
 // Removes from the polyhedron everything beyond the bisector of the origin
 // and g's image of the origin; false when nothing lies beyond it.  g is the element as given, rounded its
 // single-precision form (null: g rounded, formed only for a cut that makes
@@ -721,12 +852,17 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 
   b.work += b.vertices;
   bool anyBeyond = false;
+  b.near.clear();
   FOR_EACH_VERTEX(v, p) {
     v->distance =
         v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
-    if (std::fabs(v->distance) < b.onPlane) v->distance = 0.0;
+    if (std::fabs(v->distance) < b.onPlane) {
+      v->distance = 0.0;
+      if (b.precision == Precision::Double && b.preciseOnPlane < b.onPlane) b.near.push_back(v);
+    }
     if (v->distance > 0.0) anyBeyond = true;
   }
+  if (!b.near.empty() && DecideNearPlane(b, n)) anyBeyond = true;
   if (!anyBeyond) {
     b.missesInARow++;
     return false;
@@ -969,7 +1105,9 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
       // A vertex carries the rounding of the elements whose cuts made it,
       // the cut that tests it that of its own element.
       const double own = IsometryDefect(exact[i], geometry);
-      b.onPlane = std::clamp(kOnPlaneRounding * std::max(cutDefect, own), kOnPlaneLeast, kOnPlane);
+      const double rounding = kOnPlaneRounding * std::max(cutDefect, own);
+      b.onPlane = std::clamp(rounding, kOnPlaneLeast, kOnPlane);
+      b.preciseOnPlane = std::clamp(rounding, kPreciseOnPlaneLeast, b.onPlane);
       if (CutByElement(b, exact[i], nullptr, i)) cutDefect = std::max(cutDefect, own);
     } else {
       CutByElement(b, element(i), &rounded[i], i);

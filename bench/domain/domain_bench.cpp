@@ -2,8 +2,9 @@
 // group (120 elements), a flat cube torus with a few thousand elements, the
 // right-angled dodecahedron's reflections, and closed hyperbolic manifolds
 // from the census from their double-precision elements (the Weeks manifold,
-// a Dehn filling of 3,945 elements and 80 faces, and a long one of 328,001
-// elements and 240 faces); and the shipped
+// a Dehn filling of 3,945 elements and 80 faces, a long one of 328,001
+// elements and 240 faces, and one of 930,955 elements with a corner within
+// the rounding of a bisector); and the shipped
 // samples' domains from their double-precision elements, each file read
 // once outside the timing.
 #include <benchmark/benchmark.h>
@@ -71,6 +72,15 @@ void BM_DomainLongFilling(benchmark::State& state) {
   BuildDomainOf(state, space.exactElements, space.geometry);
 }
 BENCHMARK(BM_DomainLongFilling)->Unit(benchmark::kMillisecond);
+
+// A filling of 930,955 elements and 72 faces with a corner 5.7e-11 beyond a
+// bisector, within the double-precision on-plane bound: decided again from
+// the planes of its faces.
+void BM_DomainFillingWithACornerNearABisector(benchmark::State& state) {
+  static const SpaceData space = ReadSpace("tests/space_domain/fillings/m004_25_21.gen");
+  BuildDomainOf(state, space.exactElements, space.geometry);
+}
+BENCHMARK(BM_DomainFillingWithACornerNearABisector)->Unit(benchmark::kMillisecond);
 
 // A sample read once, its domain built from the elements as the file gives
 // them.

@@ -204,6 +204,34 @@ TEST(DirichletDomainCuts, VerticesWithinTheRoundingOfThePlaneBecomeCornersOfTheN
   }
 }
 
+// Exact elements in double precision: the bisector x + y + z = 3 - delta of
+// the translation by s (1, 1, 1), s = 2 - 2 delta / 3, lies about
+// delta / 3.5 from the corner (1, 1, 1) (and its opposite from
+// (-1, -1, -1)), within the double-precision test's on-plane bound for
+// every delta here.  The corner's side is decided again from the planes of
+// its faces: 3e-10 beyond is a corner cut off into a small triangle, on the
+// plane, 3e-14 off (the planes' own rounding) or inside is no cut.
+TEST(DirichletDomainCuts, ACornerWithinTheOnPlaneBoundIsDecidedFromThePlanesOfItsFaces) {
+  struct Case {
+    double delta;
+    int vertices, edges, faces;
+  };
+  for (const Case& c : {Case{3e-10, 12, 18, 8}, Case{0.0, 8, 12, 6}, Case{3e-14, 8, 12, 6},
+                        Case{-3e-14, 8, 12, 6}, Case{-3e-10, 8, 12, 6}}) {
+    SCOPED_TRACE(c.delta);
+    std::vector<Matrix44d> elements;
+    for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
+    const double s = 2 - 2 * c.delta / 3;
+    for (double sign : {1.0, -1.0}) {
+      Matrix44d diagonal = WidenedMatrix(IdentityMatrix());
+      for (int i = 0; i < 3; i++) diagonal[3][i] = sign * s;
+      elements.push_back(diagonal);
+    }
+    BuiltDomain built = BuildDomain(elements, Flat, Mates::Paired, Checks::Topology);
+    ExpectCounts(built, c.vertices, c.edges, c.faces);
+  }
+}
+
 // The bisector 3x - y = 2 of the translation (1.2, -0.4, 0) passes through
 // the edge from (1, 1, -1) to (1, 1, 1): the face y = 1 holding that edge
 // keeps its four corners and no second edge joins them.

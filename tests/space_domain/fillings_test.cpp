@@ -1,9 +1,9 @@
 // The long Dehn fillings load as a load builds them (LoadSpace, the
 // worker's road): the peer's vertex, edge and face counts with every face
 // mated.  A handful of small ones run in every build; all 119, up to 5.4
-// million elements, in an optimised build only.  Where our domain and the
-// peer's differ, the table says which is right and why: every vertex of
-// ours is tried against the bisector of every listed element.
+// million elements, in an optimised build only.  Every vertex of ours is
+// tried against the bisector of every listed element; where our domain and
+// the peer's differ, the table says which is right and why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,14 +58,6 @@ const std::map<std::string, Difference> kDifferences = {
      {{112, 168, 58, 0}, true, "two faces 2e-4 across and four edges 5e-5 long the peer leaves out"}},
     {"m004_27_11",
      {{128, 192, 66, 0}, true, "two faces 5e-5 across and three edges 2e-5 long the peer leaves out"}},
-    // A vertex of ours lies 4e-11 to 9e-11 (in the chart) beyond a
-    // bisector, within the on-plane bound of its cut: the peer resolves an
-    // edge (and in m004(29,27) a face) that small, which ours takes as one
-    // vertex.
-    {"m004_25_21", {{139, 209, 72, 0}, false, "an edge below the on-plane bound taken as a vertex"}},
-    {"m004_27_19", {{142, 214, 74, 0}, false, "two edges below the on-plane bound taken as vertices"}},
-    {"m004_27_25", {{134, 202, 70, 0}, false, "two edges below the on-plane bound taken as vertices"}},
-    {"m004_29_27", {{141, 212, 73, 1}, false, "a face below the on-plane bound lost, its mate kept"}},
 };
 
 // How far the farthest vertex lies beyond the bisector of any element
@@ -117,20 +109,24 @@ void ExpectFilling(const std::string& name) {
   EXPECT_TRUE(CheckDomain(*loaded.domain, Hyperbolic, Mates::Optional, Checks::Topology).empty());
 
   const auto difference = kDifferences.find(name);
+  const bool oursIsRight = difference == kDifferences.end() || difference->second.oursIsRight;
   if (difference == kDifferences.end()) {
     EXPECT_EQ(ours, Expected(name));
-    return;
+  } else {
+    EXPECT_EQ(ours, difference->second.ours) << difference->second.why;
+    EXPECT_NE(ours, Expected(name)) << "now the peer's: take " << name << " out of the table";
   }
-  EXPECT_EQ(ours, difference->second.ours) << difference->second.why;
-  EXPECT_NE(ours, Expected(name)) << "now the peer's: take " << name << " out of the table";
-  // The elements again, for the bisectors.
+  // The elements again, for the bisectors: a right domain has every vertex
+  // on at least three of them and within all, to far less than the
+  // smallest feature either domain resolves (4e-11) though more than the
+  // rounding the elements carry (3e-13 at most).
   ReadResult read = ReadSpace((kFolder / (name + ".gen")).string().c_str(), SpaceFileKind::Generator,
                               kOpenGLReaders, {}, progress);
   ASSERT_TRUE(std::holds_alternative<SpaceData>(read));
   const VertexCheck check = CheckVertices(*loaded.domain, std::get<SpaceData>(read).exactElements);
   EXPECT_GE(check.fewestThrough, 3);
-  if (difference->second.oursIsRight)
-    EXPECT_LT(check.farthestBeyond, 1e-14) << difference->second.why;
+  if (oursIsRight)
+    EXPECT_LT(check.farthestBeyond, 1e-12);
   else
     EXPECT_GT(check.farthestBeyond, 1e-11) << difference->second.why;
 }

@@ -1,4 +1,4 @@
-// orvex-space-info FILE [--elements]: loads a space file as the programs
+// orvex-space-info FILE [--elements] [--times]: loads a space file as the programs
 // do (LoadSpace: the reader picked by the name's last three characters, the
 // OpenGL edition's readers, the Dirichlet domain built from the elements in
 // double precision) and prints what it holds, one "key: value" a line, with
@@ -6,9 +6,12 @@
 // projective, too big, not a polyhedron or too many faces).  A file error
 // and the domain's boxes go to standard error through the console backend;
 // while it loads, a terminal on standard error shows the phase and count.
+// With --times it also prints how long each phase took and the peak memory.
 // Exit status: 0 read, 1 file error, 2 usage.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -62,8 +65,10 @@ class TerminalProgress final : public orvex::LoadProgress {
     if (drawn_) std::fputs("\r\033[K", stderr);
   }
   bool Proceed(orvex::LoadPhase phase, std::int64_t count) override {
-    if (!shown_) return true;
     const auto now = std::chrono::steady_clock::now();
+    auto& began = began_[static_cast<int>(phase)];
+    if (!began) began = now;
+    if (!shown_) return true;
     if (drawn_ && phase == phase_ && now - last_ < std::chrono::milliseconds(100)) return true;
     last_ = now;
     phase_ = phase;
@@ -75,6 +80,9 @@ class TerminalProgress final : public orvex::LoadProgress {
     std::fflush(stderr);
     return true;
   }
+
+  // When each phase first reported (none for a phase never reached).
+  std::optional<std::chrono::steady_clock::time_point> began_[3];
 
  private:
   bool shown_;
@@ -114,7 +122,8 @@ const orvex::cli::Program kProgram{
     "orvex-space-info",
     "FILE [--elements]",
     "Reads a space file as the programs do and prints what it holds, one \"key: value\" a line.",
-    {{"--elements", "", "also list every group element, 16 numbers a line"}},
+    {{"--elements", "", "also list every group element, 16 numbers a line"},
+     {"--times", "", "also print the seconds each phase took and the peak memory"}},
     "FILE is a generator file (name ending in \"gen\": a cutoff radius, then 4x4 generator\n"
     "matrices) or a matrix file (\"mat\": the group elements).  The sample spaces are\n"
     "installed in share/orvex/spaces beside the programs' bin folder.\n"
@@ -133,14 +142,39 @@ int main(int argc, char** argv) {
                  orvex::cli::UsageLine(kProgram).c_str());
     return 2;
   }
+  std::optional<std::chrono::steady_clock::time_point> began[3];
+  const auto start = std::chrono::steady_clock::now();
   orvex::LoadResult result = [&] {
     TerminalProgress progress;
-    return orvex::LoadSpace(path, orvex::kOpenGLReaders, orvex::BeamPrecision::Double, progress);
+    orvex::LoadResult loaded =
+        orvex::LoadSpace(path, orvex::kOpenGLReaders, orvex::BeamPrecision::Double, progress);
+    std::copy(std::begin(progress.began_), std::end(progress.began_), began);
+    return loaded;
   }();
+  const auto end = std::chrono::steady_clock::now();
   if (const orvex::LoadFailure* failure = std::get_if<orvex::LoadFailure>(&result)) {
     orvex::platform::MessageBox(failure->box.text, failure->box.caption);
     return 1;
   }
   PrintSpace(stdout, std::get<orvex::LoadedSpace>(result), arguments.Has("--elements"));
+  if (arguments.Has("--times")) {
+    // Each phase runs from its first report to the next phase's (the load's
+    // end for the last).
+    static constexpr const char* kNames[] = {"reading", "listing", "domain"};
+    for (int phase = 0; phase < 3; phase++) {
+      if (!began[phase]) continue;
+      auto until = end;
+      for (int later = phase + 1; later < 3; later++)
+        if (began[later]) {
+          until = *began[later];
+          break;
+        }
+      std::fprintf(stdout, "time %s: %.3f s\n", kNames[phase],
+                   std::chrono::duration<double>(until - (phase == 0 ? start : *began[phase])).count());
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stdout, "peak memory: %.0f MiB\n", usage.ru_maxrss / 1024.0);
+  }
   return 0;
 }
