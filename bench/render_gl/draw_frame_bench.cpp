@@ -6,7 +6,10 @@
 //   fog off and on;
 // - the Poincare dodecahedral space through the back hemisphere;
 // - 2 million tiles of a cube torus of side 1, fog on, built here in lattice
-//   order (not by distance).
+//   order (not by distance);
+// - a long Dehn filling, m003(-24,1) (a 570-edge domain whose beams reach
+//   about 2.7 from its centre), fog on: fog can hide none of its tiles
+//   whole within the cutoff, only beams.
 // The OpenGL edition draws directly; the Direct3D edition through our
 // Direct3D layer on the same GL context.  The "limit" cases draw the same
 // frame's visible triangles (the tiles an edition's view volume and fog
@@ -50,8 +53,8 @@
 namespace orvex {
 namespace {
 
-enum Scene { kLongView, kCensus, kSphere, kMillions };
-const char* const kSceneNames[] = {"longview", "census", "sphere", "2M"};
+enum Scene { kLongView, kCensus, kSphere, kMillions, kFilling };
+const char* const kSceneNames[] = {"longview", "census", "sphere", "2M", "filling"};
 
 Matrix44 Translation(int i, int j, int k) {
   Matrix44 m = IdentityMatrix();
@@ -126,6 +129,10 @@ class FrameScene {
         break;
       case kMillions:
         InstallMillions(edition);
+        break;
+      case kFilling:
+        LoadSpaceFile(
+            (std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/m003_-24_1.gen").c_str());
         break;
     }
     BuildProjections();
@@ -447,6 +454,7 @@ ORVEX_FRAME_BENCH_SIZES(kCensus, 1);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 0);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
 ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
+ORVEX_FRAME_BENCH(kFilling, 691, 691, 1);
 
 }  // namespace
 }  // namespace orvex

@@ -80,6 +80,10 @@ void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition,
 // inside, beside an Earth and beside a corner).
 extern const std::vector<SkipScene> kFogScenes;
 
+// Long Dehn fillings with fog on, seen from inside: domains whose beams
+// reach so far from their tile that fog hides no tile whole.
+extern const std::vector<SkipScene> kFillingScenes;
+
 // Replaces the tiles by translations on a cubic lattice of the given
 // spacing out to reach from the origin, parity 0: with a spacing below the
 // domain's width the tiles overlap, so a fogged-out tile stands in front of
