@@ -18,7 +18,6 @@ void BeamBatch::Prepare(const DirichletDomain* domain, unsigned long tilesSerial
   domainSerial_ = serial;
   tilesSerial_ = tilesSerial;
   corners_.clear();
-  pieces_.clear();
   kept_.clear();
   keptReady_.clear();
   const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
@@ -26,23 +25,7 @@ void BeamBatch::Prepare(const DirichletDomain* domain, unsigned long tilesSerial
   for (const DomainEdge* edge = polyhedron->edgeListBegin.next; edge != &polyhedron->edgeListEnd;
        edge = edge->next)
     for (int i = 0; i < 4; i++) corners_.insert(corners_.end(), edge->corner[i], edge->corner[i] + 3);
-  std::vector<SceneryBall> balls;
-  for (std::size_t c = 0; c < corners_.size() / 3; c += 4) {
-    double points[4][3];
-    for (int i = 0; i < 4; i++)
-      for (int j = 0; j < 3; j++) points[i][j] = corners_[3 * (c + i) + j];
-    balls.push_back(BallAround(points, 4, theGeometry));
-    // The same in the chart, for the view volume.
-    double mean[3] = {0, 0, 0}, reach = 0;
-    for (auto& p : points)
-      for (int j = 0; j < 3; j++) mean[j] += p[j] / 4;
-    for (auto& p : points)
-      reach = std::max(reach,
-                       std::sqrt((p[0] - mean[0]) * (p[0] - mean[0]) + (p[1] - mean[1]) * (p[1] - mean[1]) +
-                                 (p[2] - mean[2]) * (p[2] - mean[2])));
-    pieces_.insert(pieces_.end(), {mean[0], mean[1], mean[2], reach * (1 + 1e-6)});
-  }
-  fog_.SetBalls(std::move(balls));
+  sieve_.SetBeams(std::vector<double>(corners_.begin(), corners_.end()), 4);
   const std::size_t perTile = corners_.size() / 3 * 4 * sizeof(float);
   keptTiles_ = perTile ? kKeptBytes / perTile : 0;
   ownTexCoords_.clear();
@@ -96,18 +79,7 @@ void BeamBatch::Begin(bool fogColours, unsigned int texture) {
 void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b, float distance) {
   if (corners_.empty()) return;
   const std::size_t beams = corners_.size() / 12;
-  bool some = fog_.Keep(theMatrices[tile], distance, b == 0, unhidden_);
-  if (volume_ && volume_->MayShowPieces(theMatrices[tile], radius_, pieces_, shown_)) {
-    if (some) {
-      both_.clear();
-      std::set_intersection(unhidden_.begin(), unhidden_.end(), shown_.begin(), shown_.end(),
-                            std::back_inserter(both_));
-      unhidden_.swap(both_);
-    } else {
-      unhidden_.swap(shown_);
-    }
-    some = true;
-  }
+  const bool some = sieve_.Keep(theMatrices[tile], distance, b == 0, unhidden_);
   if (some && unhidden_.empty()) return;
   cornersQueued_ += 4 * (some ? unhidden_.size() : beams);
   if (OnePerTile()) {

@@ -52,16 +52,10 @@ class BeamBatch {
   void Prepare(const DirichletDomain* domain, unsigned long tilesSerial);
   // Starts a pass: the fog colours on or off, the texture to bind.
   void Begin(bool fogColours, unsigned int texture);
-  // The hiding of single beams by fog, its balls one per beam in the
-  // domain's edge order: a pass begins it and lets it consider every
-  // visible tile before the first Add.
-  BeamFog& Fog() { return fog_; }
-  // The pass's view volume and scenery radius: a tile's beams outside it
-  // are left out too (null: none).
-  void SetView(const ViewVolume* volume, double radius) {
-    volume_ = volume;
-    radius_ = radius;
-  }
+  // Which beams of a tile stay, one per beam in the domain's edge order: a
+  // pass sets its view and begins its fog, which considers every visible
+  // tile before the first Add.
+  BeamSieve& Sieve() { return sieve_; }
   // Queues the beams of theMatrices[tile], the tile at place in the
   // renderer's order, culled with cullFace, in brightness b, its origin
   // distance from the viewer as FogFactor gives it, those fog hides left out.
@@ -95,11 +89,7 @@ class BeamBatch {
   };
   std::vector<unsigned int> ownKept_;
   std::vector<int> unhidden_;  // the beams of one tile that fog leaves
-  BeamFog fog_;
-  const ViewVolume* volume_ = nullptr;
-  double radius_ = 0;
-  std::vector<double> pieces_;  // per beam: a ball around its corners, x, y, z, radius
-  std::vector<int> shown_, both_;
+  BeamSieve sieve_;
   static inline std::size_t cornersQueued_ = 0;
   std::vector<OwnTile> ownTiles_[2];
   bool fogColours_ = false;

@@ -172,8 +172,8 @@ void DrawTiles(int eye, int pass) {
     static constexpr double kOrigin[4] = {0, 0, 0, 1};
     double viewer[4];
     ThroughInverseIsometry(thePlacement, kOrigin, viewer, theGeometry);
-    theBeamBatch.SetView(theSkipUnseenTiles && theSkipUnseenBeams ? &volume : nullptr, radius);
-    BeamFog& fog = theBeamBatch.Fog();
+    theBeamBatch.Sieve().SetView(theSkipUnseenTiles && theSkipUnseenBeams ? &volume : nullptr, radius);
+    BeamFog& fog = theBeamBatch.Sieve().Fog();
     fog.Begin(viewer, radius, earth ? SpinningEarth::kRadius : 0.0, eye, pass, depthBits, FogForm::PerTile);
     for (const VisibleTile& v : theVisible) fog.Consider(theMatrices[v.tile], v.distance, v.b == 0);
     for (const VisibleTile& v : theVisible) theBeamBatch.Add(v.tile, v.place, v.cullFace, v.b, v.distance);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "viewer/fog.h"
@@ -205,6 +206,42 @@ double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm 
   return high;
 }
 
+void BeamSieve::SetBeams(const std::vector<double>& points, int count) {
+  std::vector<SceneryBall> balls;
+  pieces_.clear();
+  const auto* p = reinterpret_cast<const double(*)[3]>(points.data());
+  for (std::size_t first = 0; count > 0 && first + count <= points.size() / 3; first += count) {
+    balls.push_back(BallAround(p + first, count, theGeometry));
+    // The same in the chart, for the view volume.
+    double mean[3] = {0, 0, 0}, reach = 0;
+    for (int k = 0; k < count; k++)
+      for (int j = 0; j < 3; j++) mean[j] += p[first + k][j] / count;
+    for (int k = 0; k < count; k++) {
+      const double* q = p[first + k];
+      const double d = Length3(q[0] - mean[0], q[1] - mean[1], q[2] - mean[2]);
+      reach = d > reach || std::isnan(d) ? d : reach;
+    }
+    pieces_.insert(pieces_.end(), {mean[0], mean[1], mean[2], reach * (1 + 1e-6)});
+  }
+  fog_.SetBalls(std::move(balls));
+}
+
+bool BeamSieve::Keep(const Matrix44& tile, double distance, bool tileFogged, std::vector<int>& kept) {
+  bool some = fog_.Keep(tile, distance, tileFogged, kept);
+  if (volume_ && volume_->MayShowPieces(tile, radius_, pieces_, shown_)) {
+    if (some) {
+      both_.clear();
+      std::set_intersection(kept.begin(), kept.end(), shown_.begin(), shown_.end(),
+                            std::back_inserter(both_));
+      kept.swap(both_);
+    } else {
+      kept.swap(shown_);
+    }
+    some = true;
+  }
+  return some;
+}
+
 void TileOrder::Prepare(const std::vector<Matrix44>& tiles, int count) {
   const Matrix44* data = count > 0 ? tiles.data() : nullptr;
   std::array<std::array<float, 4>, kSamples> samples{};
@@ -340,7 +377,8 @@ void ThroughInverseIsometry(const Matrix44& isometry, const double p[4], double 
 
 void BeamFog::Consider(const Matrix44& tile, double distance, bool tileFogged) {
   if (!active_) return;
-  if (!tileFogged) {
+  // Per vertex the Earth may take the fog of its own points.
+  if (!tileFogged || (form_ == FogForm::PerVertex && Least(distance) - earthReach_ < kFogReach)) {
     const double earth = Most(distance) + earthReach_;
     farthest_ = earth > farthest_ || std::isnan(earth) ? earth : farthest_;
   }
@@ -353,7 +391,7 @@ void BeamFog::Consider(const Matrix44& tile, double distance, bool tileFogged) {
   for (const SceneryBall& ball : balls_) {
     const double d = Distance(e, ball);
     const double r = ball.radius * kRadiusAllowance;
-    if (form_ == FogForm::PerVertex && tileFogged && Least(d) - r >= kFogReach) continue;
+    if (form_ == FogForm::PerVertex && Least(d) - r >= kFogReach) continue;
     const double far = Most(d) + r;
     farthest_ = far > farthest_ || std::isnan(far) ? far : farthest_;
   }

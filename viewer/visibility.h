@@ -33,6 +33,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -155,6 +156,32 @@ class BeamFog {
   double earthReach_ = 0, eyeOffset_ = 0, step_ = 0;
   std::vector<double> hiddenFrom_;  // per ball: the centre distance from which it is hidden
   double hiddenFromLeast_ = 0;
+};
+
+// Which beams of a drawn tile stay: those the pass's view volume may show
+// and its fog does not hide.  Both renderers keep one per space.
+class BeamSieve {
+ public:
+  // The beams, each given by count points in the chart w = 1 (x, y, z
+  // each): its corners and, for per-vertex fog, its domain vertices.
+  void SetBeams(const std::vector<double>& points, int count);
+  std::size_t Beams() const { return pieces_.size() / 4; }
+  // Per pass: the view volume (null: none) and the scenery radius.
+  void SetView(const ViewVolume* volume, double radius) {
+    volume_ = volume;
+    radius_ = radius;
+  }
+  BeamFog& Fog() { return fog_; }
+  // The beams of a drawn tile that stay, as BeamFog::Keep gives them, those
+  // outside the view volume also left out; false when every beam stays.
+  bool Keep(const Matrix44& tile, double distance, bool tileFogged, std::vector<int>& kept);
+
+ private:
+  BeamFog fog_;
+  const ViewVolume* volume_ = nullptr;
+  double radius_ = 0;
+  std::vector<double> pieces_;  // per beam: a ball around its points in the chart, x, y, z, radius
+  std::vector<int> shown_, both_;
 };
 
 // The tiles in order of their origin's distance from the world origin,

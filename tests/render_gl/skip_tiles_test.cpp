@@ -102,12 +102,7 @@ TEST_P(SkipUnseenBeamsScenes, ChangesNoPixel) {
   testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, testing::Compare::Colour);
 }
 
-const std::vector<SkipScene> kBeamScenes = [] {
-  std::vector<SkipScene> scenes = testing::kFillingScenes;
-  scenes.push_back(testing::kFogScenes[0]);
-  return scenes;
-}();
-INSTANTIATE_TEST_SUITE_P(Scenes, SkipUnseenBeamsScenes, ::testing::ValuesIn(kBeamScenes),
+INSTANTIATE_TEST_SUITE_P(Scenes, SkipUnseenBeamsScenes, ::testing::ValuesIn(testing::kBeamScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Tiles that overlap: fogged-out tiles in front of grey ones are drawn.
