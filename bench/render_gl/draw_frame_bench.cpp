@@ -37,6 +37,7 @@
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "render_d3d/spinning_earth.h"
+#include "render_gl/beam_batch.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
@@ -189,10 +190,12 @@ void BM_OpenGL(benchmark::State& state) {
   theEarth = std::make_unique<SpinningEarth>();
   theEarth->CreateDisplayLists();
   DrawFrame();  // what installing the space prepares
+  const std::size_t corners = BeamBatch::CornersQueued();
   for (auto _ : state) {
     DrawFrame();
     glFinish();  // what the buffer swap waits for
   }
+  state.counters["corners"] = double(BeamBatch::CornersQueued() - corners) / double(state.iterations());
   scene.Count(state);
   theEarth->DeleteDisplayLists();
   DeleteTextures();
@@ -217,10 +220,12 @@ void BM_Direct3D(benchmark::State& state) {
   device->Release();
   r::theEarth = std::make_unique<r::SpinningEarth>();
   r::DrawFrame();
+  const std::size_t corners = r::BeamBatch::CornersQueued();
   for (auto _ : state) {
     r::DrawFrame();
     glFinish();
   }
+  state.counters["corners"] = double(r::BeamBatch::CornersQueued() - corners) / double(state.iterations());
   scene.Count(state);
   r::theEarth.reset();
   r::ShutDownGraphics();
@@ -433,6 +438,19 @@ void BM_LimitDirect3D(benchmark::State& state) {
   scene.Count(state);
 }
 
+// The frame with whole tiles skipped only, as a check on what leaving out
+// single beams gains.
+void BM_OpenGLTilesOnly(benchmark::State& state) {
+  theSkipUnseenBeams = false;
+  BM_OpenGL(state);
+  theSkipUnseenBeams = true;
+}
+void BM_Direct3DTilesOnly(benchmark::State& state) {
+  theSkipUnseenBeams = false;
+  BM_Direct3D(state);
+  theSkipUnseenBeams = true;
+}
+
 // Arguments: scene, width, height, fog.  Each scene and size for the limit
 // and both editions in turn, so that they meet the same machine.
 void Args(benchmark::internal::Benchmark* b) {
@@ -455,6 +473,8 @@ ORVEX_FRAME_BENCH_SIZES(kSphere, 0);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
 ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
 ORVEX_FRAME_BENCH(kFilling, 691, 691, 1);
+BENCHMARK(BM_OpenGLTilesOnly)->Args({kFilling, 691, 691, 1})->Apply(Args);
+BENCHMARK(BM_Direct3DTilesOnly)->Args({kFilling, 691, 691, 1})->Apply(Args);
 
 }  // namespace
 }  // namespace orvex
