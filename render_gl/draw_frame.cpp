@@ -173,6 +173,8 @@ void DrawTiles(int eye, int pass) {
     double viewer[4];
     ThroughInverseIsometry(thePlacement, kOrigin, viewer, theGeometry);
     theBeamBatch.Sieve().SetView(theSkipUnseenTiles && theSkipUnseenBeams ? &volume : nullptr, radius);
+    // Counter-clockwise on the screen is drawn.
+    theBeamBatch.Sieve().SetFacing(viewer, eye == 0 ? 1 : 0);
     BeamFog& fog = theBeamBatch.Sieve().Fog();
     fog.Begin(viewer, radius, earth ? SpinningEarth::kRadius : 0.0, eye, pass, depthBits, FogForm::PerTile);
     for (const VisibleTile& v : theVisible) fog.Consider(theMatrices[v.tile], v.distance, v.b == 0);

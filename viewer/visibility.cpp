@@ -209,9 +209,11 @@ double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm 
 void BeamSieve::SetBeams(const std::vector<double>& points, int count) {
   std::vector<SceneryBall> balls;
   pieces_.clear();
+  corners_.clear();
   const auto* p = reinterpret_cast<const double(*)[3]>(points.data());
   for (std::size_t first = 0; count > 0 && first + count <= points.size() / 3; first += count) {
     balls.push_back(BallAround(p + first, count, theGeometry));
+    if (count >= 4) corners_.insert(corners_.end(), p[first], p[first] + 12);
     // The same in the chart, for the view volume.
     double mean[3] = {0, 0, 0}, reach = 0;
     for (int k = 0; k < count; k++)
@@ -226,8 +228,50 @@ void BeamSieve::SetBeams(const std::vector<double>& points, int count) {
   fog_.SetBalls(std::move(balls));
 }
 
+void BeamSieve::SetFacing(const double viewer[4], int facing) {
+  facing_ =
+      (theGeometry == Flat || theGeometry == Hyperbolic) && corners_.size() == 12 * Beams() ? facing : 0;
+  std::copy(viewer, viewer + 4, viewer_);
+}
+
+namespace {
+
+// Whether the triangle a b c turns its culled side to the eye e by a clear
+// margin: the sign of its triple product is the opposite of kept.
+bool TurnedAway(const double* a, const double* b, const double* c, const double e[3], int kept) {
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  const double w[3] = {e[0] - a[0], e[1] - a[1], e[2] - a[2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double triple = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
+  // Well away from edge-on, where single-precision transforms might turn
+  // it the other way.
+  const double margin = 1e-2 * Length3(n[0], n[1], n[2]) * Length3(w[0], w[1], w[2]);
+  return kept * triple < -margin;
+}
+
+}  // namespace
+
 bool BeamSieve::Keep(const Matrix44& tile, double distance, bool tileFogged, std::vector<int>& kept) {
   bool some = fog_.Keep(tile, distance, tileFogged, kept);
+  if (facing_ != 0 && volume_) {
+    double e[4];
+    ThroughInverseIsometry(tile, viewer_, e, theGeometry);
+    if (e[3] > 0) {
+      const double eye[3] = {e[0] / e[3], e[1] / e[3], e[2] / e[3]};
+      if (!some) {
+        kept.resize(Beams());
+        for (std::size_t k = 0; k < kept.size(); k++) kept[k] = int(k);
+        some = true;
+      }
+      std::size_t n = 0;
+      for (int k : kept) {
+        const double* c = &corners_[12 * std::size_t(k)];
+        if (!(TurnedAway(c, c + 3, c + 6, eye, facing_) && TurnedAway(c, c + 6, c + 9, eye, facing_)))
+          kept[n++] = k;
+      }
+      kept.resize(n);
+    }
+  }
   if (volume_ && volume_->MayShowPieces(tile, radius_, pieces_, shown_)) {
     if (some) {
       both_.clear();

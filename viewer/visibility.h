@@ -170,7 +170,16 @@ class BeamSieve {
   void SetView(const ViewVolume* volume, double radius) {
     volume_ = volume;
     radius_ = radius;
+    facing_ = 0;
   }
+  // Per pass, after SetView: the viewer's position in the world, from which
+  // a beam's triangles (corners 0 1 2 and 0 2 3) that turn their culled
+  // side to it are left out; facing: the sign of the triple product
+  // (c1 - c0) x (c2 - c0) . (viewer - c0) in the tile's coordinates of a
+  // triangle that is drawn, 0 for none.  (The renderers cull each tile by
+  // the parity of its matrix times the view, so that sign is the same for
+  // every tile.)
+  void SetFacing(const double viewer[4], int facing);
   BeamFog& Fog() { return fog_; }
   // The beams of a drawn tile that stay, as BeamFog::Keep gives them, those
   // outside the view volume also left out; false when every beam stays.
@@ -178,6 +187,9 @@ class BeamSieve {
 
  private:
   BeamFog fog_;
+  int facing_ = 0;
+  double viewer_[4] = {0, 0, 0, 1};
+  std::vector<double> corners_;  // per beam: its first 4 points, x, y, z each
   const ViewVolume* volume_ = nullptr;
   double radius_ = 0;
   std::vector<double> pieces_;  // per beam: a ball around its points in the chart, x, y, z, radius

@@ -62,8 +62,10 @@ class BeamsTest : public testing::GLTest {
 TEST_F(BeamsTest, FourVerticesPerEdgeAndTileInEdgeListOrder) {
   const std::vector<Matrix44> tiles{IdentityMatrix(), Tile(0, 2), Tile(1, -4)};
   SetTiles(tiles, {0, 0, 0});
-  // Fog would hide the far beams of the other tiles.
+  // Fog would hide the far beams of the other tiles, and with culling off
+  // here no beam may be left out for the side it turns to the eye.
   theFogFlag = 0;
+  theSkipUnseenBeams = false;
   const auto polygons = testing::Feedback([] { DrawTiles(0, 0); });
   const int quads = int(tiles.size() * edges_.size());
   ASSERT_EQ(testing::TriangleCount(polygons), 2 * quads);
