@@ -132,7 +132,7 @@ bool ViewVolume::MayShowPieces(const Matrix44& tile, double radius, const std::v
   const double rows = Length3(rowLength[0], rowLength[1], rowLength[2]);
   const double scale = rowLength[3] + radius * rows;
   double n[6][4], length[6], allowed[6];
-  bool inside = true;
+  int cut[6], cuts = 0;  // the planes the tile's scenery is not all inside of
   for (int k = 0; k < 6; k++) {
     for (int i = 0; i < 4; i++)
       n[k][i] = tile[i][0] * plane_[k][0] + tile[i][1] * plane_[k][1] + tile[i][2] * plane_[k][2] +
@@ -143,16 +143,18 @@ bool ViewVolume::MayShowPieces(const Matrix44& tile, double radius, const std::v
     allowed[k] = -kRounding * planeBound_[k] * scale;
     const double smallest = n[k][3] - radius * length[k];
     // Inside with room for rounding, and written so that a NaN draws all.
-    if (!(smallest > -allowed[k])) inside = false;
+    if (!(smallest > -allowed[k])) cut[cuts++] = k;
   }
-  if (inside || std::isnan(scale)) return false;
+  if (cuts == 0 || std::isnan(scale)) return false;
   shown.clear();
   for (std::size_t p = 0; p + 3 < pieces.size(); p += 4) {
     const double* b = &pieces[p];
     bool show = true;
-    for (int k = 0; k < 6 && show; k++)
+    for (int c = 0; c < cuts && show; c++) {
+      const int k = cut[c];
       if (n[k][0] * b[0] + n[k][1] * b[1] + n[k][2] * b[2] + n[k][3] + b[3] * length[k] < allowed[k])
         show = false;
+    }
     if (show) shown.push_back(int(p / 4));
   }
   return true;
@@ -213,7 +215,17 @@ void BeamSieve::SetBeams(const std::vector<double>& points, int count) {
   const auto* p = reinterpret_cast<const double(*)[3]>(points.data());
   for (std::size_t first = 0; count > 0 && first + count <= points.size() / 3; first += count) {
     balls.push_back(BallAround(p + first, count, theGeometry));
-    if (count >= 4) corners_.insert(corners_.end(), p[first], p[first] + 12);
+    // Each triangle's plane, n . x = offset with n = (c1 - c0) x (c2 - c0),
+    // and how far its corner c0 lies from the origin.
+    if (count >= 4)
+      for (const std::array<int, 3>& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const double *a = p[first + t[0]], *b = p[first + t[1]], *c = p[first + t[2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                     v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        corners_.insert(corners_.end(), {n[0], n[1], n[2], n[0] * a[0] + n[1] * a[1] + n[2] * a[2],
+                                         Length3(n[0], n[1], n[2]), Length3(a[0], a[1], a[2])});
+      }
     // The same in the chart, for the view volume.
     double mean[3] = {0, 0, 0}, reach = 0;
     for (int k = 0; k < count; k++)
@@ -234,23 +246,6 @@ void BeamSieve::SetFacing(const double viewer[4], int facing) {
   std::copy(viewer, viewer + 4, viewer_);
 }
 
-namespace {
-
-// Whether the triangle a b c turns its culled side to the eye e by a clear
-// margin: the sign of its triple product is the opposite of kept.
-bool TurnedAway(const double* a, const double* b, const double* c, const double e[3], int kept) {
-  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  const double w[3] = {e[0] - a[0], e[1] - a[1], e[2] - a[2]};
-  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-  const double triple = n[0] * w[0] + n[1] * w[1] + n[2] * w[2];
-  // Well away from edge-on, where single-precision transforms might turn
-  // it the other way.
-  const double margin = 1e-2 * Length3(n[0], n[1], n[2]) * Length3(w[0], w[1], w[2]);
-  return kept * triple < -margin;
-}
-
-}  // namespace
-
 bool BeamSieve::Keep(const Matrix44& tile, double distance, bool tileFogged, std::vector<int>& kept) {
   bool some = fog_.Keep(tile, distance, tileFogged, kept);
   if (facing_ != 0 && volume_) {
@@ -263,11 +258,20 @@ bool BeamSieve::Keep(const Matrix44& tile, double distance, bool tileFogged, std
         for (std::size_t k = 0; k < kept.size(); k++) kept[k] = int(k);
         some = true;
       }
+      // A triangle turns its culled side to the eye by a clear margin when
+      // its triple product (c1 - c0) x (c2 - c0) . (eye - c0) has the other
+      // sign and a size above 1% of |n| |eye - c0|, well away from edge-on,
+      // where single-precision transforms might turn it the other way;
+      // |eye| + |c0| bounds |eye - c0|.
+      const double eyeLength = Length3(eye[0], eye[1], eye[2]);
+      const auto away = [&](const double* t) {
+        return facing_ * (t[0] * eye[0] + t[1] * eye[1] + t[2] * eye[2] - t[3]) <
+               -1e-2 * t[4] * (eyeLength + t[5]);
+      };
       std::size_t n = 0;
       for (int k : kept) {
-        const double* c = &corners_[12 * std::size_t(k)];
-        if (!(TurnedAway(c, c + 3, c + 6, eye, facing_) && TurnedAway(c, c + 6, c + 9, eye, facing_)))
-          kept[n++] = k;
+        const double* t = &corners_[12 * std::size_t(k)];
+        if (!(away(t) && away(t + 6))) kept[n++] = k;
       }
       kept.resize(n);
     }

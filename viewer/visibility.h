@@ -189,7 +189,7 @@ class BeamSieve {
   BeamFog fog_;
   int facing_ = 0;
   double viewer_[4] = {0, 0, 0, 1};
-  std::vector<double> corners_;  // per beam: its first 4 points, x, y, z each
+  std::vector<double> corners_;  // per beam and triangle: its plane n, n . c0, |n| and |c0|
   const ViewVolume* volume_ = nullptr;
   double radius_ = 0;
   std::vector<double> pieces_;  // per beam: a ball around its points in the chart, x, y, z, radius
