@@ -473,8 +473,12 @@ ORVEX_FRAME_BENCH_SIZES(kSphere, 0);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
 ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
 ORVEX_FRAME_BENCH(kFilling, 691, 691, 1);
-BENCHMARK(BM_OpenGLTilesOnly)->Args({kFilling, 691, 691, 1})->Apply(Args);
-BENCHMARK(BM_Direct3DTilesOnly)->Args({kFilling, 691, 691, 1})->Apply(Args);
+#define ORVEX_TILES_ONLY_BENCH(scene)                                     \
+  BENCHMARK(BM_OpenGLTilesOnly)->Args({scene, 691, 691, 1})->Apply(Args); \
+  BENCHMARK(BM_Direct3DTilesOnly)->Args({scene, 691, 691, 1})->Apply(Args)
+ORVEX_TILES_ONLY_BENCH(kLongView);
+ORVEX_TILES_ONLY_BENCH(kCensus);
+ORVEX_TILES_ONLY_BENCH(kFilling);
 
 }  // namespace
 }  // namespace orvex
