@@ -7,6 +7,7 @@
 #include "viewer/options.h"
 #include "viewer/projection.h"
 #include "viewer/viewer.h"
+#include "viewer/visibility.h"
 
 namespace orvex::testing {
 
@@ -26,6 +27,7 @@ void GLTest::TearDown() {
   theEarth.reset();
   FreeSpace();
   ResetViewerState(kOpenGLEdition);
+  theSkipUnseenBeams = true;
   platform::ResetProgramState();
 }
 
