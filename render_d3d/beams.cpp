@@ -7,7 +7,6 @@
 #include "render_d3d/device.h"
 #include "space/beams.h"
 #include "space/space.h"
-#include "viewer/fog.h"
 
 namespace orvex::render_d3d {
 
@@ -89,19 +88,6 @@ void BeamBatch::Prepare(const BeamMesh& mesh, unsigned long tilesSerial) {
   keptTiles_ = corners_ ? kKeptBytes / (corners_ * 3 * sizeof(float)) : 0;
   kept_.clear();
   keptState_.clear();
-  // Each beam by its corners and its ends, whose fog it takes.
-  std::vector<double> points;
-  for (std::size_t e = 0; e < mesh.edgeEnds.size() / 2 && 4 * e + 3 < corners_; e++) {
-    for (int k = 0; k < 4; k++) {
-      const D3DLVERTEX& v = mesh.corners[4 * e + k];
-      points.insert(points.end(), {v.x, v.y, v.z});
-    }
-    for (int end = 0; end < 2; end++) {
-      const float* p = &mesh.vertexPoints[4 * std::size_t(mesh.edgeEnds[2 * e + end])];
-      points.insert(points.end(), {p[0] / double(p[3]), p[1] / double(p[3]), p[2] / double(p[3])});
-    }
-  }
-  sieve_.SetBeams(points, 6);
 }
 
 const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) {
@@ -140,21 +126,14 @@ bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, Beam
   if (corners_ == 0) return true;
   const float* world = WorldCorners(mesh, tile, place);
   if (!world) return false;
-  float distance = 0;
-  const bool tileFogged = FogFactor(placement[3], theMatrices[tile][3], pass, &distance) == 0;
-  const bool some = sieve_.Keep(theMatrices[tile], distance, tileFogged, unhidden_);
-  if (some && unhidden_.empty()) return true;
-  const std::size_t beams = some ? unhidden_.size() : corners_ / 4;
-  cornersQueued_ += 4 * beams;
   const bool fogged = fog && ComputeVertexFog(mesh, theMatrices[tile], placement, pass, fog);
   PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
-  if (!queue.Fits(4 * beams)) {
+  if (!queue.Fits(corners_)) {
     DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
     queue.vertices.clear();
     queue.indices.clear();
   }
-  for (std::size_t b = 0; b < beams; b++) {
-    const std::size_t e = some ? std::size_t(unhidden_[b]) : b;
+  for (std::size_t e = 0; e < corners_ / 4; e++) {
     const D3DCOLOR tailFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e]] : 0xFFFFFFFF;
     const D3DCOLOR tipFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e + 1]] : 0xFFFFFFFF;
     // The fan 0 1 2 3 as two triangles.

@@ -13,7 +13,6 @@
 #include "render_d3d/primitive_queue.h"
 #include "render_d3d/spinning_earth.h"
 #include "space/dirichlet.h"
-#include "viewer/visibility.h"
 
 namespace orvex::render_d3d {
 
@@ -57,7 +56,7 @@ bool ComputeVertexFog(BeamMesh& mesh, const Matrix44& tile, const Matrix44& plac
 // farther ones when drawn) and kept until the mesh or the tiles change.  A
 // pass queues its visible tiles' beams, one queue per cull mode, and draws
 // each with the world matrix the identity, one indexed call per 2^16
-// vertices, leaving out the beams that cannot be seen (Sieve()).
+// vertices.
 class BeamBatch {
  public:
   static constexpr std::size_t kKeptBytes = std::size_t(72) << 20;
@@ -76,12 +75,6 @@ class BeamBatch {
            int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, const Matrix44& placement, int pass,
            FogFunction fog);
   void Draw(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture);
-  // Which beams of a tile stay, one per edge of the mesh, each held with
-  // its corners and its two domain vertices: a pass sets its view and
-  // begins its fog, which considers every visible tile before the first Add.
-  BeamSieve& Sieve() { return sieve_; }
-  // The beam corners every batch has queued since the program started.
-  static std::size_t CornersQueued() { return cornersQueued_; }
 
  private:
   // The tile's corners as (x/w, y/w, z/w), 3 floats each; null when w <= 0
@@ -93,9 +86,6 @@ class BeamBatch {
   std::vector<float> kept_;             // per kept place: 3 floats per corner
   std::vector<signed char> keptState_;  // per kept place: 0 not yet, 1 kept, -1 not in the chart
   std::vector<float> scratch_;
-  BeamSieve sieve_;
-  std::vector<int> unhidden_;  // the beams of one tile that stay
-  static inline std::size_t cornersQueued_ = 0;
   PrimitiveQueue queues_[2] = {{d3d::D3DCULL_CCW, {}, {}}, {d3d::D3DCULL_CW, {}, {}}};
 };
 

@@ -243,19 +243,6 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
   }
   if (beams && !theBeamMesh.Empty()) {
     theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
-    BeamSieve& sieve = theBeamBatch.Sieve();
-    sieve.SetView(theSkipUnseenTiles && theSkipUnseenBeams ? &volume : nullptr, radius);
-    const double viewer[4] = {thePlacement[3][0], thePlacement[3][1], thePlacement[3][2], thePlacement[3][3]};
-    // Clockwise on the screen is drawn, seen along +z in the eye's
-    // coordinates: in the tile's, as the OpenGL edition draws.
-    sieve.SetFacing(viewer, eye == 0 ? 1 : 0);
-    sieve.Fog().Begin(viewer, radius, earth ? SpinningEarth::kRadius : 0.0f, eye, pass, depthBits,
-                      FogForm::PerVertex);
-    for (const VisibleTile& v : theVisible) {
-      float distance = 0;
-      const bool fogged = FogFactor(thePlacement[3], theMatrices[v.tile][3], pass, &distance) == 0;
-      sieve.Fog().Consider(theMatrices[v.tile], distance, fogged);
-    }
     for (const VisibleTile& v : theVisible) {
       const Matrix44& tile = theMatrices[v.tile];
       if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c,

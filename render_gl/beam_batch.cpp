@@ -3,8 +3,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cmath>
-#include <iterator>
 
 #include "space/beams.h"
 #include "space/space.h"
@@ -25,7 +23,6 @@ void BeamBatch::Prepare(const DirichletDomain* domain, unsigned long tilesSerial
   for (const DomainEdge* edge = polyhedron->edgeListBegin.next; edge != &polyhedron->edgeListEnd;
        edge = edge->next)
     for (int i = 0; i < 4; i++) corners_.insert(corners_.end(), edge->corner[i], edge->corner[i] + 3);
-  sieve_.SetBeams(std::vector<double>(corners_.begin(), corners_.end()), 4);
   const std::size_t perTile = corners_.size() / 3 * 4 * sizeof(float);
   keptTiles_ = perTile ? kKeptBytes / perTile : 0;
   ownTexCoords_.clear();
@@ -70,44 +67,33 @@ const float* BeamBatch::WorldBeams(int tile, int place) {
 }
 
 void BeamBatch::Begin(bool fogColours, unsigned int texture) {
-  fogColours_ = fogColours;
+  fog_ = fogColours;
   texture_ = texture;
   queues_[0].cullFace = GL_BACK;
   queues_[1].cullFace = GL_FRONT;
 }
 
-void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b, float distance) {
+void BeamBatch::Add(int tile, int place, unsigned int cullFace, float b) {
   if (corners_.empty()) return;
-  const std::size_t beams = corners_.size() / 12;
-  const bool some = sieve_.Keep(theMatrices[tile], distance, b == 0, unhidden_);
-  if (some && unhidden_.empty()) return;
-  cornersQueued_ += 4 * (some ? unhidden_.size() : beams);
   if (OnePerTile()) {
-    std::size_t first = ownKept_.size();
-    if (some)
-      for (int e : unhidden_)
-        for (unsigned int k = 0; k < 6; k++) ownKept_.push_back(ownIndices_[6 * std::size_t(e) + k]);
-    ownTiles_[cullFace == GL_BACK ? 0 : 1].push_back({tile, b, first, ownKept_.size() - first});
+    ownTiles_[cullFace == GL_BACK ? 0 : 1].push_back({tile, b});
     return;
   }
   VertexQueue& queue = queues_[cullFace == GL_BACK ? 0 : 1];
-  const std::size_t corners = 4 * (some ? unhidden_.size() : beams);
-  if (queue.Vertices() + corners > kBatchVertices) queue.Draw(fogColours_, texture_);
+  const std::size_t corners = corners_.size() / 3;
+  if (queue.Vertices() + corners > kBatchVertices) queue.Draw(fog_, texture_);
   const float* world = WorldBeams(tile, place);
-  if (some)
-    for (int e : unhidden_) queue.points.insert(queue.points.end(), world + 16 * e, world + 16 * (e + 1));
-  else
-    queue.points.insert(queue.points.end(), world, world + 4 * corners);
+  queue.points.insert(queue.points.end(), world, world + 4 * corners);
   for (std::size_t c = 0; c < corners; c++) {
     const float* st = theBeamTexCoords[c % 4];
     queue.texCoords.insert(queue.texCoords.end(), st, st + 2);
   }
-  if (fogColours_) queue.colours.insert(queue.colours.end(), 3 * corners, b);
+  if (fog_) queue.colours.insert(queue.colours.end(), 3 * corners, b);
 }
 
 void BeamBatch::End() {
   for (int face = 0; face < 2; face++) {
-    queues_[face].Draw(fogColours_, texture_);
+    queues_[face].Draw(fog_, texture_);
     DrawOnePerTile(face);
   }
 }
@@ -123,19 +109,15 @@ void BeamBatch::DrawOnePerTile(int face) {
   glTexCoordPointer(2, GL_FLOAT, 0, ownTexCoords_.data());
   glColor3f(1, 1, 1);
   for (const OwnTile& own : tiles) {
-    if (fogColours_) glColor3f(own.b, own.b, own.b);
+    if (fog_) glColor3f(own.b, own.b, own.b);
     glPushMatrix();
     glMultMatrixf(theMatrices[own.tile].data());
-    if (own.count)
-      glDrawElements(GL_TRIANGLES, GLsizei(own.count), GL_UNSIGNED_INT, ownKept_.data() + own.first);
-    else
-      glDrawElements(GL_TRIANGLES, GLsizei(ownIndices_.size()), GL_UNSIGNED_INT, ownIndices_.data());
+    glDrawElements(GL_TRIANGLES, GLsizei(ownIndices_.size()), GL_UNSIGNED_INT, ownIndices_.data());
     glPopMatrix();
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   tiles.clear();
-  if (ownTiles_[0].empty() && ownTiles_[1].empty()) ownKept_.clear();
 }
 
 void VertexQueue::Draw(bool fogColours, unsigned int texture) {

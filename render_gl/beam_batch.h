@@ -5,9 +5,8 @@
 // visible tiles into one array per cull face and draws each with one call
 // (more only past kBatchVertices).  A domain with many beams gains nothing
 // from that and would copy them all every frame: each visible tile then
-// draws the domain's own beams through its matrix, one call a tile.  On
-// either path a tile draws only the beams that fog does not hide (Fog()).
-// Owns nothing program-wide.
+// draws the domain's own beams through its matrix, one call a tile.  Owns
+// nothing program-wide.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +14,6 @@
 
 #include "geometry/matrix.h"
 #include "space/dirichlet.h"
-#include "viewer/visibility.h"
 
 namespace orvex {
 
@@ -52,16 +50,9 @@ class BeamBatch {
   void Prepare(const DirichletDomain* domain, unsigned long tilesSerial);
   // Starts a pass: the fog colours on or off, the texture to bind.
   void Begin(bool fogColours, unsigned int texture);
-  // Which beams of a tile stay, one per beam in the domain's edge order: a
-  // pass sets its view and begins its fog, which considers every visible
-  // tile before the first Add.
-  BeamSieve& Sieve() { return sieve_; }
   // Queues the beams of theMatrices[tile], the tile at place in the
-  // renderer's order, culled with cullFace, in brightness b, its origin
-  // distance from the viewer as FogFactor gives it, those fog hides left out.
-  void Add(int tile, int place, unsigned int cullFace, float b, float distance);
-  // The beam corners every batch has queued since the program started.
-  static std::size_t CornersQueued() { return cornersQueued_; }
+  // renderer's order, culled with cullFace, in brightness b.
+  void Add(int tile, int place, unsigned int cullFace, float b);
   // Draws what is queued; the modelview must hold the view.
   void End();
 
@@ -85,14 +76,9 @@ class BeamBatch {
   struct OwnTile {
     int tile;
     float b;
-    std::size_t first, count;  // its triangles' indices in ownKept_, or count 0: every beam
   };
-  std::vector<unsigned int> ownKept_;
-  std::vector<int> unhidden_;  // the beams of one tile that fog leaves
-  BeamSieve sieve_;
-  static inline std::size_t cornersQueued_ = 0;
   std::vector<OwnTile> ownTiles_[2];
-  bool fogColours_ = false;
+  bool fog_ = false;
   unsigned int texture_ = 0;
   VertexQueue queues_[2];
 };

@@ -194,17 +194,7 @@ void DrawTiles(int eye, int pass) {
   if (domain) {
     theBeamBatch.Prepare(domain, theTileOrder.Serial());
     theBeamBatch.Begin(theFogFlag, kBeamTexture);
-    // The viewer's position: the eye's origin taken back through the view.
-    static constexpr double kOrigin[4] = {0, 0, 0, 1};
-    double viewer[4];
-    ThroughInverseIsometry(thePlacement, kOrigin, viewer, theGeometry);
-    theBeamBatch.Sieve().SetView(theSkipUnseenTiles && theSkipUnseenBeams ? &volume : nullptr, radius);
-    // Counter-clockwise on the screen is drawn.
-    theBeamBatch.Sieve().SetFacing(viewer, eye == 0 ? 1 : 0);
-    BeamFog& fog = theBeamBatch.Sieve().Fog();
-    fog.Begin(viewer, radius, earth ? SpinningEarth::kRadius : 0.0, eye, pass, depthBits, FogForm::PerTile);
-    for (const VisibleTile& v : theVisible) fog.Consider(theMatrices[v.tile], v.distance, v.b == 0);
-    for (const VisibleTile& v : theVisible) theBeamBatch.Add(v.tile, v.place, v.cullFace, v.b, v.distance);
+    for (const VisibleTile& v : theVisible) theBeamBatch.Add(v.tile, v.place, v.cullFace, v.b);
     theBeamBatch.End();
   }
   glCullFace(GL_BACK);

@@ -6,10 +6,7 @@
 //   fog off and on;
 // - the Poincare dodecahedral space through the back hemisphere;
 // - 2 million tiles of a cube torus of side 1, fog on, built here in lattice
-//   order (not by distance);
-// - a long Dehn filling, m003(-24,1) (a 570-edge domain whose beams reach
-//   about 2.7 from its centre), fog on: fog can hide none of its tiles
-//   whole within the cutoff, only beams.
+//   order (not by distance).
 // The OpenGL edition draws directly; the Direct3D edition through our
 // Direct3D layer on the same GL context.  The "limit" cases draw the same
 // frame's visible triangles (the tiles an edition's view volume and fog
@@ -37,7 +34,6 @@
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "render_d3d/spinning_earth.h"
-#include "render_gl/beam_batch.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
 #include "render_gl/textures.h"
@@ -54,8 +50,8 @@
 namespace orvex {
 namespace {
 
-enum Scene { kLongView, kCensus, kSphere, kMillions, kFilling };
-const char* const kSceneNames[] = {"longview", "census", "sphere", "2M", "filling"};
+enum Scene { kLongView, kCensus, kSphere, kMillions };
+const char* const kSceneNames[] = {"longview", "census", "sphere", "2M"};
 
 Matrix44 Translation(int i, int j, int k) {
   Matrix44 m = IdentityMatrix();
@@ -131,10 +127,6 @@ class FrameScene {
       case kMillions:
         InstallMillions(edition);
         break;
-      case kFilling:
-        LoadSpaceFile(
-            (std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/m003_-24_1.gen").c_str());
-        break;
     }
     BuildProjections();
     // A small turn and step, each an isometry in every geometry.
@@ -190,12 +182,10 @@ void BM_OpenGL(benchmark::State& state) {
   theEarth = std::make_unique<SpinningEarth>();
   theEarth->CreateDisplayLists();
   DrawFrame();  // what installing the space prepares
-  const std::size_t corners = BeamBatch::CornersQueued();
   for (auto _ : state) {
     DrawFrame();
     glFinish();  // what the buffer swap waits for
   }
-  state.counters["corners"] = double(BeamBatch::CornersQueued() - corners) / double(state.iterations());
   scene.Count(state);
   theEarth->DeleteDisplayLists();
   DeleteTextures();
@@ -220,12 +210,10 @@ void BM_Direct3D(benchmark::State& state) {
   device->Release();
   r::theEarth = std::make_unique<r::SpinningEarth>();
   r::DrawFrame();
-  const std::size_t corners = r::BeamBatch::CornersQueued();
   for (auto _ : state) {
     r::DrawFrame();
     glFinish();
   }
-  state.counters["corners"] = double(r::BeamBatch::CornersQueued() - corners) / double(state.iterations());
   scene.Count(state);
   r::theEarth.reset();
   r::ShutDownGraphics();
@@ -438,19 +426,6 @@ void BM_LimitDirect3D(benchmark::State& state) {
   scene.Count(state);
 }
 
-// The frame with whole tiles skipped only, as a check on what leaving out
-// single beams gains.
-void BM_OpenGLTilesOnly(benchmark::State& state) {
-  theSkipUnseenBeams = false;
-  BM_OpenGL(state);
-  theSkipUnseenBeams = true;
-}
-void BM_Direct3DTilesOnly(benchmark::State& state) {
-  theSkipUnseenBeams = false;
-  BM_Direct3D(state);
-  theSkipUnseenBeams = true;
-}
-
 // Arguments: scene, width, height, fog.  Each scene and size for the limit
 // and both editions in turn, so that they meet the same machine.
 void Args(benchmark::internal::Benchmark* b) {
@@ -472,13 +447,6 @@ ORVEX_FRAME_BENCH_SIZES(kCensus, 1);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 0);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
 ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
-ORVEX_FRAME_BENCH(kFilling, 691, 691, 1);
-#define ORVEX_TILES_ONLY_BENCH(scene)                                     \
-  BENCHMARK(BM_OpenGLTilesOnly)->Args({scene, 691, 691, 1})->Apply(Args); \
-  BENCHMARK(BM_Direct3DTilesOnly)->Args({scene, 691, 691, 1})->Apply(Args)
-ORVEX_TILES_ONLY_BENCH(kLongView);
-ORVEX_TILES_ONLY_BENCH(kCensus);
-ORVEX_TILES_ONLY_BENCH(kFilling);
 
 }  // namespace
 }  // namespace orvex

@@ -10,7 +10,6 @@
 
 #include "d3d/d3d.h"
 #include "files/data_files.h"
-#include "render_d3d/beams.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
 #include "space/space.h"
@@ -43,7 +42,6 @@ class D3DSkipUnseenTiles : public testing::D3DTest {
   }
   void TearDown() override {
     theSkipUnseenTiles = true;
-    theSkipUnseenBeams = true;
     D3DTest::TearDown();
   }
   void SetUpScene(const SkipScene& scene) {
@@ -90,39 +88,6 @@ TEST_P(D3DSkipFoggedTilesScenes, ChangesNoPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, D3DSkipFoggedTilesScenes, ::testing::ValuesIn(orvex::testing::kFogScenes),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Beams of a drawn tile that cannot be seen are left out, and leaving them
-// out changes no pixel, with fog toward black or a colour of the user's:
-// in long Dehn fillings, whose beams reach so far that fog hides no tile
-// whole, and in the long view.
-class D3DSkipUnseenBeamsScenes : public D3DSkipUnseenTiles,
-                                 public ::testing::WithParamInterface<SkipScene> {};
-
-TEST_P(D3DSkipUnseenBeamsScenes, ChangesNoPixel) {
-  ASSERT_NO_FATAL_FAILURE(SetUpScene(GetParam()));
-  const auto draw = [](bool beams) {
-    theSkipUnseenBeams = beams;
-    const std::size_t before = BeamBatch::CornersQueued();
-    DrawFrame();
-    return BeamBatch::CornersQueued() - before;
-  };
-  const std::size_t tileByTile = draw(false), beamByBeam = draw(true);
-  ::testing::Test::RecordProperty("corners_tiles", int(tileByTile));
-  ::testing::Test::RecordProperty("corners_beams", int(beamByBeam));
-  EXPECT_LT(beamByBeam, tileByTile * 3 / 4);
-  for (d3d::D3DCOLOR colour : {d3d::D3DCOLOR(0xFF000000), d3d::D3DCOLOR(0xFF3366AA)}) {
-    SCOPED_TRACE(::testing::Message() << "fog colour " << std::hex << colour);
-    theFogColor = colour;
-    orvex::testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, orvex::testing::Compare::Colour);
-  }
-  EXPECT_TRUE(backend_->boxes.empty()) << backend_->boxes[0].text;
-}
-
-// The filling drawn tile by tile in the other edition is no other case here.
-INSTANTIATE_TEST_SUITE_P(Scenes, D3DSkipUnseenBeamsScenes,
-                         ::testing::ValuesIn(orvex::testing::kBeamScenes.begin(),
-                                             orvex::testing::kBeamScenes.begin() + 2),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Tiles that overlap: fogged-out tiles in front of ones fogged partly, by

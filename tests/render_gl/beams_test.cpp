@@ -62,10 +62,6 @@ class BeamsTest : public testing::GLTest {
 TEST_F(BeamsTest, FourVerticesPerEdgeAndTileInEdgeListOrder) {
   const std::vector<Matrix44> tiles{IdentityMatrix(), Tile(0, 2), Tile(1, -4)};
   SetTiles(tiles, {0, 0, 0});
-  // Fog would hide the far beams of the other tiles, and with culling off
-  // here no beam may be left out for the side it turns to the eye.
-  theFogFlag = 0;
-  theSkipUnseenBeams = false;
   const auto polygons = testing::Feedback([] { DrawTiles(0, 0); });
   const int quads = int(tiles.size() * edges_.size());
   ASSERT_EQ(testing::TriangleCount(polygons), 2 * quads);
@@ -126,7 +122,7 @@ TEST_F(BeamsTest, EachTileOnItsOwnDrawsWhatTheBatchDraws) {
     return testing::Feedback([&batch] {
       batch.Prepare(theDirichletDomain.get(), 1);
       batch.Begin(true, kBeamTexture);
-      for (int t = 0; t < 4; t++) batch.Add(t, t, t % 2 ? GL_FRONT : GL_BACK, 0.25f * float(t + 1), 0);
+      for (int t = 0; t < 4; t++) batch.Add(t, t, t % 2 ? GL_FRONT : GL_BACK, 0.25f * float(t + 1));
       batch.End();
     });
   };

@@ -7,7 +7,6 @@
 #include "viewer/options.h"
 #include "viewer/projection.h"
 #include "viewer/viewer.h"
-#include "viewer/visibility.h"
 
 namespace orvex::testing {
 
@@ -27,7 +26,6 @@ void GLTest::TearDown() {
   theEarth.reset();
   FreeSpace();
   ResetViewerState(kOpenGLEdition);
-  theSkipUnseenBeams = true;
   platform::ResetProgramState();
 }
 

@@ -241,17 +241,6 @@ const std::vector<SkipScene> kFogScenes = {
      150},
 };
 
-const std::vector<SkipScene> kBeamScenes = {
-    // name, file, stand, turn, fog, stereo, back hemisphere, eye separation
-    {"FlatLongViewFog", "flat/CubeTorusLongView.gen", Stand::Inside, 0.7, 1, 0, 0, 0},
-    // Long Dehn fillings, whose beams reach far from their tile: the first
-    // drawn in world coordinates, the second tile by tile through its matrix.
-    {"HyperbolicFillingFog", "../../tests/space_domain/fillings/m003_-10_1.gen", Stand::Inside, 0.9, 1, 0, 0,
-     0},
-    {"HyperbolicLongFillingFog", "../../tests/space_domain/fillings/m003_-12_1.gen", Stand::Inside, 2.2, 1, 0,
-     0, 0},
-};
-
 void UseOverlappingTiles(double spacing, double reach) {
   theMatrices.clear();
   const int n = int(reach / spacing);

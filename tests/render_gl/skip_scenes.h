@@ -80,11 +80,6 @@ void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition,
 // inside, beside an Earth and beside a corner).
 extern const std::vector<SkipScene> kFogScenes;
 
-// Scenes with fog on where drawn tiles lose beams: the long view, and long
-// Dehn fillings, whose beams reach so far from their tile that fog hides no
-// tile whole.
-extern const std::vector<SkipScene> kBeamScenes;
-
 // Replaces the tiles by translations on a cubic lattice of the given
 // spacing out to reach from the origin, parity 0: with a spacing below the
 // domain's width the tiles overlap, so a fogged-out tile stands in front of

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "files/data_files.h"
-#include "render_gl/beam_batch.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/textures.h"
 #include "space/space.h"
@@ -38,7 +37,6 @@ class SkipUnseenTilesTest : public testing::GLTest {
   void TearDown() override {
     DeleteTextures();
     theSkipUnseenTiles = true;
-    theSkipUnseenBeams = true;
     theStartDirectory[0] = '\0';
     GLTest::TearDown();
   }
@@ -78,31 +76,6 @@ TEST_P(SkipFoggedTilesScenes, ChangesNoPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SkipFoggedTilesScenes, ::testing::ValuesIn(testing::kFogScenes),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Beams of a drawn tile that cannot be seen are left out, and leaving them
-// out changes no pixel: in long Dehn fillings, whose beams reach so far
-// that fog hides no tile whole, and in the long view, where fog hides those
-// of the tiles it leaves that are far enough.
-class SkipUnseenBeamsScenes : public SkipUnseenTilesTest, public ::testing::WithParamInterface<SkipScene> {};
-
-TEST_P(SkipUnseenBeamsScenes, ChangesNoPixel) {
-  ASSERT_NO_FATAL_FAILURE(SetUpScene(GetParam()));
-  const auto draw = [](bool beams) {
-    theSkipUnseenBeams = beams;
-    const std::size_t before = BeamBatch::CornersQueued();
-    DrawFrame();
-    return BeamBatch::CornersQueued() - before;
-  };
-  const std::size_t tileByTile = draw(false), beamByBeam = draw(true);
-  ::testing::Test::RecordProperty("corners_tiles", int(tileByTile));
-  ::testing::Test::RecordProperty("corners_beams", int(beamByBeam));
-  EXPECT_LT(beamByBeam, tileByTile * 3 / 4);
-  theSkipUnseenBeams = true;
-  testing::ExpectSameFrameWithAndWithoutSkipping(kEdition, testing::Compare::Colour);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenes, SkipUnseenBeamsScenes, ::testing::ValuesIn(testing::kBeamScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Tiles that overlap: fogged-out tiles in front of grey ones are drawn.

@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
 
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/fog.h"
 #include "viewer/projection.h"
 
 namespace orvex::testing {
@@ -266,89 +264,6 @@ TEST_F(ViewVolumeTest, NoTileWithAPointInsideIsLeftOut) {
       EXPECT_GT(shown, kTiles / 10);
       EXPECT_GT(skipped, kTiles / 10);
       EXPECT_GT(reached, kTiles / 20);
-    }
-}
-
-// The pieces of a tile (beams) the view volume leaves out are as safe as
-// its tiles: none of a random piece's points that reaches the inside of the
-// clip volume is left out; and a piece's ball, taken back through a random
-// tile from the viewer, measures the distance the point has in the world.
-TEST_F(ViewVolumeTest, NoPieceWithAPointInsideIsLeftOut) {
-  constexpr int kTiles = 200, kPieces = 16, kPoints = 6;
-  std::mt19937 random(21);
-  std::uniform_real_distribution<double> unit(0, 1), coordinate(-1, 1);
-  for (const Convention& convention : kConventions)
-    for (const GeometryKind geometry : {Flat, Hyperbolic}) {
-      SCOPED_TRACE(::testing::Message() << convention.name << " geometry " << geometry);
-      Use(convention, geometry, 150);
-      int shown = 0, skipped = 0, missed = 0;
-      for (int n = 0; n < kTiles; n++) {
-        const int eye = int(unit(random) * 3) % 3;
-        const Matrix44 view = RandomIsometry(random, unit(random) * 1.5, geometry);
-        Matrix44 inverse;
-        ASSERT_TRUE(MatrixInverse(inverse, view));
-        const Matrix44 tile = Product(RandomIsometry(random, 3 * unit(random), geometry), inverse);
-        // Pieces of points within the chart radius 0.9 of the tile's origin.
-        std::vector<double> points;
-        for (int k = 0; k < kPieces * kPoints; k++) {
-          double p[3];
-          do {
-            for (double& c : p) c = 0.9 * coordinate(random);
-          } while (p[0] * p[0] + p[1] * p[1] + p[2] * p[2] > 0.81);
-          points.insert(points.end(), p, p + 3);
-        }
-        BeamSieve sieve;
-        sieve.SetBeams(points, kPoints);
-        const ViewVolume volume(view, theProjections[eye][0], convention.depth);
-        sieve.SetView(&volume, 0.9);
-        std::vector<int> kept;
-        const bool some = sieve.Keep(tile, 0, false, kept);
-        const Matrix44 modelview = Product(tile, view);
-        // The viewer's position in the world, then in the tile.
-        static constexpr double kOrigin[4] = {0, 0, 0, 1};
-        double viewer[4], inTile[4];
-        ThroughInverseIsometry(view, kOrigin, viewer, geometry);
-        ThroughInverseIsometry(tile, viewer, inTile, geometry);
-        for (int piece = 0; piece < kPieces; piece++) {
-          const bool drawn = !some || std::find(kept.begin(), kept.end(), piece) != kept.end();
-          (drawn ? shown : skipped)++;
-          const SceneryBall ball = BallAround(
-              reinterpret_cast<const double(*)[3]>(&points[3 * kPoints * piece]), kPoints, geometry);
-          for (int k = 0; k < kPoints; k++) {
-            const double* p = &points[3 * (kPoints * piece + k)];
-            // On the hyperboloid in hyperbolic space, as FogFactor takes it.
-            const double w =
-                geometry == Flat ? 1 : 1 / std::sqrt(1 - (p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
-            const float v[4] = {float(p[0] * w), float(p[1] * w), float(p[2] * w), float(w)};
-            float eyePoint[4], clip[4];
-            Transform(eyePoint, v, modelview);
-            Transform(clip, eyePoint, theProjections[eye][0]);
-            if (InsideClipVolume(clip, convention.depth) && !drawn && ++missed <= 5)
-              ADD_FAILURE() << "piece left out, though a point reaches the picture: eye " << eye;
-            // The point's distance from the viewer, from its eye position
-            // and through the ball's centre, which it lies within radius of.
-            float distance = 0;
-            static constexpr float kEye[4] = {0, 0, 0, 1};
-            FogFactor(eyePoint, kEye, 0, &distance);
-            double centre = 0;
-            if (geometry == Flat) {
-              for (int j = 0; j < 3; j++) centre += std::pow(inTile[j] - ball.centre[j], 2);
-              centre = std::sqrt(centre);
-            } else {
-              const double length = std::sqrt(inTile[3] * inTile[3] - inTile[0] * inTile[0] -
-                                              inTile[1] * inTile[1] - inTile[2] * inTile[2]);
-              centre = HyperbolicArccosine((inTile[3] * ball.centre[3] - inTile[0] * ball.centre[0] -
-                                            inTile[1] * ball.centre[1] - inTile[2] * ball.centre[2]) /
-                                           length);
-            }
-            EXPECT_LE(std::fabs(distance - centre), ball.radius * (1 + 1e-6) + 1e-3)
-                << "piece " << piece << " point " << k;
-          }
-        }
-      }
-      EXPECT_EQ(missed, 0);
-      EXPECT_GT(shown, kTiles * kPieces / 10);
-      EXPECT_GT(skipped, kTiles * kPieces / 10);
     }
 }
 
