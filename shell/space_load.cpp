@@ -79,10 +79,13 @@ SpaceLoadWork EditionLoadWork() {
 }
 
 std::string WithThousands(std::int64_t count) {
-  std::string digits = std::to_string(count < 0 ? 0 : count);
-  for (auto i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3)
-    digits.insert(static_cast<std::size_t>(i), ",");
-  return digits;
+  const std::string digits = std::to_string(count < 0 ? 0 : count);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 void EndFinishedLoad() {
