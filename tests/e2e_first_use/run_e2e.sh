@@ -65,7 +65,10 @@ if open_dialog; then
   # shows matrix files.
   xdotool key ctrl+a
   xdotool type --delay 5 "$source_dir/data/spaces/spherical/Qua"
-  sleep 1
+  # The completer lists the folder in the background: on a busy machine its
+  # list can take a few seconds to pop up.
+  wait_for 10 popup_open
+  sleep 0.3
   shot open_dialog_completion
   xdotool key Down Return
   sleep 0.3
