@@ -1,8 +1,5 @@
 #include "files/png_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -10,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "files/replace_file.h"
 
 namespace orvex {
 
@@ -123,34 +122,9 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
 std::string WritePngFile(const std::string& path, const Picture& picture) {
   const std::vector<std::uint8_t> bytes = EncodePng(picture);
   if (bytes.empty()) return "the picture is empty";
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Reason(errno);
-  int error = 0;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    written += std::size_t(n);
-  }
   // A file others can read, as a newly made file would be.
-  if (!error) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temporary.c_str());
-    return Reason(error);
-  }
-  return {};
+  const int error = ReplaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, 0666);
+  return error ? Reason(error) : std::string();
 }
 
 Picture PictureFromBottomUpRows(int width, int height, int channels, const std::uint8_t* rows) {

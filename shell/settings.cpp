@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/replace_file.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
 
@@ -239,23 +240,8 @@ std::optional<std::string> WriteSettingsFile(const std::string& path, std::strin
   const fs::path target(path);
   fs::create_directories(target.parent_path(), error);
   if (error) return error.message();
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return std::strerror(errno);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const int writeError = written == text.size() ? 0 : (errno ? errno : EIO);
-  const bool closed = ::close(fd) == 0;
-  if (writeError || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string message = std::strerror(writeError ? writeError : errno);
-    ::unlink(temporary.c_str());
-    return message;
-  }
+  // Private to its user, as the temporary file was made.
+  if (const int failed = ReplaceFile(path, text, 0600)) return std::strerror(failed);
   return std::nullopt;
 }
 
