@@ -65,9 +65,14 @@ if open_dialog; then
   # shows matrix files.
   xdotool key ctrl+a
   xdotool type --delay 5 "$source_dir/data/spaces/spherical/Qua"
-  # The completer lists the folder in the background: on a busy machine its
-  # list can take a few seconds to pop up.
-  wait_for 10 popup_open
+  # The completer lists the folder in the background and offers its list
+  # only at a key typed after that: on a busy machine the last letter can
+  # come first, so it is typed again, as a person would.
+  if ! wait_for 5 popup_open; then
+    xdotool key BackSpace
+    xdotool type "a"
+    wait_for 10 popup_open
+  fi
   sleep 0.3
   shot open_dialog_completion
   xdotool key Down Return
