@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "space/beams.h"
+#include "space/parallel_chunks.h"
 
 namespace orvex {
 namespace {
@@ -50,19 +52,26 @@ constexpr long long kWorkPerProgress = 1 << 18;
 constexpr char kDomainCaption[] = "Dirichlet Domain";
 constexpr char kTooBigCaption[] = "Dirichlet Domain Too Big";
 constexpr char kSimplyConnectedText[] =
-    "This space is simply connected, so the Dirichlet domain is the whole space.";
+    "This space is simply connected, so the Dirichlet domain is the whole "
+    "space.";
 constexpr char kProjectiveText[] =
-    "The Dirichlet domain for projective space is a ball with a spherical boundary.\n"
-    "The program cannot draw it because its single spherical face has no edges.";
+    "The Dirichlet domain for projective space "
+    "is a ball with a spherical boundary.\n"
+    "The program cannot draw it because its "
+    "single spherical face has no edges.";
 constexpr char kTooBigText[] =
-    "The Dirichlet domain is too big to display properly.  Either the space is infinite, or its "
-    "translation distances are too long, or it is a lens space whose Dirichlet domain is a lens shaped "
+    "The Dirichlet domain is too big to display properly.  Either the space is "
+    "infinite, or its "
+    "translation distances are too long, or it is a lens space whose Dirichlet "
+    "domain is a lens shaped "
     "solid with a single great circle for its edge.";
 constexpr char kNotPolyhedronText[] =
-    "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
+    "The Dirichlet domain could not be built for this space.  Its faces do not "
+    "close up into a convex "
     "polyhedron.";
 constexpr char kTooManyFacesText[] =
-    "The Dirichlet domain could not be built for this space.  It has too many faces to fit in memory.";
+    "The Dirichlet domain could not be built for this space.  It has too many "
+    "faces to fit in memory.";
 
 // ---- the lists ----
 
@@ -291,6 +300,10 @@ class VertexGraph {
 constexpr double kClimbMargin = 1e-9;
 // Bisectors that cut nothing, one after another, before the graph is made.
 constexpr int kMissesForGraph = 8;
+// The bisectors climbed across threads at a time: the first batch after a
+// cut, and the most, which batches double to while nothing is cut.
+constexpr int kFirstBatch = 256;
+constexpr int kLastBatch = 1 << 16;
 
 // ---- the construction's state ----
 
@@ -819,12 +832,13 @@ bool DecideNearPlane(Builder& b, const double n[4]) {
 }
 
 // Removes from the polyhedron everything beyond the bisector of the origin
-// and g's image of the origin; false when nothing lies beyond it.  g is the element as given, rounded its
-// single-precision form (null: g rounded, formed only for a cut that makes
-// a face).
-bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
-  b.work++;
-  DomainPolyhedron& p = b.p;
+// and g's image of the origin; false when nothing lies beyond it.  g is the
+// element as given, rounded its single-precision form (null: g rounded, formed
+// only for a cut that makes a face). The bisector of the origin and g's image
+// of it, as the unit normal n of its plane; false when it cuts nothing within
+// the chart radius (g the identity, its image at the antipode, the bisector
+// beyond every vertex).
+bool BisectorPlane(const Matrix44d& g, double chartRadius, double n[4]) {
   bool identity = true;
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++) identity = identity && g[i][j] == (i == j ? 1.0 : 0.0);
@@ -835,10 +849,21 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   const double r = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
   // The bisector lies r / m[3] from the origin in the chart; beyond every
   // vertex it cuts nothing (and finds no vertex on it).
-  if (m[3] > 0 && r / m[3] > b.chartRadius * (1 + 1e-9)) return false;
-  double n[4] = {m[0] / r * m[3], m[1] / r * m[3], m[2] / r * m[3], -r};
+  if (m[3] > 0 && r / m[3] > chartRadius * (1 + 1e-9)) return false;
+  n[0] = m[0] / r * m[3];
+  n[1] = m[1] / r * m[3];
+  n[2] = m[2] / r * m[3];
+  n[3] = -r;
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
-  for (double& c : n) c /= length;
+  for (int c = 0; c < 4; c++) n[c] /= length;
+  return true;
+}
+
+bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
+  b.work++;
+  DomainPolyhedron& p = b.p;
+  double n[4];
+  if (!BisectorPlane(g, b.chartRadius, n)) return false;
 
   // Most bisectors within the chart radius still miss the polyhedron; once
   // a few in a row have, the graph is worth making.
@@ -1050,6 +1075,78 @@ double BisectorDistance(const Matrix44d& g) {
   return g[3][3] < -0.99999 || !(distance >= 0.0) ? std::numeric_limits<double>::infinity() : distance;
 }
 
+// The elements' indices in order of BisectorDistance, ties in list order,
+// with their distances.  Across threads: the distances, then buckets
+// between splitters drawn from a sample, each filled in list order and
+// sorted on its own, which gives what one stable sort of the whole gives.
+template <typename Element, typename Report, typename Stopped>
+std::vector<std::pair<double, int>> OrderOfDistance(int count, const Element& element, int workers,
+                                                    Report&& report, Stopped stopped) {
+  constexpr std::size_t kChunk = 1 << 14;
+  const std::size_t size = static_cast<std::size_t>(count);
+  std::vector<std::pair<double, int>> keyed(size);
+  ForEachChunk(
+      workers, (size + kChunk - 1) / kChunk,
+      [&](std::size_t k) {
+        for (std::size_t i = k * kChunk, last = std::min(size, i + kChunk); i < last; i++)
+          keyed[i] = {BisectorDistance(element(static_cast<int>(i))), static_cast<int>(i)};
+      },
+      report, stopped);
+
+  constexpr std::size_t kBuckets = 256, kSample = 16 * kBuckets;
+  std::vector<double> splitters;
+  if (size > 4 * kSample) {
+    std::vector<double> sample;
+    for (std::size_t s = 0; s < kSample; s++) sample.push_back(keyed[s * (size / kSample)].first);
+    std::sort(sample.begin(), sample.end());
+    for (std::size_t s = 1; s < kBuckets; s++) splitters.push_back(sample[s * (kSample / kBuckets)]);
+    splitters.erase(std::unique(splitters.begin(), splitters.end()), splitters.end());
+  }
+  const auto bucketOf = [&](double key) {
+    return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), key) -
+                                    splitters.begin());
+  };
+  // Each chunk's count in each bucket, then each chunk's elements put in
+  // their buckets after the earlier chunks' ones.
+  const std::size_t buckets = splitters.size() + 1, chunks = (size + kChunk - 1) / kChunk;
+  std::vector<std::uint16_t> bucket(size);
+  std::vector<std::vector<std::size_t>> at(chunks, std::vector<std::size_t>(buckets, 0));
+  ForEachChunk(
+      workers, chunks,
+      [&](std::size_t k) {
+        for (std::size_t i = k * kChunk, last = std::min(size, i + kChunk); i < last; i++)
+          at[k][bucket[i] = static_cast<std::uint16_t>(bucketOf(keyed[i].first))]++;
+      },
+      report, stopped);
+  std::vector<std::size_t> start(buckets + 1, 0);
+  for (std::size_t t = 0, sum = 0; t < buckets; t++) {
+    start[t] = sum;
+    for (std::size_t k = 0; k < chunks; k++) {
+      const std::size_t here = at[k][t];
+      at[k][t] = sum;
+      sum += here;
+    }
+    start[t + 1] = sum;
+  }
+  std::vector<std::pair<double, int>> order(size);
+  ForEachChunk(
+      workers, chunks,
+      [&](std::size_t k) {
+        for (std::size_t i = k * kChunk, last = std::min(size, i + kChunk); i < last; i++)
+          order[at[k][bucket[i]]++] = keyed[i];
+      },
+      report, stopped);
+  if (!report()) throw stopped;
+  const auto nearer = [](const auto& x, const auto& y) { return x.first < y.first; };
+  ForEachChunk(
+      workers, start.size() - 1,
+      [&](std::size_t t) {
+        std::stable_sort(order.begin() + start[t], order.begin() + start[t + 1], nearer);
+      },
+      report, stopped);
+  return order;
+}
+
 struct Built {
   DomainOutcome outcome;
   DomainPolyhedron* polyhedron = nullptr;
@@ -1077,30 +1174,63 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
   auto element = [&](int i) { return precision == Precision::Double ? exact[i] : WidenedMatrix(rounded[i]); };
   ProgressPacer pacer(progress, LoadPhase::Building, kWorkPerProgress);
   if (!pacer.Now(0)) return {DomainOutcome::Cancelled};
-  // The order of distance, ties in list order: sorted a block at a time and
-  // the blocks merged, asking the progress between steps.
-  std::vector<std::pair<double, int>> order(cuts);
-  for (int i = 0; i < cuts; i++) order[i] = {BisectorDistance(element(i)), i};
-  const auto nearer = [](const auto& x, const auto& y) { return x.first < y.first; };
-  constexpr std::size_t kBlock = 1 << 15;
-  for (std::size_t first = 0; first < order.size(); first += kBlock) {
-    std::stable_sort(order.begin() + first, order.begin() + std::min(order.size(), first + kBlock), nearer);
-    if (!pacer.Tick(kBlock * 16, 0)) return {DomainOutcome::Cancelled};
+  const int workers = LoadThreads(0);
+  struct Stopped {};
+  std::vector<std::pair<double, int>> order;
+  try {
+    order = OrderOfDistance(
+        cuts, element, workers, [&] { return pacer.Tick(kWorkPerProgress, 0); }, Stopped{});
+  } catch (Stopped) {
+    return {DomainOutcome::Cancelled};
   }
-  for (std::size_t width = kBlock; width < order.size(); width *= 2)
-    for (std::size_t first = 0; first + width < order.size(); first += 2 * width) {
-      const auto middle = order.begin() + first + width;
-      std::inplace_merge(order.begin() + first, middle,
-                         order.begin() + std::min(order.size(), first + 2 * width), nearer);
-      if (!pacer.Tick(static_cast<long long>(2 * width), 0)) return {DomainOutcome::Cancelled};
-    }
 
   double cutDefect = 0.0;  // the largest of the elements that have cut
   const long long maxRecords = memoryBudget / kRecordBytes;
+  // Once bisectors miss one after another, those ahead are climbed across
+  // threads on the graph of the polyhedron as it then is, in batches that
+  // grow while nothing is cut.  One whose climb stays clearly inside misses
+  // every later polyhedron too, all of which lie within this one: the cuts
+  // are those of a scan that tries every bisector in turn.
+  std::vector<std::uint8_t> misses;
+  int batchBegin = 0, batchEnd = 0, batch = kFirstBatch;
   for (int k = 0; k < cuts && !b.broken; k++) {
     const auto [distance, i] = order[k];
     if (distance > b.chartRadius * (1 + 1e-9)) break;
     const long long before = b.work;
+    if (k >= batchEnd ||
+        (!b.graph.valid && b.missesInARow >= kMissesForGraph && misses[k - batchBegin] == 0)) {
+      batch = k >= batchEnd ? std::min(2 * batch, kLastBatch) : kFirstBatch;
+      batchBegin = k;
+      batchEnd = std::min(cuts, k + batch);
+      misses.assign(batchEnd - batchBegin, 0);
+      if (b.missesInARow >= kMissesForGraph && batchEnd - batchBegin >= kFirstBatch) {
+        if (!b.graph.valid) {
+          b.graph.Rebuild(*polyhedron);
+          b.work += 4LL * b.vertices + b.edges;
+        }
+        const double chartRadius = b.chartRadius;
+        const std::size_t chunks = (misses.size() + kFirstBatch - 1) / kFirstBatch;
+        std::atomic<long long> visited{0};
+        ForEachChunk(
+            workers, chunks,
+            [&](std::size_t c) {
+              long long own = 0;
+              double n[4];
+              for (std::size_t a = c * kFirstBatch, last = std::min(misses.size(), a + kFirstBatch); a < last;
+                   a++)
+                if (BisectorPlane(element(order[batchBegin + a].second), chartRadius, n))
+                  misses[a] = b.graph.ClimbedMaximum(n, own) < -kClimbMargin;
+              visited += own;
+            },
+            [] { return true; }, Stopped{});
+        b.work += visited + static_cast<long long>(misses.size());
+      }
+    }
+    if (misses[k - batchBegin]) {
+      b.missesInARow++;
+      if (!pacer.Tick(1, k)) return {DomainOutcome::Cancelled};
+      continue;
+    }
     if (precision == Precision::Double) {
       // A vertex carries the rounding of the elements whose cuts made it,
       // the cut that tests it that of its own element.

@@ -3,6 +3,7 @@
 #include "space/readers.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "space/element_grid.h"
 #include "space/exception.h"
 
 namespace orvex {
@@ -377,147 +379,6 @@ bool FlatInverse(Matrix44d& inverse, const Matrix44d& g) {
   inverse = t;
   return true;
 }
-
-// Finds, for a candidate, whether an element stored so far is within 0.001
-// of it in every entry.  Each element sits in one cell of a grid over six
-// of its entries (the image of the origin's x, y, z and three rotation
-// entries, which between them follow every degree of freedom of an
-// isometry, so that even a dense group spreads over many cells).  A close
-// element's entries lie within 0.001 of the candidate's, so it sits in a
-// cell that a box of half-width kMargin > 0.001 around the candidate
-// touches; with cells wider than twice the margin that is one or two cells
-// per entry.  Cells are found by hash; cells sharing a hash slot merely
-// add candidates to the exact test.
-class ElementGrid {
- public:
-  static constexpr int kKeys = 6;
-
-  explicit ElementGrid(const std::vector<Matrix44d>& elements) : elements_(elements), slots_(1024) {}
-
-  // A matrix's own cell and the cells a close element may sit in, worked
-  // out once for the tests and the filing of one candidate.
-  struct Cells {
-    std::int64_t low[kKeys], high[kKeys];
-    std::uint64_t own;  // the hash of its own cell
-  };
-  static Cells CellsOf(const Matrix44d& m) {
-    Cells cells;
-    std::int64_t own[kKeys];
-    for (int k = 0; k < kKeys; k++) {
-      const double v = Entry(m, k);
-      cells.low[k] = CellOf(v - kMargin);
-      cells.high[k] = CellOf(v + kMargin);
-      own[k] = CellOf(v);
-    }
-    cells.own = Hash(own);
-    return cells;
-  }
-
-  bool HasCloseElement(const Matrix44d& m) const { return HasCloseElement(m, CellsOf(m)); }
-  bool HasCloseElement(const Matrix44d& m, const Cells& cells) const {
-    std::int64_t cell[kKeys];
-    for (int k = 0; k < kKeys; k++) cell[k] = cells.low[k];
-    for (;;) {
-      for (int index = Head(Hash(cell)); index >= 0; index = next_[index]) {
-        if (MatricesAreClose(elements_[index], m)) return true;
-      }
-      int k = 0;
-      while (k < kKeys && cell[k] == cells.high[k]) cell[k] = cells.low[k], k++;
-      if (k == kKeys) return false;
-      cell[k]++;
-    }
-  }
-
-  // Asks the memory for the slot of a candidate's own cell, where a close
-  // element almost always sits, and once that is at hand for the first
-  // element filed there.
-  void Prefetch(const Cells& cells) const { __builtin_prefetch(&slots_[cells.own & (slots_.size() - 1)]); }
-  void PrefetchFirst(const Cells& cells) const {
-    const int head = Head(cells.own);
-    if (head >= 0) __builtin_prefetch(&elements_[head]);
-  }
-
-  // Makes room for `more` elements (cells) to come in one step.
-  void Reserve(std::size_t more) {
-    std::size_t size = slots_.size();
-    while (size < 2 * (used_ + more)) size *= 2;
-    if (size > slots_.size()) Grow(size);
-  }
-
-  // Files elements[index], the element just appended.
-  void Add(int index) { Add(index, CellsOf(elements_[index]).own); }
-  void Add(int index, std::uint64_t hash) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    Slot& slot = Find(hash);
-    if (slot.head < 0) used_++;
-    slot.hash = hash;
-    next_.push_back(slot.head);
-    slot.head = index;
-  }
-
- private:
-  static constexpr double kCell = 0.02;
-  static constexpr double kMargin = 0.0011;
-  // Shifts the cell walls off round values, where regular groups put their
-  // entries (0, 1, the sides of a lattice).
-  static constexpr double kOffset = 0.0012345;
-
-  struct Slot {
-    std::uint64_t hash = 0;
-    int head = -1;
-  };
-
-  static double Entry(const Matrix44d& m, int k) {
-    static constexpr int kRow[kKeys] = {3, 3, 3, 0, 0, 1};
-    static constexpr int kColumn[kKeys] = {0, 1, 2, 1, 2, 2};
-    return m[kRow[k]][kColumn[k]];
-  }
-
-  // floor((v + kOffset) / kCell), monotonic in v; huge values share the
-  // outermost cells.
-  static std::int64_t CellOf(double v) {
-    constexpr double kBound = 4.0e18;
-    const double q = std::clamp((v + kOffset) * (1.0 / kCell), -kBound, kBound);
-    const std::int64_t t = static_cast<std::int64_t>(q);
-    return t - (q < static_cast<double>(t));
-  }
-
-  static std::uint64_t Hash(const std::int64_t* cell) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (int k = 0; k < kKeys; k++) {
-      h ^= static_cast<std::uint64_t>(cell[k]) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-      h *= 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    }
-    return h;
-  }
-
-  Slot& Find(std::uint64_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].head >= 0 && slots_[i].hash != hash) i = (i + 1) & mask;
-    return slots_[i];
-  }
-  int Head(std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i].head >= 0; i = (i + 1) & mask)
-      if (slots_[i].hash == hash) return slots_[i].head;
-    return -1;
-  }
-
-  void Grow(std::size_t size) {
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.head >= 0) Find(slot.hash) = slot;
-  }
-  void Grow() { Grow(slots_.size() * 2); }
-
-  const std::vector<Matrix44d>& elements_;
-  std::vector<Slot> slots_;  // a power of two, at most half used
-  std::size_t used_ = 0;
-  std::vector<int> next_;  // next element in the same cell, or -1
-};
 
 // Whether a candidate lies beyond the cutoff radius: DistanceFromOrigin(m)
 // > cutoff, a NaN distance counting as within.  In hyperbolic space most
@@ -994,14 +855,26 @@ class CandidateMaker {
   std::vector<double> lastRows_[4];
 };
 
-constexpr int kMaxEnumerationThreads = 8;
-constexpr std::size_t kNodesPerChunk = 64;
-
-int EnumerationThreads(int asked) {
-  if (asked > 0) return std::min(asked, kMaxEnumerationThreads);
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxEnumerationThreads);
+// Has the pages of [data, data + bytes) mapped before they are written,
+// across threads: a list's fresh memory, which would otherwise fault in
+// page by page on the one thread that grows the list, at a cost beyond the
+// listing's own work.  Only advice: where the system does not take it, the
+// pages fault in as they are written.
+void PrefaultPages(void* data, std::size_t bytes, int workers) {
+  constexpr std::uintptr_t kPage = 4096, kSlice = std::uintptr_t{4} << 20;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+  if (last <= first) return;
+  ForEachChunk(
+      workers, (last - first + kSlice - 1) / kSlice,
+      [&](std::size_t k) {
+        const std::uintptr_t from = first + k * kSlice, to = std::min(last, from + kSlice);
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+      },
+      [] { return true; }, 0);
 }
+
+constexpr std::size_t kNodesPerChunk = 64;
 
 }  // namespace
 
@@ -1017,7 +890,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   const CandidateMaker maker(generators, cutoff, geometry);
   CandidateMaker::Scratch scratch = maker.MakeScratch();
   const std::int64_t n = static_cast<std::int64_t>(generators.size());
-  const int workers = EnumerationThreads(threads);
+  const int workers = LoadThreads(threads);
 
   const std::vector<Matrix44d> none;
   auto add = [&](const Matrix44d& candidate) {
@@ -1035,12 +908,14 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   // candidates of its nodes are tested against the elements of the earlier
   // levels (the grid then only read), each thread a chunk of nodes at a
   // time; those that pass, named by node and generator in the walk's
-  // order, are formed again and tested against the whole list as it grows,
-  // as the single walk tests them.
+  // order, are then sieved among themselves (SieveCloseMatrices), which
+  // keeps each unless it is close to one kept before it, as the single walk
+  // does.
   struct Survivor {
     std::int32_t node;
     std::int32_t generator;
   };
+  bool reserved = false;
   for (std::size_t begin = 0, end = 1; begin < end; begin = end, end = elements.size()) {
     const std::size_t levelSize = end - begin;
     if (workers == 1 || levelSize < 4 * kNodesPerChunk) {
@@ -1052,72 +927,81 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       continue;
     }
 
+    // Room for the whole list in one step, so that it is never copied as it
+    // grows: pages not written take no memory.
+    if (!reserved) {
+      reserved = true;
+      try {
+        if (maxElements > 0) elements.reserve(static_cast<std::size_t>(maxElements));
+      } catch (const std::bad_alloc&) {
+        // A system that commits memory as it is asked for: the list grows
+        // as it needs.
+      }
+    }
     const std::size_t chunks = (levelSize + kNodesPerChunk - 1) / kNodesPerChunk;
     std::vector<std::vector<Survivor>> survivors(chunks);
-    std::atomic<std::size_t> nextChunk{0};
-    std::atomic<bool> stop{false};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&](bool reporting) {
-      CandidateMaker::Scratch own = maker.MakeScratch();
-      try {
-        for (std::size_t k; !stop.load(std::memory_order_relaxed) && (k = nextChunk++) < chunks;) {
+    ForEachChunk(
+        workers, chunks,
+        [&](std::size_t k) {
+          CandidateMaker::Scratch own = maker.MakeScratch();
           const std::size_t first = begin + k * kNodesPerChunk, last = std::min(end, first + kNodesPerChunk);
           for (std::size_t i = first; i < last; i++)
             maker.ForEach(elements[i], own, [&](std::size_t j, const Matrix44d& candidate) {
               if (!grid.HasCloseElement(candidate))
                 survivors[k].push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
             });
-          if (reporting && !pacer.Tick(n * static_cast<std::int64_t>(last - first),
-                                       static_cast<std::int64_t>(elements.size()))) {
-            stop = true;
-            std::lock_guard<std::mutex> hold(failureLock);
-            if (!failure) failure = std::make_exception_ptr(LoadCancelled{});
-          }
-        }
-      } catch (...) {
-        stop = true;
-        std::lock_guard<std::mutex> hold(failureLock);
-        if (!failure) failure = std::current_exception();
-      }
-    };
-    {
-      std::vector<std::jthread> helpers;
-      for (int t = 1; t < workers; t++) helpers.emplace_back(work, false);
-      work(true);
-    }
-    if (failure) std::rethrow_exception(failure);
+        },
+        [&] {
+          return pacer.Tick(n * static_cast<std::int64_t>(kNodesPerChunk),
+                            static_cast<std::int64_t>(elements.size()));
+        },
+        LoadCancelled{});
 
-    // Each survivor's cell is asked of the memory well ahead of its test,
-    // and the first element filed there a little later, so that the tests,
-    // taken one after another, seldom wait.
+    // The survivors are close to no element of the earlier levels: which of
+    // them the walk keeps depends only on the survivors before them.
     std::vector<Survivor> queue;
     for (const std::vector<Survivor>& chunk : survivors)
       queue.insert(queue.end(), chunk.begin(), chunk.end());
     survivors = {};
-    constexpr std::size_t kLead = 16;
-    Matrix44d ring[kLead];
-    ElementGrid::Cells cells[kLead];
-    for (std::size_t t = 0; t < queue.size() + kLead; t++) {
-      if (t >= kLead) {
-        const std::size_t a = t % kLead;
-        if (!grid.HasCloseElement(ring[a], cells[a])) {
-          if (static_cast<int>(elements.size()) >= maxElements)
-            RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
-          elements.push_back(ring[a]);
-          grid.Add(static_cast<int>(elements.size()) - 1, cells[a].own);
-        }
-      }
-      if (t >= kLead / 2 && t - kLead / 2 < queue.size()) grid.PrefetchFirst(cells[(t - kLead / 2) % kLead]);
-      if (t < queue.size()) {
-        const std::size_t a = t % kLead;
-        maker.Form(ring[a], queue[t].generator, elements[queue[t].node]);
-        cells[a] = ElementGrid::CellsOf(ring[a]);
-        grid.Prefetch(cells[a]);
-      }
-      if (t % 4096 == 0 && !pacer.Tick(4096, static_cast<std::int64_t>(elements.size())))
-        throw LoadCancelled{};
-    }
+    if (queue.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    auto form = [&](std::size_t i, Matrix44d& m) {
+      maker.Form(m, queue[i].generator, elements[queue[i].node]);
+    };
+    const SieveResult sieve = SieveCloseMatrices(
+        queue.size(), form, workers,
+        [&] {
+          return pacer.Tick(static_cast<std::int64_t>(kSieveChunk),
+                            static_cast<std::int64_t>(elements.size()));
+        },
+        LoadCancelled{});
+
+    std::size_t fresh = 0;
+    for (std::uint8_t kept : sieve.kept) fresh += kept;
+    const std::size_t limit = static_cast<std::size_t>(std::max(maxElements, 0));
+    const std::size_t room = limit > elements.size() ? limit - elements.size() : 0;
+    std::vector<std::uint32_t> keptIndex;
+    keptIndex.reserve(std::min(fresh, room));
+    for (std::size_t i = 0; i < queue.size() && keptIndex.size() < room; i++)
+      if (sieve.kept[i]) keptIndex.push_back(static_cast<std::uint32_t>(i));
+    // The new elements are formed in place across threads, then filed.
+    const std::size_t listed = elements.size();
+    if (listed + keptIndex.size() <= elements.capacity())
+      PrefaultPages(elements.data() + listed, keptIndex.size() * sizeof(Matrix44d), workers);
+    elements.resize(listed + keptIndex.size());
+    const std::size_t formChunks = (keptIndex.size() + kSieveChunk - 1) / kSieveChunk;
+    ForEachChunk(
+        workers, formChunks,
+        [&](std::size_t k) {
+          for (std::size_t a = k * kSieveChunk, last = std::min(keptIndex.size(), a + kSieveChunk); a < last;
+               a++)
+            form(keptIndex[a], elements[listed + a]);
+        },
+        [] { return true; }, LoadCancelled{});
+    std::vector<std::uint64_t> own(keptIndex.size());
+    for (std::size_t a = 0; a < keptIndex.size(); a++) own[a] = sieve.own[keptIndex[a]];
+    grid.AddMany(listed, own, workers);
+    if (fresh > keptIndex.size())
+      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
   }
   return elements;
 }

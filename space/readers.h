@@ -45,7 +45,7 @@ inline constexpr int kMaxGenerators = 256;
 struct ReaderLimits {
   int maxElements = kMaxElements;      // elements enumerated, or matrices listed
   int maxGenerators = kMaxGenerators;  // generators in a generator file
-  int threads = 0;                     // the enumeration's; 0: the machine's cores, at most 8
+  int threads = 0;                     // the enumeration's; 0: the machine's cores, at most 16
 };
 
 // Raised (by value) by the enumeration, and caught by the readers, when the

@@ -1,0 +1,59 @@
+// Work split into chunks that threads take in turn, for the loading's
+// passes over millions of elements.  Owns no state.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orvex {
+
+// Runs work(k) for every chunk k < chunks on `workers` threads, the calling
+// thread one of them, each taking the next chunk not yet taken.  After each
+// chunk the calling thread did, report() is asked whether to go on; false
+// stops every thread at its next chunk and raises `stopped`.  What a work raises stops the rest too and is
+// raised again here, the first of them.
+template <typename Work, typename Report, typename Stopped>
+void ForEachChunk(int workers, std::size_t chunks, Work&& work, Report&& report, Stopped stopped) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto fail = [&](std::exception_ptr raised) {
+    stop = true;
+    std::lock_guard<std::mutex> hold(failureLock);
+    if (!failure) failure = raised;
+  };
+  auto run = [&](bool reporting) {
+    try {
+      for (std::size_t k; !stop.load(std::memory_order_relaxed) && (k = next++) < chunks;) {
+        work(k);
+        if (reporting && !report()) fail(std::make_exception_ptr(stopped));
+      }
+    } catch (...) {
+      fail(std::current_exception());
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(chunks, static_cast<std::size_t>(std::max(workers, 1)));
+    for (std::size_t t = 1; t < wanted; t++) helpers.emplace_back(run, false);
+    run(true);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The threads a load's passes use: `asked`, or the machine's cores if 0,
+// at most kMaxLoadThreads.
+inline constexpr int kMaxLoadThreads = 16;
+inline int LoadThreads(int asked) {
+  if (asked > 0) return std::min(asked, kMaxLoadThreads);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxLoadThreads);
+}
+
+}  // namespace orvex

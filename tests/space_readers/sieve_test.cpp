@@ -1,0 +1,103 @@
+// The sieve that keeps the first of each run of close matrices across
+// threads: it keeps exactly what one walk in order keeps, also where
+// matrices are close to each other in chains and where runs straddle the
+// grid's cell walls, and it stops when asked.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "space/element_grid.h"
+#include "space/parallel_chunks.h"
+
+namespace orvex {
+namespace {
+
+struct Stop {};
+
+// What the walk keeps: each matrix unless it is close to one kept before.
+std::vector<std::uint8_t> WalkKeeps(const std::vector<Matrix44d>& matrices) {
+  std::vector<Matrix44d> kept;
+  ElementGrid grid(kept);
+  std::vector<std::uint8_t> keeps;
+  for (const Matrix44d& m : matrices) {
+    const bool keep = !grid.HasCloseElement(m);
+    keeps.push_back(keep);
+    if (keep) {
+      kept.push_back(m);
+      grid.Add(static_cast<int>(kept.size()) - 1);
+    }
+  }
+  return keeps;
+}
+
+Matrix44d Translation(double x, double y, double z) {
+  Matrix44d m{};
+  for (int i = 0; i < 4; i++) m[i][i] = 1.0;
+  m[3][0] = x, m[3][1] = y, m[3][2] = z;
+  return m;
+}
+
+std::vector<std::uint8_t> Sieved(const std::vector<Matrix44d>& matrices, int workers) {
+  return SieveCloseMatrices(
+             matrices.size(), [&](std::size_t i, Matrix44d& m) { m = matrices[i]; }, workers,
+             [] { return true; }, Stop{})
+      .kept;
+}
+
+TEST(SieveCloseMatrices, KeepsWhatTheWalkKeeps) {
+  // Chains: 0 ~ 0.0008 ~ 0.0016, the ends 0.0016 apart; which are kept
+  // depends on which comes first.
+  const std::vector<std::pair<std::vector<double>, std::vector<std::uint8_t>>> chains = {
+      {{0.0, 0.0008, 0.0016}, {1, 0, 1}},
+      {{0.0008, 0.0, 0.0016}, {1, 0, 0}},
+      {{0.0016, 0.0, 0.0008}, {1, 1, 0}},
+  };
+  for (const auto& [xs, keeps] : chains) {
+    std::vector<Matrix44d> matrices;
+    for (double x : xs) matrices.push_back(Translation(x, 0.5, 0.5));
+    EXPECT_EQ(Sieved(matrices, 4), keeps);
+  }
+
+  // Tens of thousands of matrices in many chunks: points jittered about a
+  // coarse lattice by up to 0.0015, so that runs of close matrices, chains
+  // among them and runs across cell walls (every 0.02) are common.
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> site(0, 2999);
+  std::uniform_real_distribution<double> jitter(-0.0015, 0.0015);
+  std::vector<Matrix44d> matrices;
+  for (int i = 0; i < 30000; i++) {
+    const int s = site(random);
+    matrices.push_back(Translation(0.01 * (s % 30) + jitter(random), 0.01 * (s / 30 % 10) + jitter(random),
+                                   0.01 * (s / 300) + jitter(random)));
+  }
+  const std::vector<std::uint8_t> walk = WalkKeeps(matrices);
+  int kept = 0, dropped = 0;
+  for (std::uint8_t k : walk) (k ? kept : dropped)++;
+  ASSERT_GT(kept, 3000);
+  ASSERT_GT(dropped, 3000);
+  for (int workers : {1, 3, 8}) EXPECT_EQ(Sieved(matrices, workers), walk) << workers << " threads";
+}
+
+TEST(SieveCloseMatrices, StopsWhenAskedAndPassesOnFailures) {
+  std::vector<Matrix44d> matrices(20000, Translation(1, 2, 3));
+  int asked = 0;
+  EXPECT_THROW(SieveCloseMatrices(
+                   matrices.size(), [&](std::size_t i, Matrix44d& m) { m = matrices[i]; }, 4,
+                   [&] { return ++asked < 3; }, Stop{}),
+               Stop);
+  EXPECT_EQ(asked, 3);
+
+  EXPECT_THROW(ForEachChunk(
+                   4, 100,
+                   [](std::size_t k) {
+                     if (k == 37) throw std::runtime_error("chunk 37");
+                   },
+                   [] { return true; }, Stop{}),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace orvex
