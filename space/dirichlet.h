@@ -92,7 +92,8 @@ class DirichletDomain {
  public:
   // Builds the domain of the given elements, showing its own message box
   // for every case that yields no polyhedron; the beam corners are computed
-  // with the arithmetic of precision.
+  // with the arithmetic of precision.  The elements are ordered and tried
+  // on the machine's cores; the domain is the one a single thread builds.
   DirichletDomain(int numMatrices, const Matrix44* matrices, GeometryKind geometry,
                   BeamPrecision precision = BeamPrecision::Double);
   // The same from the elements in double precision: the cuts and the mates

@@ -80,6 +80,18 @@ class ElementGrid {
            AnyBoxCell(cells, [&](std::uint64_t hash) { return hash != cells.own && inCell(hash); });
   }
 
+  // Asks the memory for the slot of a matrix's own cell, and once that is
+  // at hand for the first element filed there, where a close element
+  // almost always sits.
+  void Prefetch(const Cells& cells) const {
+    const std::vector<Slot>& slots = shards_[ShardOf(cells.own)].slots;
+    __builtin_prefetch(&slots[cells.own & (slots.size() - 1)]);
+  }
+  void PrefetchFirst(const Cells& cells) const {
+    const int head = Head(cells.own);
+    if (head >= 0) __builtin_prefetch(&elements_[head]);
+  }
+
   // Files elements[index], the element just appended.
   void Add(int index) { Add(index, CellsOf(elements_[index]).own); }
   void Add(int index, std::uint64_t hash) {
@@ -287,15 +299,27 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
   ForEachChunk(
       workers, chunks,
       [&](std::size_t k) {
-        Matrix44d m, earlier;
-        for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++) {
-          form(i, m);
-          anyEarlier(i, m, [&](std::uint32_t t) {
-            form(t, earlier);
-            if (!MatricesAreClose(earlier, m)) return false;
-            found[i] = t;
-            return true;
-          });
+        // A batch at a time, the memory asked for each matrix's bucket and
+        // then for its entries before the first look.
+        constexpr std::size_t kBatch = 32;
+        Matrix44d m[kBatch], earlier;
+        for (std::size_t i0 = k * kChunk, last = std::min(count, i0 + kChunk); i0 < last; i0 += kBatch) {
+          const std::size_t size = std::min(kBatch, last - i0);
+          for (std::size_t a = 0; a < size; a++) {
+            form(i0 + a, m[a]);
+            __builtin_prefetch(&start[result.own[i0 + a] >> shift]);
+          }
+          for (std::size_t a = 0; a < size; a++)
+            __builtin_prefetch(table.data() + start[result.own[i0 + a] >> shift]);
+          for (std::size_t a = 0; a < size; a++) {
+            const std::size_t i = i0 + a;
+            anyEarlier(i, m[a], [&](std::uint32_t t) {
+              form(t, earlier);
+              if (!MatricesAreClose(earlier, m[a])) return false;
+              found[i] = t;
+              return true;
+            });
+          }
         }
       },
       report, stopped);

@@ -944,12 +944,36 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
         workers, chunks,
         [&](std::size_t k) {
           CandidateMaker::Scratch own = maker.MakeScratch();
+          // Candidates are tested a batch at a time, the memory asked for
+          // their cells' slots as they are formed and for the elements the
+          // slots name before the first test, so that the tests seldom wait.
+          struct Pending {
+            Matrix44d candidate;
+            ElementGrid::Cells cells;
+            std::int32_t node, generator;
+          };
+          constexpr std::size_t kBatch = 32;
+          Pending batch[kBatch];
+          std::size_t pending = 0;
+          const auto test = [&] {
+            for (std::size_t a = 0; a < pending; a++) grid.PrefetchFirst(batch[a].cells);
+            for (std::size_t a = 0; a < pending; a++)
+              if (!grid.HasCloseElement(batch[a].candidate, batch[a].cells))
+                survivors[k].push_back({batch[a].node, batch[a].generator});
+            pending = 0;
+          };
           const std::size_t first = begin + k * kNodesPerChunk, last = std::min(end, first + kNodesPerChunk);
           for (std::size_t i = first; i < last; i++)
             maker.ForEach(elements[i], own, [&](std::size_t j, const Matrix44d& candidate) {
-              if (!grid.HasCloseElement(candidate))
-                survivors[k].push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
+              Pending& p = batch[pending++];
+              p.candidate = candidate;
+              p.cells = ElementGrid::CellsOf(candidate);
+              p.node = static_cast<std::int32_t>(i);
+              p.generator = static_cast<std::int32_t>(j);
+              grid.Prefetch(p.cells);
+              if (pending == kBatch) test();
             });
+          test();
         },
         [&] {
           return pacer.Tick(n * static_cast<std::int64_t>(kNodesPerChunk),

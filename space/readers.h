@@ -125,7 +125,7 @@ bool IsIsometry(const Matrix44d& m, GeometryKind geometry);
 // earlier is dropped.  Raises a CException* past maxElements (its message
 // estimates how many elements the cutoff holds), and LoadCancelled when
 // progress asks to stop.  The work is shared by `threads` threads (0: the
-// machine's cores, at most 8); the list is the same for any number.
+// machine's cores, at most 16); the list is the same for any number.
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
                                          GeometryKind geometry, int maxElements = kMaxElements,
                                          LoadProgress* progress = nullptr, int threads = 0);
