@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -47,11 +48,19 @@ void ForEachChunk(int workers, std::size_t chunks, Work&& work, Report&& report,
   if (failure) std::rethrow_exception(failure);
 }
 
-// The threads a load's passes use: `asked`, or the machine's cores if 0,
-// at most kMaxLoadThreads.
+// The threads a load's passes use: `asked`, or if 0 the number that the
+// environment's ORVEX_LOAD_THREADS gives (1 to kMaxLoadThreads, for whoever
+// wants cores kept free), or else the machine's cores, at most
+// kMaxLoadThreads.
 inline constexpr int kMaxLoadThreads = 16;
 inline int LoadThreads(int asked) {
   if (asked > 0) return std::min(asked, kMaxLoadThreads);
+  if (const char* given = std::getenv("ORVEX_LOAD_THREADS")) {
+    char* end = nullptr;
+    const long value = std::strtol(given, &end, 10);
+    if (end != given && *end == '\0' && value >= 1 && value <= kMaxLoadThreads)
+      return static_cast<int>(value);
+  }
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores, 1, kMaxLoadThreads);
 }

@@ -24,6 +24,10 @@ others() {  # the titles of visible windows other than the main window
 }
 progress_wid() { xdotool search --onlyvisible --name "$(name_pattern "$progress_title")" 2>/dev/null | head -1; }
 
+# One thread loads, so that the filling takes seconds on any machine: long
+# enough to be seen loading and cancelled.
+export ORVEX_LOAD_THREADS=1
+
 start_x_session
 files=$out/files
 mkdir -p "$files"
@@ -58,12 +62,12 @@ if [ "$edition" = gl ]; then
   started=$(date +%s.%N)
   open_file "$big"
   check "the progress dialog shows again" wait_for 10 window_named "$progress_title"
+  check "the title stays CubeTorus while the filling loads" title_is CubeTorus
   shot progress
   xdotool key Up Up Up Up Up
   moved=$(shot_changed loading_flying progress 0.05)
   check "the keys fly the cube torus on while the filling loads ($moved of the pixels change)" less_than 0.05 "$moved"
   xdotool key space
-  check "the title stays CubeTorus while the filling loads" title_is CubeTorus
   check "the filling loads (title m003_-24_1)" wait_for 120 title_is m003_-24_1
   echo "   the load took $(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s from File > Open"
   check "the progress dialog is gone once the filling is in" wait_for 5 no_window_named "$progress_title"

@@ -1,12 +1,14 @@
 // The sieve that keeps the first of each run of close matrices across
 // threads: it keeps exactly what one walk in order keeps, also where
 // matrices are close to each other in chains and where runs straddle the
-// grid's cell walls, and it stops when asked.
+// grid's cell walls, and it stops when asked; and the threads a load uses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "space/element_grid.h"
@@ -97,6 +99,31 @@ TEST(SieveCloseMatrices, StopsWhenAskedAndPassesOnFailures) {
                    },
                    [] { return true; }, Stop{}),
                std::runtime_error);
+}
+
+// ORVEX_LOAD_THREADS keeps a load to that many threads; anything but a
+// whole number from 1 to 16 leaves the machine's cores.
+TEST(LoadThreads, TheEnvironmentMayKeepALoadToFewerThreads) {
+  unsetenv("ORVEX_LOAD_THREADS");
+  const int cores = LoadThreads(0);
+  ASSERT_GE(cores, 1);
+  ASSERT_LE(cores, kMaxLoadThreads);
+  for (const auto& [text, threads] :
+       std::vector<std::pair<const char*, int>>{{"1", 1},
+                                                {"3", 3},
+                                                {"16", 16},
+                                                {"0", cores},
+                                                {"17", cores},
+                                                {"-2", cores},
+                                                {"2x", cores},
+                                                {"", cores},
+                                                {"many", cores},
+                                                {"99999999999999999999", cores}}) {
+    setenv("ORVEX_LOAD_THREADS", text, 1);
+    EXPECT_EQ(LoadThreads(0), threads) << '"' << text << '"';
+    EXPECT_EQ(LoadThreads(5), 5) << "asked for, whatever the environment says";
+  }
+  unsetenv("ORVEX_LOAD_THREADS");
 }
 
 }  // namespace

@@ -26,22 +26,31 @@ shot_changed() {
 
 # Five presses of the up arrow fly forward: the picture changes.  The space
 # bar stops: two shots half a second apart then differ only where the Earths
-# spin.  No click into the scene first: the keys are the program's whenever
-# its window is active.
+# spin, and so does one two seconds later.  A frame that takes longer than
+# the gap (a large space in the test build) may still show the flight: the
+# pair is taken again, for up to ten seconds.  No click into the scene
+# first: the keys are the program's whenever its window is active.
 #   fly_and_stop NAME WHEN
 fly_and_stop() {
-  local name=$1 when=$2 moved still
+  local name=$1 when=$2 moved still later i
   shot "${name}_before"
   xdotool key Up Up Up Up Up
   moved=$(shot_changed "${name}_flying" "${name}_before" 0.05)
   check "the up arrow flies forward $when ($moved of the pixels change)" less_than 0.05 "$moved"
   xdotool key space
-  settle
-  shot "${name}_stopped_1"
-  settle 0.5
-  shot "${name}_stopped_2"
-  still=$(changed "${name}_stopped_1" "${name}_stopped_2" "$region")
-  check "the space bar stops the flight $when ($still of the pixels change)" less_than "$still" 0.03
+  for ((i = 0; i < 10; i++)); do
+    settle
+    shot "${name}_stopped_1"
+    settle 0.5
+    shot "${name}_stopped_2"
+    still=$(changed "${name}_stopped_1" "${name}_stopped_2" "$region")
+    less_than "$still" 0.03 && break
+  done
+  settle 2
+  shot "${name}_stopped_3"
+  later=$(changed "${name}_stopped_2" "${name}_stopped_3" "$region")
+  check "the space bar stops the flight $when ($still, then $later of the pixels change)" \
+    bash -c "awk -v a=$still -v b=$later 'BEGIN { exit !(a < 0.03 && b < 0.03) }'"
 }
 
 # Starts the program from the top of the source tree with FILE (a sample
