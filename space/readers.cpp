@@ -987,7 +987,12 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     for (const std::vector<Survivor>& chunk : survivors)
       queue.insert(queue.end(), chunk.begin(), chunk.end());
     survivors = {};
-    if (queue.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    // The sieve's tables take about kBytesPerSurvivor a survivor: a level
+    // whose survivors would not fit the elements' memory is past it too.
+    constexpr std::int64_t kBytesPerSurvivor = 64;
+    if (static_cast<std::int64_t>(queue.size()) >
+        std::max<std::int64_t>(maxElements, 1) * kBytesPerElement / kBytesPerSurvivor)
+      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
     auto form = [&](std::size_t i, Matrix44d& m) {
       maker.Form(m, queue[i].generator, elements[queue[i].node]);
     };
