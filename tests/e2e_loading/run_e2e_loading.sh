@@ -78,7 +78,7 @@ if [ "$edition" = gl ]; then
   differs=$(changed after_cancel_stopped_2 filling "$region") lit=$(fraction filling "$region" 'max(r, max(g, b)) > 0.1')
   check "the filling's picture is another ($differs of the pixels changed, $lit lit)" \
     bash -c "awk -v d=$differs -v l=$lit 'BEGIN { exit !(d > 0.03 && l > 0.05) }'"
-  fly_and_stop in_filling "in the filling"
+  fly_and_stop in_filling "in the filling" slow
 fi
 
 # ---- File > Open answers as the command line ----

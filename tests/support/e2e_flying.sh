@@ -24,29 +24,55 @@ shot_changed() {
   echo "$f"
 }
 
+# The seconds between two frames while the view flies, at least 0.5: shots
+# 0.2 s apart (for at most 30 s) until the picture has changed three times.
+frame_gap() {
+  local name=$1 i changes=0 first= last= now
+  shot "${name}_gap_a"
+  for ((i = 0; i < 150 && changes < 3; i++)); do
+    sleep 0.2
+    shot "${name}_gap_b"
+    if less_than 0.01 "$(changed "${name}_gap_a" "${name}_gap_b" "$region")"; then
+      now=$(date +%s.%N)
+      changes=$((changes + 1))
+      [ -z "$first" ] && first=$now
+      last=$now
+      cp "$out/${name}_gap_b.png" "$out/${name}_gap_a.png"
+    fi
+  done
+  awk -v f="${first:-0}" -v l="${last:-0}" -v c=$changes 'BEGIN {
+    g = c > 1 ? 1.5 * (l - f) / (c - 1) : 10; printf "%.1f", g < 0.5 ? 0.5 : g }'
+}
+
 # Five presses of the up arrow fly forward: the picture changes.  The space
-# bar stops: two shots half a second apart then differ only where the Earths
-# spin, and so does one two seconds later.  A frame that takes longer than
-# the gap (a large space in the test build) may still show the flight: the
-# pair is taken again, for up to ten seconds.  No click into the scene
-# first: the keys are the program's whenever its window is active.
-#   fly_and_stop NAME WHEN
+# bar stops: two shots GAP seconds apart then differ only where the Earths
+# spin, and so does one 4 GAP later.  GAP is half a second, or with `slow`
+# one and a half times the time a frame takes while flying (a large space in
+# the test build draws a frame in seconds).  A frame still drawing the
+# flight when the space bar is pressed may show it: the pair is taken
+# again, up to ten times.  No click into the scene first: the keys are the
+# program's whenever its window is active.
+#   fly_and_stop NAME WHEN [slow]
 fly_and_stop() {
-  local name=$1 when=$2 moved still later i
+  local name=$1 when=$2 moved still later i gap=0.5
   shot "${name}_before"
   xdotool key Up Up Up Up Up
   moved=$(shot_changed "${name}_flying" "${name}_before" 0.05)
   check "the up arrow flies forward $when ($moved of the pixels change)" less_than 0.05 "$moved"
+  if [ "${3:-}" = slow ]; then
+    gap=$(frame_gap "$name")
+    echo "   a frame while flying $when: about $(awk -v g="$gap" 'BEGIN { printf "%.1f", g / 1.5 }') s"
+  fi
   xdotool key space
   for ((i = 0; i < 10; i++)); do
-    settle
+    settle "$gap"
     shot "${name}_stopped_1"
-    settle 0.5
+    settle "$gap"
     shot "${name}_stopped_2"
     still=$(changed "${name}_stopped_1" "${name}_stopped_2" "$region")
     less_than "$still" 0.03 && break
   done
-  settle 2
+  settle "$(awk -v g="$gap" 'BEGIN { print 4 * g }')"
   shot "${name}_stopped_3"
   later=$(changed "${name}_stopped_2" "${name}_stopped_3" "$region")
   check "the space bar stops the flight $when ($still, then $later of the pixels change)" \
