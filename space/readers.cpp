@@ -993,6 +993,8 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     if (static_cast<std::int64_t>(queue.size()) >
         std::max<std::int64_t>(maxElements, 1) * kBytesPerElement / kBytesPerSurvivor)
       RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    if (queue.size() > std::numeric_limits<std::uint32_t>::max())
+      throw std::bad_alloc();  // the sieve's indices
     auto form = [&](std::size_t i, Matrix44d& m) {
       maker.Form(m, queue[i].generator, elements[queue[i].node]);
     };
