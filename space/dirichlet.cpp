@@ -52,26 +52,19 @@ constexpr long long kWorkPerProgress = 1 << 18;
 constexpr char kDomainCaption[] = "Dirichlet Domain";
 constexpr char kTooBigCaption[] = "Dirichlet Domain Too Big";
 constexpr char kSimplyConnectedText[] =
-    "This space is simply connected, so the Dirichlet domain is the whole "
-    "space.";
+    "This space is simply connected, so the Dirichlet domain is the whole space.";
 constexpr char kProjectiveText[] =
-    "The Dirichlet domain for projective space "
-    "is a ball with a spherical boundary.\n"
-    "The program cannot draw it because its "
-    "single spherical face has no edges.";
+    "The Dirichlet domain for projective space is a ball with a spherical boundary.\n"
+    "The program cannot draw it because its single spherical face has no edges.";
 constexpr char kTooBigText[] =
-    "The Dirichlet domain is too big to display properly.  Either the space is "
-    "infinite, or its "
-    "translation distances are too long, or it is a lens space whose Dirichlet "
-    "domain is a lens shaped "
+    "The Dirichlet domain is too big to display properly.  Either the space is infinite, or its "
+    "translation distances are too long, or it is a lens space whose Dirichlet domain is a lens shaped "
     "solid with a single great circle for its edge.";
 constexpr char kNotPolyhedronText[] =
-    "The Dirichlet domain could not be built for this space.  Its faces do not "
-    "close up into a convex "
+    "The Dirichlet domain could not be built for this space.  Its faces do not close up into a convex "
     "polyhedron.";
 constexpr char kTooManyFacesText[] =
-    "The Dirichlet domain could not be built for this space.  It has too many "
-    "faces to fit in memory.";
+    "The Dirichlet domain could not be built for this space.  It has too many faces to fit in memory.";
 
 // ---- the lists ----
 
@@ -831,13 +824,9 @@ bool DecideNearPlane(Builder& b, const double n[4]) {
   return anyBeyond;
 }
 
-// Removes from the polyhedron everything beyond the bisector of the origin
-// and g's image of the origin; false when nothing lies beyond it.  g is the
-// element as given, rounded its single-precision form (null: g rounded, formed
-// only for a cut that makes a face). The bisector of the origin and g's image
-// of it, as the unit normal n of its plane; false when it cuts nothing within
-// the chart radius (g the identity, its image at the antipode, the bisector
-// beyond every vertex).
+// The bisector of the origin and g's image of it, as the unit normal n of
+// its plane; false when it cuts nothing within the chart radius (g the
+// identity, its image at the antipode, the bisector beyond every vertex).
 bool BisectorPlane(const Matrix44d& g, double chartRadius, double n[4]) {
   bool identity = true;
   for (int i = 0; i < 4; i++)
@@ -859,6 +848,10 @@ bool BisectorPlane(const Matrix44d& g, double chartRadius, double n[4]) {
   return true;
 }
 
+// Removes from the polyhedron everything beyond the bisector of the origin
+// and g's image of the origin; false when nothing lies beyond it.  g is the
+// element as given, rounded its single-precision form (null: g rounded,
+// formed only for a cut that makes a face).
 bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int element) {
   b.work++;
   DomainPolyhedron& p = b.p;
@@ -1211,18 +1204,15 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
         const double chartRadius = b.chartRadius;
         const std::size_t chunks = (misses.size() + kFirstBatch - 1) / kFirstBatch;
         std::atomic<long long> visited{0};
-        ForEachChunk(
-            workers, chunks,
-            [&](std::size_t c) {
-              long long own = 0;
-              double n[4];
-              for (std::size_t a = c * kFirstBatch, last = std::min(misses.size(), a + kFirstBatch); a < last;
-                   a++)
-                if (BisectorPlane(element(order[batchBegin + a].second), chartRadius, n))
-                  misses[a] = b.graph.ClimbedMaximum(n, own) < -kClimbMargin;
-              visited += own;
-            },
-            [] { return true; }, Stopped{});
+        ForEachChunk(workers, chunks, [&](std::size_t c) {
+          long long own = 0;
+          double n[4];
+          for (std::size_t a = c * kFirstBatch, last = std::min(misses.size(), a + kFirstBatch); a < last;
+               a++)
+            if (BisectorPlane(element(order[batchBegin + a].second), chartRadius, n))
+              misses[a] = b.graph.ClimbedMaximum(n, own) < -kClimbMargin;
+          visited += own;
+        });
         b.work += visited + static_cast<long long>(misses.size());
       }
     }

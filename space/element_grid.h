@@ -104,13 +104,10 @@ class ElementGrid {
   // elements of the shards it takes.
   void AddMany(std::size_t first, const std::vector<std::uint64_t>& own, int workers) {
     next_.resize(first + own.size(), -1);
-    ForEachChunk(
-        workers, kShards,
-        [&](std::size_t shard) {
-          for (std::size_t a = 0; a < own.size(); a++)
-            if (ShardOf(own[a]) == shard) Insert(static_cast<int>(first + a), own[a]);
-        },
-        [] { return true; }, 0);
+    ForEachChunk(workers, kShards, [&](std::size_t shard) {
+      for (std::size_t a = 0; a < own.size(); a++)
+        if (ShardOf(own[a]) == shard) Insert(static_cast<int>(first + a), own[a]);
+    });
   }
 
  private:
@@ -195,8 +192,8 @@ class ElementGrid {
 };
 
 // Which of a run of matrices a walk keeps that keeps each one unless it is
-// close to one it kept before it: kept[i] is 1 for those, and own[i] the
-// hash of matrix i's own grid cell.  form(i, m) gives matrix i, and may be
+// close to one it kept before it: `kept` lists them in order, and own[i]
+// is the hash of matrix i's own grid cell.  form(i, m) gives matrix i, and may be
 // called more than once for it, from any thread.  Across threads, each
 // matrix is filed in a table by its own cell and looks, in the cells its
 // box touches, for an earlier matrix close to it; one pass in order then
@@ -206,7 +203,7 @@ class ElementGrid {
 // asked on the calling thread after every kSieveChunk matrices of a pass
 // whether to go on.
 struct SieveResult {
-  std::vector<std::uint8_t> kept;
+  std::vector<std::uint32_t> kept;
   std::vector<std::uint64_t> own;
 };
 
@@ -257,31 +254,25 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
     std::uint32_t index, low;
   };
   std::vector<Entry> byRange(count);
-  ForEachChunk(
-      workers, chunks,
-      [&](std::size_t k) {
-        for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++)
-          byRange[at[k][rangeOf(result.own[i])]++] = {static_cast<std::uint32_t>(i),
-                                                      static_cast<std::uint32_t>(result.own[i])};
-      },
-      [] { return true; }, stopped);
+  ForEachChunk(workers, chunks, [&](std::size_t k) {
+    for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++)
+      byRange[at[k][rangeOf(result.own[i])]++] = {static_cast<std::uint32_t>(i),
+                                                  static_cast<std::uint32_t>(result.own[i])};
+  });
   std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
   std::vector<Entry> table(count);
   const std::size_t perRange = (start.size() - 1) / kRanges;
-  ForEachChunk(
-      workers, kRanges,
-      [&](std::size_t r) {
-        const std::size_t firstBucket = r * perRange;
-        std::uint32_t* counts = &start[firstBucket + 1];
-        for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
-          counts[(result.own[byRange[e].index] >> shift) - firstBucket]++;
-        std::uint32_t sum = rangeStart[r];
-        std::vector<std::uint32_t> fill(perRange);
-        for (std::size_t b = 0; b < perRange; b++) fill[b] = sum, sum += counts[b], counts[b] = sum;
-        for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
-          table[fill[(result.own[byRange[e].index] >> shift) - firstBucket]++] = byRange[e];
-      },
-      [] { return true; }, stopped);
+  ForEachChunk(workers, kRanges, [&](std::size_t r) {
+    const std::size_t firstBucket = r * perRange;
+    std::uint32_t* counts = &start[firstBucket + 1];
+    for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
+      counts[(result.own[byRange[e].index] >> shift) - firstBucket]++;
+    std::uint32_t sum = rangeStart[r];
+    std::vector<std::uint32_t> fill(perRange);
+    for (std::size_t b = 0; b < perRange; b++) fill[b] = sum, sum += counts[b], counts[b] = sum;
+    for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
+      table[fill[(result.own[byRange[e].index] >> shift) - firstBucket]++] = byRange[e];
+  });
   byRange = {};
 
   // Calls visit(t) for each earlier matrix t in the cells of matrix i's box
@@ -324,21 +315,23 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
       },
       report, stopped);
 
-  result.kept.assign(count, 1);
+  std::vector<std::uint8_t> keeps(count, 1);
   for (std::size_t i = 0; i < count; i++) {
-    if (found[i] == kNone) continue;
-    if (result.kept[found[i]]) {
-      result.kept[i] = 0;
-    } else {
-      Matrix44d m, earlier;
-      form(i, m);
-      if (anyEarlier(i, m, [&](std::uint32_t t) {
-            if (!result.kept[t]) return false;
-            form(t, earlier);
-            return MatricesAreClose(earlier, m) != 0;
-          }))
-        result.kept[i] = 0;
+    if (found[i] != kNone) {
+      if (keeps[found[i]]) {
+        keeps[i] = 0;
+      } else {
+        Matrix44d m, earlier;
+        form(i, m);
+        if (anyEarlier(i, m, [&](std::uint32_t t) {
+              if (!keeps[t]) return false;
+              form(t, earlier);
+              return MatricesAreClose(earlier, m) != 0;
+            }))
+          keeps[i] = 0;
+      }
     }
+    if (keeps[i]) result.kept.push_back(static_cast<std::uint32_t>(i));
     if ((i + 1) % kChunk == 0 && !report()) throw stopped;
   }
   return result;

@@ -13,13 +13,16 @@
 
 namespace orvex {
 
-// Runs work(k) for every chunk k < chunks on `workers` threads, the calling
-// thread one of them, each taking the next chunk not yet taken.  After each
-// chunk the calling thread did, report() is asked whether to go on; false
-// stops every thread at its next chunk and raises `stopped`.  What a work raises stops the rest too and is
-// raised again here, the first of them.
-template <typename Work, typename Report, typename Stopped>
-void ForEachChunk(int workers, std::size_t chunks, Work&& work, Report&& report, Stopped stopped) {
+// Runs work(state, k) for every chunk k < chunks on `workers` threads, the
+// calling thread one of them, each taking the next chunk not yet taken;
+// each thread makes its state (scratch space, say) once, by makeState().
+// After each chunk the calling thread did, report() is asked whether to go
+// on; false stops every thread at its next chunk and raises `stopped`.
+// What a work raises stops the rest too and is raised again here, the first
+// of them.
+template <typename MakeState, typename Work, typename Report, typename Stopped>
+void ForEachChunkWith(int workers, std::size_t chunks, MakeState&& makeState, Work&& work, Report&& report,
+                      Stopped stopped) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
@@ -31,8 +34,9 @@ void ForEachChunk(int workers, std::size_t chunks, Work&& work, Report&& report,
   };
   auto run = [&](bool reporting) {
     try {
+      auto state = makeState();
       for (std::size_t k; !stop.load(std::memory_order_relaxed) && (k = next++) < chunks;) {
-        work(k);
+        work(state, k);
         if (reporting && !report()) fail(std::make_exception_ptr(stopped));
       }
     } catch (...) {
@@ -46,6 +50,31 @@ void ForEachChunk(int workers, std::size_t chunks, Work&& work, Report&& report,
     run(true);
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+// Runs work(k) for every chunk k < chunks, as ForEachChunkWith with no
+// state.
+template <typename Work, typename Report, typename Stopped>
+void ForEachChunk(int workers, std::size_t chunks, Work&& work, Report&& report, Stopped stopped) {
+  ForEachChunkWith(
+      workers, chunks, [] { return 0; }, [&](int, std::size_t k) { work(k); }, report, stopped);
+}
+
+// The same with nothing to ask between chunks.
+template <typename Work>
+void ForEachChunk(int workers, std::size_t chunks, Work&& work) {
+  struct NeverStopped {};
+  ForEachChunk(
+      workers, chunks, work, [] { return true; }, NeverStopped{});
+}
+
+// Runs work(i) for every i < count on `workers` threads, `chunk` indices at
+// a time.
+template <typename Work>
+void ForEachIndex(int workers, std::size_t count, std::size_t chunk, Work&& work) {
+  ForEachChunk(workers, (count + chunk - 1) / chunk, [&](std::size_t k) {
+    for (std::size_t i = k * chunk, last = std::min(count, i + chunk); i < last; i++) work(i);
+  });
 }
 
 // The threads a load's passes use: `asked`, or if 0 the number that the

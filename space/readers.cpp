@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,15 +17,14 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "platform/platform.h"
 #include "space/element_grid.h"
 #include "space/exception.h"
+#include "space/parallel_chunks.h"
 
 namespace orvex {
 
@@ -331,12 +329,16 @@ void SortNearestFirst(SpaceData& space) {
   PermuteInPlace(space.exactElements, std::move(order));
 }
 
+// Elements rounded or given their parities by one thread at a time.
+constexpr std::size_t kFinishChunk = 1 << 14;
+
 // The parities follow the elements' final order.
 void FinishSpace(SpaceData& space, const ReaderEdition& edition) {
   if (edition.sortNearestFirst) SortNearestFirst(space);
   space.parities.resize(space.elements.size());
-  for (std::size_t i = 0; i < space.elements.size(); i++)
+  ForEachIndex(LoadThreads(0), space.elements.size(), kFinishChunk, [&](std::size_t i) {
     space.parities[i] = MatrixDeterminant(space.elements[i]) > 0.0 ? 0 : 1;
+  });
 }
 
 // Whether every entry is finite in single precision too: below the
@@ -501,8 +503,8 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
   space.exactElements =
       EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress, limits.threads);
   space.elements.resize(space.exactElements.size());
-  for (std::size_t i = 0; i < space.elements.size(); i++)
-    space.elements[i] = RoundedMatrix(space.exactElements[i]);
+  ForEachIndex(LoadThreads(limits.threads), space.elements.size(), kFinishChunk,
+               [&](std::size_t i) { space.elements[i] = RoundedMatrix(space.exactElements[i]); });
   FinishSpace(space, edition);
   return space;
 }
@@ -865,13 +867,10 @@ void PrefaultPages(void* data, std::size_t bytes, int workers) {
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
   const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
   if (last <= first) return;
-  ForEachChunk(
-      workers, (last - first + kSlice - 1) / kSlice,
-      [&](std::size_t k) {
-        const std::uintptr_t from = first + k * kSlice, to = std::min(last, from + kSlice);
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-      },
-      [] { return true; }, 0);
+  ForEachChunk(workers, (last - first + kSlice - 1) / kSlice, [&](std::size_t k) {
+    const std::uintptr_t from = first + k * kSlice, to = std::min(last, from + kSlice);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  });
 }
 
 constexpr std::size_t kNodesPerChunk = 64;
@@ -940,10 +939,9 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     }
     const std::size_t chunks = (levelSize + kNodesPerChunk - 1) / kNodesPerChunk;
     std::vector<std::vector<Survivor>> survivors(chunks);
-    ForEachChunk(
-        workers, chunks,
-        [&](std::size_t k) {
-          CandidateMaker::Scratch own = maker.MakeScratch();
+    ForEachChunkWith(
+        workers, chunks, [&] { return maker.MakeScratch(); },
+        [&](CandidateMaker::Scratch& own, std::size_t k) {
           // Candidates are tested a batch at a time, the memory asked for
           // their cells' slots as they are formed and for the elements the
           // slots name before the first test, so that the tests seldom wait.
@@ -1006,32 +1004,27 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
         },
         LoadCancelled{});
 
-    std::size_t fresh = 0;
-    for (std::uint8_t kept : sieve.kept) fresh += kept;
+    // The kept survivors, as many as there is room for.
     const std::size_t limit = static_cast<std::size_t>(std::max(maxElements, 0));
     const std::size_t room = limit > elements.size() ? limit - elements.size() : 0;
-    std::vector<std::uint32_t> keptIndex;
-    keptIndex.reserve(std::min(fresh, room));
-    for (std::size_t i = 0; i < queue.size() && keptIndex.size() < room; i++)
-      if (sieve.kept[i]) keptIndex.push_back(static_cast<std::uint32_t>(i));
-    // The new elements are formed in place across threads, then filed.
+    const std::vector<std::uint32_t>& kept = sieve.kept;
+    const std::size_t fresh = std::min(room, kept.size());
+    std::vector<std::uint64_t> own(fresh);
+    ForEachIndex(workers, fresh, kSieveChunk, [&](std::size_t a) { own[a] = sieve.own[kept[a]]; });
+    // The new elements are formed across threads a round at a time and
+    // appended in one copy a round, then filed.
     const std::size_t listed = elements.size();
-    if (listed + keptIndex.size() <= elements.capacity())
-      PrefaultPages(elements.data() + listed, keptIndex.size() * sizeof(Matrix44d), workers);
-    elements.resize(listed + keptIndex.size());
-    const std::size_t formChunks = (keptIndex.size() + kSieveChunk - 1) / kSieveChunk;
-    ForEachChunk(
-        workers, formChunks,
-        [&](std::size_t k) {
-          for (std::size_t a = k * kSieveChunk, last = std::min(keptIndex.size(), a + kSieveChunk); a < last;
-               a++)
-            form(keptIndex[a], elements[listed + a]);
-        },
-        [] { return true; }, LoadCancelled{});
-    std::vector<std::uint64_t> own(keptIndex.size());
-    for (std::size_t a = 0; a < keptIndex.size(); a++) own[a] = sieve.own[keptIndex[a]];
+    if (listed + fresh <= elements.capacity())
+      PrefaultPages(elements.data() + listed, fresh * sizeof(Matrix44d), workers);
+    constexpr std::size_t kRound = std::size_t{1} << 16;
+    std::vector<Matrix44d> formed(std::min(kRound, fresh));
+    for (std::size_t first = 0; first < fresh; first += kRound) {
+      const std::size_t count = std::min(kRound, fresh - first);
+      ForEachIndex(workers, count, 1024, [&](std::size_t a) { form(kept[first + a], formed[a]); });
+      elements.insert(elements.end(), formed.begin(), formed.begin() + static_cast<std::ptrdiff_t>(count));
+    }
     grid.AddMany(listed, own, workers);
-    if (fresh > keptIndex.size())
+    if (kept.size() > fresh)
       RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
   }
   return elements;

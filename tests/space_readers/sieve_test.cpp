@@ -42,11 +42,15 @@ Matrix44d Translation(double x, double y, double z) {
   return m;
 }
 
+// Which matrices the sieve keeps, 1 for each kept.
 std::vector<std::uint8_t> Sieved(const std::vector<Matrix44d>& matrices, int workers) {
-  return SieveCloseMatrices(
-             matrices.size(), [&](std::size_t i, Matrix44d& m) { m = matrices[i]; }, workers,
-             [] { return true; }, Stop{})
-      .kept;
+  std::vector<std::uint8_t> keeps(matrices.size(), 0);
+  for (std::uint32_t i : SieveCloseMatrices(
+                             matrices.size(), [&](std::size_t i, Matrix44d&m) { m = matrices[i]; }, workers,
+                             [] { return true; }, Stop{})
+                             .kept)
+    keeps[i] = 1;
+  return keeps;
 }
 
 TEST(SieveCloseMatrices, KeepsWhatTheWalkKeeps) {
