@@ -72,10 +72,11 @@ if [ "$edition" = gl ]; then
   echo "   the load took $(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s from File > Open"
   check "the progress dialog is gone once the filling is in" wait_for 5 no_window_named "$progress_title"
   check "the filling opens without a box (other windows: $(others))" test -z "$(others)"
-  settle 1
-  shot filling
-  # The domain's beams, meeting at its corners, in place of the cube's grid.
-  differs=$(changed after_cancel_stopped_2 filling "$region") lit=$(fraction filling "$region" 'max(r, max(g, b)) > 0.1')
+  # The domain's beams, meeting at its corners, in place of the cube's grid:
+  # both seen from their start, so the pictures differ whatever the cube torus
+  # flew meanwhile (in the flat torus a flight can come back to much the same
+  # picture). Shots until the first frame of the filling is in (seconds here).
+  differs=$(shot_changed filling start 0.03) lit=$(fraction filling "$region" 'max(r, max(g, b)) > 0.1')
   check "the filling's picture is another ($differs of the pixels changed, $lit lit)" \
     bash -c "awk -v d=$differs -v l=$lit 'BEGIN { exit !(d > 0.03 && l > 0.05) }'"
   fly_and_stop in_filling "in the filling" slow
