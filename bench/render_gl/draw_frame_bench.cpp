@@ -6,7 +6,9 @@
 //   fog off and on;
 // - the Poincare dodecahedral space through the back hemisphere;
 // - 2 million tiles of a cube torus of side 1, fog on, built here in lattice
-//   order (not by distance).
+//   order (not by distance);
+// - the filling m003(-24,1) (133,017 tiles, 570 beams each), fog off and on:
+//   the fog hides none of its tiles (cutoff 6.02).
 // The OpenGL edition draws directly; the Direct3D edition through our
 // Direct3D layer on the same GL context.  The "limit" cases draw the same
 // frame's visible triangles (the tiles an edition's view volume and fog
@@ -50,8 +52,8 @@
 namespace orvex {
 namespace {
 
-enum Scene { kLongView, kCensus, kSphere, kMillions };
-const char* const kSceneNames[] = {"longview", "census", "sphere", "2M"};
+enum Scene { kLongView, kCensus, kSphere, kMillions, kFilling };
+const char* const kSceneNames[] = {"longview", "census", "sphere", "2M", "filling"};
 
 Matrix44 Translation(int i, int j, int k) {
   Matrix44 m = IdentityMatrix();
@@ -126,6 +128,9 @@ class FrameScene {
         break;
       case kMillions:
         InstallMillions(edition);
+        break;
+      case kFilling:
+        LoadSpaceFile((std::string(ORVEX_SOURCE_DIR) + "/tests/e2e_loading/m003_-24_1.gen").c_str());
         break;
     }
     BuildProjections();
@@ -447,6 +452,8 @@ ORVEX_FRAME_BENCH_SIZES(kCensus, 1);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 0);
 ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
 ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
+ORVEX_FRAME_BENCH_SIZES(kFilling, 0);
+ORVEX_FRAME_BENCH_SIZES(kFilling, 1);
 
 }  // namespace
 }  // namespace orvex
