@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -102,7 +104,7 @@ class ElementGrid {
   // Files the `count` elements appended from elements[first] on, own[a]
   // the hash of the own cell of elements[first + a]: each thread the
   // elements of the shards it takes.
-  void AddMany(std::size_t first, const std::vector<std::uint64_t>& own, int workers) {
+  void AddMany(std::size_t first, std::span<const std::uint64_t> own, int workers) {
     next_.resize(first + own.size(), -1);
     ForEachChunk(workers, kShards, [&](std::size_t shard) {
       for (std::size_t a = 0; a < own.size(); a++)
@@ -192,9 +194,10 @@ class ElementGrid {
 };
 
 // Which of a run of matrices a walk keeps that keeps each one unless it is
-// close to one it kept before it: `kept` lists them in order, and own[i]
-// is the hash of matrix i's own grid cell.  form(i, m) gives matrix i, and may be
-// called more than once for it, from any thread.  Across threads, each
+// close to one it kept before it: `kept` lists them in order.  own[i] is
+// the hash of matrix i's own grid cell (ElementGrid::CellsOf).  form(i, m)
+// gives matrix i, and may be called more than once for it, from any
+// thread.  Across threads, each
 // matrix is filed in a table by its own cell and looks, in the cells its
 // box touches, for an earlier matrix close to it; one pass in order then
 // keeps a matrix that found none, drops one whose find was kept, and looks
@@ -204,24 +207,24 @@ class ElementGrid {
 // whether to go on.
 struct SieveResult {
   std::vector<std::uint32_t> kept;
-  std::vector<std::uint64_t> own;
 };
 
 inline constexpr std::size_t kSieveChunk = 4096;
 
 template <typename Form, typename Report, typename Stopped>
-SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Report&& report,
+SieveResult SieveCloseMatrices(std::span<const std::uint64_t> own, Form&& form, int workers, Report&& report,
                                Stopped stopped) {
   constexpr std::size_t kChunk = kSieveChunk;
+  const std::size_t count = own.size();
   const std::size_t chunks = (count + kChunk - 1) / kChunk;
   SieveResult result;
-  result.own.resize(count);
 
   // The table: entries (index, low half of the hash) bucket by bucket,
   // buckets by the hash's top bits, each in order of index.  First each
   // chunk's entries are counted by range of buckets (the top six bits),
   // then put range by range in order, then each range sorted into its
-  // buckets.
+  // buckets.  The tables are left unset where they are made and first
+  // written across threads, which also maps their fresh pages.
   constexpr std::size_t kRanges = 64;
   int bits = 6;
   while ((std::size_t{1} << bits) < count && bits < 31) bits++;
@@ -232,12 +235,8 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
       workers, chunks,
       [&](std::size_t k) {
         inRange[k].fill(0);
-        for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++) {
-          Matrix44d m;
-          form(i, m);
-          result.own[i] = ElementGrid::CellsOf(m).own;
-          inRange[k][rangeOf(result.own[i])]++;
-        }
+        for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++)
+          inRange[k][rangeOf(own[i])]++;
       },
       report, stopped);
   std::vector<std::array<std::uint32_t, kRanges>> at(chunks);
@@ -253,27 +252,30 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
   struct Entry {
     std::uint32_t index, low;
   };
-  std::vector<Entry> byRange(count);
+  auto byRange = std::make_unique_for_overwrite<Entry[]>(count);
   ForEachChunk(workers, chunks, [&](std::size_t k) {
     for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++)
-      byRange[at[k][rangeOf(result.own[i])]++] = {static_cast<std::uint32_t>(i),
-                                                  static_cast<std::uint32_t>(result.own[i])};
+      byRange[at[k][rangeOf(own[i])]++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(own[i])};
   });
-  std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
-  std::vector<Entry> table(count);
-  const std::size_t perRange = (start.size() - 1) / kRanges;
+  // start[b] to start[b + 1]: bucket b's entries.
+  const std::size_t buckets = std::size_t{1} << bits;
+  auto start = std::make_unique_for_overwrite<std::uint32_t[]>(buckets + 1);
+  start[0] = 0;
+  auto table = std::make_unique_for_overwrite<Entry[]>(count);
+  const std::size_t perRange = buckets / kRanges;
   ForEachChunk(workers, kRanges, [&](std::size_t r) {
     const std::size_t firstBucket = r * perRange;
     std::uint32_t* counts = &start[firstBucket + 1];
+    std::fill(counts, counts + perRange, 0);
     for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
-      counts[(result.own[byRange[e].index] >> shift) - firstBucket]++;
+      counts[(own[byRange[e].index] >> shift) - firstBucket]++;
     std::uint32_t sum = rangeStart[r];
     std::vector<std::uint32_t> fill(perRange);
     for (std::size_t b = 0; b < perRange; b++) fill[b] = sum, sum += counts[b], counts[b] = sum;
     for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
-      table[fill[(result.own[byRange[e].index] >> shift) - firstBucket]++] = byRange[e];
+      table[fill[(own[byRange[e].index] >> shift) - firstBucket]++] = byRange[e];
   });
-  byRange = {};
+  byRange.reset();
 
   // Calls visit(t) for each earlier matrix t in the cells of matrix i's box
   // whose own cell may be that cell, until it returns true.
@@ -286,7 +288,7 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
     });
   };
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> found(count, kNone);
+  auto found = std::make_unique_for_overwrite<std::uint32_t[]>(count);
   ForEachChunk(
       workers, chunks,
       [&](std::size_t k) {
@@ -298,12 +300,13 @@ SieveResult SieveCloseMatrices(std::size_t count, Form&& form, int workers, Repo
           const std::size_t size = std::min(kBatch, last - i0);
           for (std::size_t a = 0; a < size; a++) {
             form(i0 + a, m[a]);
-            __builtin_prefetch(&start[result.own[i0 + a] >> shift]);
+            __builtin_prefetch(&start[own[i0 + a] >> shift]);
           }
           for (std::size_t a = 0; a < size; a++)
-            __builtin_prefetch(table.data() + start[result.own[i0 + a] >> shift]);
+            __builtin_prefetch(table.get() + start[own[i0 + a] >> shift]);
           for (std::size_t a = 0; a < size; a++) {
             const std::size_t i = i0 + a;
+            found[i] = kNone;
             anyEarlier(i, m[a], [&](std::uint32_t t) {
               form(t, earlier);
               if (!MatricesAreClose(earlier, m[a])) return false;

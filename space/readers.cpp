@@ -405,6 +405,9 @@ class BeyondCutoff {
     for (int j = 0; j < 4; j++) m[3][j] = row[j];
     return DistanceFromOrigin(m, geometry_) > cutoff_;
   }
+  // Every w from this on is beyond (infinite where the test has no
+  // shortcut).
+  double Beyond() const { return beyond_; }
   // The entries of the last row the test reads: x, y and z (flat), w (else).
   bool ReadsColumn(int column) const { return (geometry_ == Flat) == (column < 3); }
 
@@ -809,6 +812,7 @@ class CandidateMaker {
  public:
   struct Scratch {
     std::vector<double> images[4];
+    std::vector<std::uint32_t> near;  // the generators whose candidates may lie within
   };
 
   CandidateMaker(const std::vector<Matrix44d>& generators, double cutoff, GeometryKind geometry)
@@ -822,6 +826,7 @@ class CandidateMaker {
   Scratch MakeScratch() const {
     Scratch scratch;
     for (auto& image : scratch.images) image.assign(generators_.size(), 0.0);
+    scratch.near.assign(generators_.size(), 0);
     return scratch;
   }
 
@@ -837,7 +842,18 @@ class CandidateMaker {
       double* image = scratch.images[c].data();
       for (std::size_t j = 0; j < n; j++) image[j] = g0[j] * n0 + g1[j] * n1 + g2[j] * n2 + g3[j] * n3;
     }
+    // The candidates that the test's shortcut puts beyond, as a rule nearly
+    // all of them, are passed over in one tight loop.
+    std::uint32_t* near = scratch.near.data();
+    std::size_t count = 0;
+    const double* w = scratch.images[3].data();
+    const double beyond = beyond_.Beyond();
     for (std::size_t j = 0; j < n; j++) {
+      near[count] = static_cast<std::uint32_t>(j);
+      count += !(w[j] >= beyond);
+    }
+    for (std::size_t a = 0; a < count; a++) {
+      const std::size_t j = near[a];
       const double image[4] = {scratch.images[0][j], scratch.images[1][j], scratch.images[2][j],
                                scratch.images[3][j]};
       if (beyond_.Test(image)) continue;
@@ -914,6 +930,10 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     std::int32_t node;
     std::int32_t generator;
   };
+  struct Found {
+    Survivor survivor;
+    std::uint64_t own;  // the hash of its own grid cell
+  };
   bool reserved = false;
   for (std::size_t begin = 0, end = 1; begin < end; begin = end, end = elements.size()) {
     const std::size_t levelSize = end - begin;
@@ -938,7 +958,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       }
     }
     const std::size_t chunks = (levelSize + kNodesPerChunk - 1) / kNodesPerChunk;
-    std::vector<std::vector<Survivor>> survivors(chunks);
+    std::vector<std::vector<Found>> survivors(chunks);
     ForEachChunkWith(
         workers, chunks, [&] { return maker.MakeScratch(); },
         [&](CandidateMaker::Scratch& own, std::size_t k) {
@@ -957,7 +977,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
             for (std::size_t a = 0; a < pending; a++) grid.PrefetchFirst(batch[a].cells);
             for (std::size_t a = 0; a < pending; a++)
               if (!grid.HasCloseElement(batch[a].candidate, batch[a].cells))
-                survivors[k].push_back({batch[a].node, batch[a].generator});
+                survivors[k].push_back({{batch[a].node, batch[a].generator}, batch[a].cells.own});
             pending = 0;
           };
           const std::size_t first = begin + k * kNodesPerChunk, last = std::min(end, first + kNodesPerChunk);
@@ -981,23 +1001,32 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
 
     // The survivors are close to no element of the earlier levels: which of
     // them the walk keeps depends only on the survivors before them.
-    std::vector<Survivor> queue;
-    for (const std::vector<Survivor>& chunk : survivors)
-      queue.insert(queue.end(), chunk.begin(), chunk.end());
-    survivors = {};
+    std::vector<std::size_t> at(chunks + 1, 0);
+    for (std::size_t k = 0; k < chunks; k++) at[k + 1] = at[k] + survivors[k].size();
+    const std::size_t total = at[chunks];
     // The sieve's tables take about kBytesPerSurvivor a survivor: a level
     // whose survivors would not fit the elements' memory is past it too.
     constexpr std::int64_t kBytesPerSurvivor = 64;
-    if (static_cast<std::int64_t>(queue.size()) >
+    if (static_cast<std::int64_t>(total) >
         std::max<std::int64_t>(maxElements, 1) * kBytesPerElement / kBytesPerSurvivor)
       RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
-    if (queue.size() > std::numeric_limits<std::uint32_t>::max())
-      throw std::bad_alloc();  // the sieve's indices
+    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();  // the sieve's indices
+    // In order, joined across threads (which also maps the fresh pages).
+    auto queue = std::make_unique_for_overwrite<Survivor[]>(total);
+    auto ownOfQueued = std::make_unique_for_overwrite<std::uint64_t[]>(total);
+    ForEachChunk(workers, chunks, [&](std::size_t k) {
+      for (std::size_t a = 0; a < survivors[k].size(); a++) {
+        queue[at[k] + a] = survivors[k][a].survivor;
+        ownOfQueued[at[k] + a] = survivors[k][a].own;
+      }
+      survivors[k] = {};
+    });
+    survivors = {};
     auto form = [&](std::size_t i, Matrix44d& m) {
       maker.Form(m, queue[i].generator, elements[queue[i].node]);
     };
     const SieveResult sieve = SieveCloseMatrices(
-        queue.size(), form, workers,
+        std::span<const std::uint64_t>(ownOfQueued.get(), total), form, workers,
         [&] {
           return pacer.Tick(static_cast<std::int64_t>(kSieveChunk),
                             static_cast<std::int64_t>(elements.size()));
@@ -1009,8 +1038,8 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     const std::size_t room = limit > elements.size() ? limit - elements.size() : 0;
     const std::vector<std::uint32_t>& kept = sieve.kept;
     const std::size_t fresh = std::min(room, kept.size());
-    std::vector<std::uint64_t> own(fresh);
-    ForEachIndex(workers, fresh, kSieveChunk, [&](std::size_t a) { own[a] = sieve.own[kept[a]]; });
+    auto own = std::make_unique_for_overwrite<std::uint64_t[]>(fresh);
+    ForEachIndex(workers, fresh, kSieveChunk, [&](std::size_t a) { own[a] = ownOfQueued[kept[a]]; });
     // The new elements are formed across threads a round at a time and
     // appended in one copy a round, then filed.
     const std::size_t listed = elements.size();
@@ -1023,7 +1052,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       ForEachIndex(workers, count, 1024, [&](std::size_t a) { form(kept[first + a], formed[a]); });
       elements.insert(elements.end(), formed.begin(), formed.begin() + static_cast<std::ptrdiff_t>(count));
     }
-    grid.AddMany(listed, own, workers);
+    grid.AddMany(listed, std::span<const std::uint64_t>(own.get(), fresh), workers);
     if (kept.size() > fresh)
       RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
   }

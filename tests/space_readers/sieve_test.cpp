@@ -42,12 +42,19 @@ Matrix44d Translation(double x, double y, double z) {
   return m;
 }
 
+// The hashes of the matrices' own grid cells, as the sieve takes them.
+std::vector<std::uint64_t> OwnCells(const std::vector<Matrix44d>& matrices) {
+  std::vector<std::uint64_t> own;
+  for (const Matrix44d& m : matrices) own.push_back(ElementGrid::CellsOf(m).own);
+  return own;
+}
+
 // Which matrices the sieve keeps, 1 for each kept.
 std::vector<std::uint8_t> Sieved(const std::vector<Matrix44d>& matrices, int workers) {
   std::vector<std::uint8_t> keeps(matrices.size(), 0);
   for (std::uint32_t i : SieveCloseMatrices(
-                             matrices.size(), [&](std::size_t i, Matrix44d&m) { m = matrices[i]; }, workers,
-                             [] { return true; }, Stop{})
+                             OwnCells(matrices), [&](std::size_t i, Matrix44d&m) { m = matrices[i]; },
+                             workers, [] { return true; }, Stop{})
                              .kept)
     keeps[i] = 1;
   return keeps;
@@ -91,7 +98,7 @@ TEST(SieveCloseMatrices, StopsWhenAskedAndPassesOnFailures) {
   std::vector<Matrix44d> matrices(20000, Translation(1, 2, 3));
   int asked = 0;
   EXPECT_THROW(SieveCloseMatrices(
-                   matrices.size(), [&](std::size_t i, Matrix44d& m) { m = matrices[i]; }, 4,
+                   OwnCells(matrices), [&](std::size_t i, Matrix44d& m) { m = matrices[i]; }, 4,
                    [&] { return ++asked < 3; }, Stop{}),
                Stop);
   EXPECT_EQ(asked, 3);
