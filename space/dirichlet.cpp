@@ -1095,40 +1095,14 @@ std::vector<std::pair<double, int>> OrderOfDistance(int count, const Element& el
     for (std::size_t s = 1; s < kBuckets; s++) splitters.push_back(sample[s * (kSample / kBuckets)]);
     splitters.erase(std::unique(splitters.begin(), splitters.end()), splitters.end());
   }
-  const auto bucketOf = [&](double key) {
-    return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), key) -
+  const auto bucketOf = [&](std::size_t i) {
+    return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), keyed[i].first) -
                                     splitters.begin());
   };
-  // Each chunk's count in each bucket, then each chunk's elements put in
-  // their buckets after the earlier chunks' ones.
-  const std::size_t buckets = splitters.size() + 1, chunks = (size + kChunk - 1) / kChunk;
-  std::vector<std::uint16_t> bucket(size);
-  std::vector<std::vector<std::size_t>> at(chunks, std::vector<std::size_t>(buckets, 0));
-  ForEachChunk(
-      workers, chunks,
-      [&](std::size_t k) {
-        for (std::size_t i = k * kChunk, last = std::min(size, i + kChunk); i < last; i++)
-          at[k][bucket[i] = static_cast<std::uint16_t>(bucketOf(keyed[i].first))]++;
-      },
-      report, stopped);
-  std::vector<std::size_t> start(buckets + 1, 0);
-  for (std::size_t t = 0, sum = 0; t < buckets; t++) {
-    start[t] = sum;
-    for (std::size_t k = 0; k < chunks; k++) {
-      const std::size_t here = at[k][t];
-      at[k][t] = sum;
-      sum += here;
-    }
-    start[t + 1] = sum;
-  }
   std::vector<std::pair<double, int>> order(size);
-  ForEachChunk(
-      workers, chunks,
-      [&](std::size_t k) {
-        for (std::size_t i = k * kChunk, last = std::min(size, i + kChunk); i < last; i++)
-          order[at[k][bucket[i]]++] = keyed[i];
-      },
-      report, stopped);
+  const std::vector<std::size_t> start = PartitionInOrder(
+      workers, size, kChunk, splitters.size() + 1, bucketOf,
+      [&](std::size_t i, std::size_t position) { order[position] = keyed[i]; }, report, stopped);
   if (!report()) throw stopped;
   const auto nearer = [](const auto& x, const auto& y) { return x.first < y.first; };
   ForEachChunk(

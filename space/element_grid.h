@@ -229,34 +229,16 @@ SieveResult SieveCloseMatrices(std::span<const std::uint64_t> own, Form&& form, 
   int bits = 6;
   while ((std::size_t{1} << bits) < count && bits < 31) bits++;
   const int shift = 64 - bits;
-  const auto rangeOf = [](std::uint64_t hash) { return static_cast<std::size_t>(hash >> 58); };
-  std::vector<std::array<std::uint32_t, kRanges>> inRange(chunks);
-  ForEachChunk(
-      workers, chunks,
-      [&](std::size_t k) {
-        inRange[k].fill(0);
-        for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++)
-          inRange[k][rangeOf(own[i])]++;
-      },
-      report, stopped);
-  std::vector<std::array<std::uint32_t, kRanges>> at(chunks);
-  std::vector<std::uint32_t> rangeStart(kRanges + 1, 0);
-  {
-    std::uint32_t sum = 0;
-    for (std::size_t r = 0; r < kRanges; r++) {
-      rangeStart[r] = sum;
-      for (std::size_t k = 0; k < chunks; k++) at[k][r] = sum, sum += inRange[k][r];
-    }
-    rangeStart[kRanges] = sum;
-  }
   struct Entry {
     std::uint32_t index, low;
   };
   auto byRange = std::make_unique_for_overwrite<Entry[]>(count);
-  ForEachChunk(workers, chunks, [&](std::size_t k) {
-    for (std::size_t i = k * kChunk, last = std::min(count, i + kChunk); i < last; i++)
-      byRange[at[k][rangeOf(own[i])]++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(own[i])};
-  });
+  const std::vector<std::size_t> rangeStart = PartitionInOrder(
+      workers, count, kChunk, kRanges, [&](std::size_t i) { return static_cast<std::size_t>(own[i] >> 58); },
+      [&](std::size_t i, std::size_t position) {
+        byRange[position] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(own[i])};
+      },
+      report, stopped);
   // start[b] to start[b + 1]: bucket b's entries.
   const std::size_t buckets = std::size_t{1} << bits;
   auto start = std::make_unique_for_overwrite<std::uint32_t[]>(buckets + 1);
@@ -267,12 +249,12 @@ SieveResult SieveCloseMatrices(std::span<const std::uint64_t> own, Form&& form, 
     const std::size_t firstBucket = r * perRange;
     std::uint32_t* counts = &start[firstBucket + 1];
     std::fill(counts, counts + perRange, 0);
-    for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
+    for (std::size_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
       counts[(own[byRange[e].index] >> shift) - firstBucket]++;
-    std::uint32_t sum = rangeStart[r];
+    auto sum = static_cast<std::uint32_t>(rangeStart[r]);
     std::vector<std::uint32_t> fill(perRange);
     for (std::size_t b = 0; b < perRange; b++) fill[b] = sum, sum += counts[b], counts[b] = sum;
-    for (std::uint32_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
+    for (std::size_t e = rangeStart[r]; e < rangeStart[r + 1]; e++)
       table[fill[(own[byRange[e].index] >> shift) - firstBucket]++] = byRange[e];
   });
   byRange.reset();

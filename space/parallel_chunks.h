@@ -77,6 +77,47 @@ void ForEachIndex(int workers, std::size_t count, std::size_t chunk, Work&& work
   });
 }
 
+// Puts the indices i < count in order of bucketOf(i) (each below buckets),
+// a bucket's indices in their own order, across threads `chunk` indices at
+// a time: place(i, position) is called once for each i with its position
+// in that order.  Returns where each bucket's positions start, and where
+// the last one's end.  report() and stopped as for ForEachChunk.
+template <typename BucketOf, typename Place, typename Report, typename Stopped>
+std::vector<std::size_t> PartitionInOrder(int workers, std::size_t count, std::size_t chunk,
+                                          std::size_t buckets, BucketOf&& bucketOf, Place&& place,
+                                          Report&& report, Stopped stopped) {
+  const std::size_t chunks = (count + chunk - 1) / chunk;
+  // Each chunk's count in each bucket, then where its first one goes.
+  std::vector<std::size_t> at(chunks * buckets, 0);
+  ForEachChunk(
+      workers, chunks,
+      [&](std::size_t k) {
+        std::size_t* counts = &at[k * buckets];
+        for (std::size_t i = k * chunk, last = std::min(count, i + chunk); i < last; i++)
+          counts[bucketOf(i)]++;
+      },
+      report, stopped);
+  std::vector<std::size_t> start(buckets + 1, 0);
+  for (std::size_t t = 0, sum = 0; t < buckets; t++) {
+    start[t] = sum;
+    for (std::size_t k = 0; k < chunks; k++) {
+      const std::size_t here = at[k * buckets + t];
+      at[k * buckets + t] = sum;
+      sum += here;
+    }
+    start[t + 1] = sum;
+  }
+  ForEachChunk(
+      workers, chunks,
+      [&](std::size_t k) {
+        std::size_t* next = &at[k * buckets];
+        for (std::size_t i = k * chunk, last = std::min(count, i + chunk); i < last; i++)
+          place(i, next[bucketOf(i)]++);
+      },
+      report, stopped);
+  return start;
+}
+
 // The threads a load's passes use: `asked`, or if 0 the number that the
 // environment's ORVEX_LOAD_THREADS gives (1 to kMaxLoadThreads, for whoever
 // wants cores kept free), or else the machine's cores, at most
