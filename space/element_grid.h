@@ -193,31 +193,26 @@ class ElementGrid {
   std::vector<int> next_;  // next element in the same cell, or -1
 };
 
-// Which of a run of matrices a walk keeps that keeps each one unless it is
-// close to one it kept before it: `kept` lists them in order.  own[i] is
+// The indices, in order, of the matrices of a run that a walk keeps which
+// keeps each one unless it is close to one it kept before it.  own[i] is
 // the hash of matrix i's own grid cell (ElementGrid::CellsOf).  form(i, m)
 // gives matrix i, and may be called more than once for it, from any
-// thread.  Across threads, each
-// matrix is filed in a table by its own cell and looks, in the cells its
-// box touches, for an earlier matrix close to it; one pass in order then
-// keeps a matrix that found none, drops one whose find was kept, and looks
-// at every earlier close one for the rest (a find that was itself dropped,
-// which takes matrices close to each other in a chain).  report() is
-// asked on the calling thread after every kSieveChunk matrices of a pass
-// whether to go on.
-struct SieveResult {
-  std::vector<std::uint32_t> kept;
-};
-
+// thread.  Across threads, each matrix is filed in a table by its own cell
+// and looks, in the cells its box touches, for an earlier matrix close to
+// it; one pass in order then keeps a matrix that found none, drops one
+// whose find was kept, and looks at every earlier close one for the rest
+// (a find that was itself dropped, which takes matrices close to each
+// other in a chain).  report() is asked on the calling thread after every
+// kSieveChunk matrices of a pass whether to go on.
 inline constexpr std::size_t kSieveChunk = 4096;
 
 template <typename Form, typename Report, typename Stopped>
-SieveResult SieveCloseMatrices(std::span<const std::uint64_t> own, Form&& form, int workers, Report&& report,
-                               Stopped stopped) {
+std::vector<std::uint32_t> SieveCloseMatrices(std::span<const std::uint64_t> own, Form&& form, int workers,
+                                              Report&& report, Stopped stopped) {
   constexpr std::size_t kChunk = kSieveChunk;
   const std::size_t count = own.size();
   const std::size_t chunks = (count + kChunk - 1) / kChunk;
-  SieveResult result;
+  std::vector<std::uint32_t> kept;
 
   // The table: entries (index, low half of the hash) bucket by bucket,
   // buckets by the hash's top bits, each in order of index.  First each
@@ -316,10 +311,10 @@ SieveResult SieveCloseMatrices(std::span<const std::uint64_t> own, Form&& form, 
           keeps[i] = 0;
       }
     }
-    if (keeps[i]) result.kept.push_back(static_cast<std::uint32_t>(i));
+    if (keeps[i]) kept.push_back(static_cast<std::uint32_t>(i));
     if ((i + 1) % kChunk == 0 && !report()) throw stopped;
   }
-  return result;
+  return kept;
 }
 
 }  // namespace orvex

@@ -1025,7 +1025,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     auto form = [&](std::size_t i, Matrix44d& m) {
       maker.Form(m, queue[i].generator, elements[queue[i].node]);
     };
-    const SieveResult sieve = SieveCloseMatrices(
+    const std::vector<std::uint32_t> kept = SieveCloseMatrices(
         std::span<const std::uint64_t>(ownOfQueued.get(), total), form, workers,
         [&] {
           return pacer.Tick(static_cast<std::int64_t>(kSieveChunk),
@@ -1036,7 +1036,6 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     // The kept survivors, as many as there is room for.
     const std::size_t limit = static_cast<std::size_t>(std::max(maxElements, 0));
     const std::size_t room = limit > elements.size() ? limit - elements.size() : 0;
-    const std::vector<std::uint32_t>& kept = sieve.kept;
     const std::size_t fresh = std::min(room, kept.size());
     auto own = std::make_unique_for_overwrite<std::uint64_t[]>(fresh);
     ForEachIndex(workers, fresh, kSieveChunk, [&](std::size_t a) { own[a] = ownOfQueued[kept[a]]; });

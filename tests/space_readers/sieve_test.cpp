@@ -53,9 +53,8 @@ std::vector<std::uint64_t> OwnCells(const std::vector<Matrix44d>& matrices) {
 std::vector<std::uint8_t> Sieved(const std::vector<Matrix44d>& matrices, int workers) {
   std::vector<std::uint8_t> keeps(matrices.size(), 0);
   for (std::uint32_t i : SieveCloseMatrices(
-                             OwnCells(matrices), [&](std::size_t i, Matrix44d&m) { m = matrices[i]; },
-                             workers, [] { return true; }, Stop{})
-                             .kept)
+           OwnCells(matrices), [&](std::size_t i, Matrix44d&m) { m = matrices[i]; }, workers,
+           [] { return true; }, Stop{}))
     keeps[i] = 1;
   return keeps;
 }
