@@ -101,7 +101,7 @@ class ElementGrid {
     Insert(index, hash);
   }
 
-  // Files the `count` elements appended from elements[first] on, own[a]
+  // Files the own.size() elements appended from elements[first] on, own[a]
   // the hash of the own cell of elements[first + a]: each thread the
   // elements of the shards it takes.
   void AddMany(std::size_t first, std::span<const std::uint64_t> own, int workers) {
