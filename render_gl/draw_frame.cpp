@@ -15,7 +15,9 @@
 #include "render_gl/textures.h"
 #include "space/beams.h"
 #include "space/space.h"
+#include "viewer/detail.h"
 #include "viewer/fog.h"
+#include "viewer/frame_slices.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -41,21 +43,185 @@ struct VisibleTile {
 };
 std::vector<VisibleTile> theVisible;
 
+// What the frame draws of the tiles when it draws what can reach a pixel:
+// the domain's beams in a tree, the slices of a large frame, the selection
+// of a run of tiles and the beams' vertices waiting to be drawn.
+BeamTree theBeamTree;
+unsigned long theBeamTreeSerial = 0;
+FrameSlices theSlices;
+TileSelection theSelection;
+VertexQueue theBeamQueues[2] = {{GL_BACK, {}, {}, {}, {}}, {GL_FRONT, {}, {}, {}, {}}};
+
+// The tree of theDirichletDomain's beams, built again for a new domain.
+const BeamTree* PrepareBeamTree(const DirichletDomain* domain) {
+  const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
+  const unsigned long serial = polyhedron ? domain->Serial() : 0;
+  if (serial != theBeamTreeSerial) {
+    theBeamTreeSerial = serial;
+    std::vector<float> corners;
+    if (polyhedron)
+      for (const DomainEdge* edge = polyhedron->edgeListBegin.next; edge != &polyhedron->edgeListEnd;
+           edge = edge->next)
+        for (int i = 0; i < 4; i++) corners.insert(corners.end(), edge->corner[i], edge->corner[i] + 3);
+    theBeamTree.Build(corners.data(), corners.size() / 12);
+  }
+  return theBeamTree.Empty() ? nullptr : &theBeamTree;
+}
+
+// What the picture depends on, but for the Earths' turn.
+FrameKey ViewKey(int width, int height) {
+  FrameKey key;
+  key.values.assign(thePlacement.data(), thePlacement.data() + 16);
+  for (const auto& eye : theProjections)
+    for (const Matrix44& projection : eye)
+      key.values.insert(key.values.end(), projection.data(), projection.data() + 16);
+  key.exact = {std::uintptr_t(theMatrices.data()),
+               std::uintptr_t(theNumMatrices),
+               std::uintptr_t(theGeometry),
+               std::uintptr_t(theDirichletDomain ? theDirichletDomain->Serial() : 0),
+               std::uintptr_t(theFogFlag),
+               std::uintptr_t(theEarthFlag),
+               std::uintptr_t(theBeamsFlag),
+               std::uintptr_t(theStereoFlag),
+               std::uintptr_t(theBackHemisphereFlag),
+               std::uintptr_t(theViewParity),
+               std::uintptr_t(width),
+               std::uintptr_t(height)};
+  return key;
+}
+
+// The eyes and passes of a frame, in the order they are drawn.
+struct EyePass {
+  int eye, pass;
+};
+std::vector<EyePass> FramePasses() {
+  std::vector<EyePass> passes;
+  for (int eye : theStereoFlag ? std::vector<int>{1, 2} : std::vector<int>{0}) {
+    if (theGeometry != Spherical || !theBackHemisphereFlag) {
+      passes.push_back({eye, 0});
+    } else {
+      passes.push_back({eye, 1});
+      passes.push_back({eye, 2});
+    }
+  }
+  return passes;
+}
+
+void SetEyeMask(int eye) {
+  if (eye == 1)
+    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+  else if (eye == 2)
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+  else
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// One eye and pass of a frame that draws what can reach a pixel: the tiles
+// at places [first, last) of theTileOrder, the tiles' Earths and the beams
+// that may cover a pixel centre.
+class SelectedPass {
+ public:
+  SelectedPass(int eye, int pass, int width, int height)
+      : eye_(eye),
+        pass_(pass),
+        domain_(theBeamsFlag ? theDirichletDomain.get() : nullptr),
+        earth_(theEarthFlag ? theEarth.get() : nullptr),
+        tree_(PrepareBeamTree(domain_)),
+        radius_(SceneryRadius(earth_ ? SpinningEarth::kRadius : 0.0, domain_ ? BeamRadius(*domain_) : 0.0)),
+        volume_(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne),
+        test_(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne, width, height) {
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits_);
+    theTileOrder.Prepare(theMatrices, theNumMatrices);
+    count_ = theNumMatrices;
+    if (theSkipUnseenTiles) {
+      float viewer;
+      FogFactor(thePlacement[3], kEyeReference, 0, &viewer);
+      count_ =
+          theTileOrder.FogStop(viewer, FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile));
+    }
+  }
+  std::size_t Count() const { return std::size_t(count_); }
+
+  void Draw(std::size_t first, std::size_t last) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(theProjections[eye_][pass_].data());
+    glMatrixMode(GL_MODELVIEW);
+    SelectTiles(
+        theMatrices, theTileOrder.Order(), first, last, test_, tree_, earth_ ? SpinningEarth::kRadius : 0.0,
+        [&](SelectedTile& s) { return Accept(s); }, theSelection);
+    const unsigned int earthTexture = theStereoFlag ? kEarthGreyTexture : kEarthColorTexture;
+    if (earth_) {
+      for (const TileSelection::Chunk& chunk : theSelection.chunks)
+        for (const SelectedTile& s : chunk.tiles) {
+          if (!s.earth) continue;
+          VertexQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
+          if (queue.Vertices() + std::size_t(earth_->VertexCount(SpinningEarth::kLevels - 1)) >
+              BeamBatch::kBatchVertices)
+            queue.Draw(theFogFlag, earthTexture);
+          earth_->Queue(queue, theMatrices[s.tile], s.distance, s.b, theFogFlag);
+        }
+      for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, earthTexture);
+    }
+    if (tree_) {
+      for (const TileSelection::Chunk& chunk : theSelection.chunks)
+        for (const SelectedTile& s : chunk.tiles)
+          if (s.beamCount > 0) QueueBeams(s, &chunk.beams[s.firstBeam]);
+      for (VertexQueue& queue : theBeamQueues) queue.Draw(theFogFlag, kBeamTexture);
+    }
+    glCullFace(GL_BACK);
+  }
+
+ private:
+  bool Accept(SelectedTile& s) const {
+    const Matrix44& tile = theMatrices[s.tile];
+    if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
+    float p[4];
+    MatrixProductRow(p, tile, 3, thePlacement);
+    const float b = FogFactor(p, kEyeReference, pass_, &s.distance);
+    if (theSkipUnseenTiles && HiddenByFog(s.distance, radius_, eye_, pass_, depthBits_, FogForm::PerTile))
+      return false;
+    s.reversed = theMatrixParities[s.tile] != theViewParity;
+    // Culling back faces keeps the counterclockwise triangles.
+    s.keepSign = s.reversed ? -1 : 1;
+    s.b = theFogFlag ? b : 1.0f;
+    return true;
+  }
+
+  // The beams of one tile in world coordinates, computed in double as the
+  // domain computed the corners.
+  void QueueBeams(const SelectedTile& s, const int* beams) {
+    VertexQueue& queue = theBeamQueues[s.reversed ? 1 : 0];
+    if (queue.Vertices() + 4 * std::size_t(s.beamCount) > BeamBatch::kBatchVertices)
+      queue.Draw(theFogFlag, kBeamTexture);
+    const Matrix44& m = theMatrices[s.tile];
+    for (std::uint32_t n = 0; n < s.beamCount; n++) {
+      const float* corner = tree_->Corners(beams[n]);
+      for (int c = 0; c < 4; c++) {
+        const double x = corner[3 * c], y = corner[3 * c + 1], z = corner[3 * c + 2];
+        for (int j = 0; j < 4; j++)
+          queue.points.push_back(float(x * m[0][j] + y * m[1][j] + z * m[2][j] + double(m[3][j])));
+        queue.texCoords.insert(queue.texCoords.end(), theBeamTexCoords[c], theBeamTexCoords[c] + 2);
+      }
+      if (theFogFlag) queue.colours.insert(queue.colours.end(), 12, s.b);
+    }
+  }
+
+  int eye_, pass_;
+  const DirichletDomain* domain_;
+  SpinningEarth* earth_;
+  const BeamTree* tree_;
+  double radius_;
+  ViewVolume volume_;
+  PixelTest test_;
+  GLint depthBits_ = 0;
+  int count_ = 0;
+};
+
 }  // namespace
 
 namespace {
 
-// The picture of the space, without anything drawn over it, in the back
-// buffer.
-void DrawScene() {
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_TEXTURE_2D);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glDisable(GL_LIGHTING);
-  glEnable(GL_CULL_FACE);
-  // Without fog the texture colours are shown unchanged.
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, theFogFlag ? GL_MODULATE : GL_REPLACE);
-
+void ClearOrBackdrop() {
   if (theGeometry != Spherical || theStereoFlag) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -65,6 +231,57 @@ void DrawScene() {
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+}
+
+// The tiles that can reach a pixel, the frame in slices; whole: the whole
+// picture at once.  True when the picture is to be shown.
+bool DrawSelectedScene(bool whole) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const FrameSlices::Start start = theSlices.Begin(ViewKey(viewport[2], viewport[3]), whole);
+  if (start.clear) ClearOrBackdrop();
+  // A batch of places between looks at the clock: a few milliseconds.
+  constexpr std::size_t kBatch = 8192;
+  std::size_t unit = 0;
+  const std::vector<EyePass> passes = FramePasses();
+  for (std::size_t n = 0; n < passes.size(); n++) {
+    SelectedPass pass(passes[n].eye, passes[n].pass, viewport[2], viewport[3]);
+    const std::size_t count = pass.Count();
+    if (start.from < unit + count) {
+      SetEyeMask(passes[n].eye);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadMatrixf(thePlacement.data());
+      for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count; k += kBatch) {
+        if (theSlices.OutOfTime()) {
+          glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+          return theSlices.End(unit + k, false);
+        }
+        pass.Draw(k, std::min(count, k + kBatch));
+      }
+    }
+    unit += count;
+    // The right eye's picture is sorted by depth of its own.
+    if (n + 1 < passes.size() && passes[n + 1].eye != passes[n].eye && start.from < unit)
+      glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  return theSlices.End(unit, true);
+}
+
+// The picture of the space, without anything drawn over it, in the back
+// buffer; whole: all of it, however long it takes.  True when the picture
+// is to be shown.
+bool DrawScene(bool whole) {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_CULL_FACE);
+  // Without fog the texture colours are shown unchanged.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, theFogFlag ? GL_MODULATE : GL_REPLACE);
+  if (!theFullDetail) return DrawSelectedScene(whole);
+  theSlices.Forget();
+  ClearOrBackdrop();
 
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(thePlacement.data());
@@ -79,13 +296,17 @@ void DrawScene() {
   } else {
     DrawEye(0);
   }
+  return true;
 }
 
 }  // namespace
 
 void DrawFrame() {
   if (!platform::theMainWindow || platform::theWindowIsMinimized) return;
-  DrawScene();
+  if (!DrawScene(false)) {
+    glFlush();  // the rest of the picture follows in the next frames
+    return;
+  }
   if (theNumMatrices == 0) DrawInstructionsHint();
   glFlush();
   platform::SwapBuffers(platform::theDeviceContext);
@@ -93,7 +314,7 @@ void DrawFrame() {
 
 Picture DrawPicture() {
   if (!platform::theMainWindow || platform::theWindowIsMinimized) return {};
-  DrawScene();
+  DrawScene(true);
   glFinish();
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -106,6 +327,8 @@ Picture DrawPicture() {
   glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   return PictureFromBottomUpRows(viewport[2], viewport[3], 3, rows.data());
 }
+
+bool FramePictureWhole() { return theFullDetail || theSlices.Whole(); }
 
 void DrawSpaceshipBackdrop() {
   const float c = theFogFlag ? 1 - 0.9f : 1;

@@ -20,6 +20,9 @@ void DrawFrame();
 // reads it back from the back buffer instead of swapping: the viewport's
 // pixels, RGB.  Empty without a window or while it is minimized.
 Picture DrawPicture();
+// Whether the last frame drawn showed the whole picture (a large frame is
+// drawn in slices over several frames).
+bool FramePictureWhole();
 // Paints the whole viewport with the spaceship texture.
 void DrawSpaceshipBackdrop();
 // Eye 0 (single view), 1 (left) or 2 (right): every tile in pass 0, or in

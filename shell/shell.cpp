@@ -5,6 +5,7 @@
 
 #include "shell/resources.h"
 #include "viewer/frame.h"
+#include "viewer/frame_slices.h"
 #include "viewer/navigation.h"
 
 namespace orvex {
@@ -51,6 +52,8 @@ void SaveSettings() {
 int RunOrvex(const Edition& edition, const char* startFile) {
   theShellEdition = &edition;
   UseEdition(edition.core);
+  // The window answers between the slices of a frame too large for the pace.
+  theSliceFrames = true;
   theStartFile = startFile;
 
   // Without the scene no window is made and nothing is shown.
@@ -71,6 +74,7 @@ int RunOrvex(const Edition& edition, const char* startFile) {
   edition.scene.destroy();
   theStartFile = nullptr;
   theKeptSettings.reset();
+  theSliceFrames = false;
   return 0;
 }
 
@@ -157,6 +161,7 @@ void ResetShellState() {
   theShellEdition = nullptr;
   theStartFile = nullptr;
   theKeptSettings.reset();
+  theSliceFrames = false;
   ResetSettingsState();
   ResetProgramState();
 }

@@ -43,6 +43,7 @@
 #include "space/space.h"
 #include "tests/support/egl_context.h"
 #include "viewer/fog.h"
+#include "viewer/frame_slices.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -187,10 +188,19 @@ void BM_OpenGL(benchmark::State& state) {
   theEarth = std::make_unique<SpinningEarth>();
   theEarth->CreateDisplayLists();
   DrawFrame();  // what installing the space prepares
+  theSliceFrames = true;
+  int slices = 0;
   for (auto _ : state) {
-    DrawFrame();
-    glFinish();  // what the buffer swap waits for
+    // The frames until the picture is whole, each ending as the buffer
+    // swap waits for the picture.
+    do {
+      DrawFrame();
+      glFinish();
+      slices++;
+    } while (!FramePictureWhole());
   }
+  theSliceFrames = false;
+  state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
   scene.Count(state);
   theEarth->DeleteDisplayLists();
   DeleteTextures();

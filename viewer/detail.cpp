@@ -1,0 +1,283 @@
+#include "viewer/detail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "space/parallel_chunks.h"
+
+namespace orvex {
+
+bool theFullDetail = false;
+
+namespace {
+
+// Relative rounding allowed for a clip coordinate (single precision leaves
+// about 6e-8 an operation), and for the world coordinates a renderer hands
+// the graphics library, each rounded to single precision.
+constexpr double kClipRounding = 1e-5;
+constexpr double kWorldRounding = 2e-7;
+// The chart coordinates of scenery the error bounds hold for: beam corners
+// and the Earth lie well within this of a tile's origin.
+constexpr double kChartReach = 4;
+// How near a pixel centre, in pixels, may lie outside a triangle's edge and
+// still count as covered.
+constexpr double kEdgeSlack = 2e-3;
+// A triangle whose reach holds more pixel centres than this is taken as
+// covering some without looking.
+constexpr long kCentresLooked = 256;
+
+// The clip columns: x, y, w, the near plane and the far plane.
+enum Column { kX, kY, kW, kNear, kFar, kColumns };
+
+// The pixel centres i + 0.5 with lo <= i + 0.5 <= hi and 0 <= i < size.
+bool CentresWithin(double lo, double hi, int size, long& first, long& last) {
+  if (!(lo <= hi)) {
+    // Not a number: all of them; else none.
+    first = 0;
+    last = size - 1;
+    return (std::isnan(lo) || std::isnan(hi)) && size > 0;
+  }
+  // i runs from ceil(lo - 0.5) to floor(hi - 0.5): clamped to the viewport
+  // and shifted by one, the bounds are positive where it matters, and the
+  // conversion to an integer rounds them down.
+  lo = std::max(lo, 0.0) + 0.5;
+  hi = std::min(hi, double(size)) + 0.5;
+  first = long(lo);
+  if (double(first) < lo) first++;
+  first -= 1;
+  last = long(hi) - 1;
+  last = std::min(last, long(size) - 1);
+  return first <= last;
+}
+
+}  // namespace
+
+// ---- The tree ------------------------------------------------------------------------
+
+void BeamTree::Build(const float* corners, std::size_t beams) {
+  nodes_.clear();
+  corners_.assign(corners, corners + 12 * beams);
+  if (beams == 0) return;
+  std::vector<int> order(beams);
+  std::iota(order.begin(), order.end(), 0);
+  nodes_.reserve(2 * beams);
+  BuildNodes(order, 0, beams);
+}
+
+int BeamTree::BuildNodes(std::vector<int>& beams, std::size_t first, std::size_t last) {
+  float lo[3] = {HUGE_VALF, HUGE_VALF, HUGE_VALF}, hi[3] = {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+  float mid[3][2] = {{HUGE_VALF, -HUGE_VALF}, {HUGE_VALF, -HUGE_VALF}, {HUGE_VALF, -HUGE_VALF}};
+  auto centroid = [&](int beam, int j) {
+    const float* c = &corners_[12 * std::size_t(beam)];
+    return (c[j] + c[3 + j] + c[6 + j] + c[9 + j]) / 4;
+  };
+  for (std::size_t b = first; b < last; b++) {
+    const float* c = &corners_[12 * std::size_t(beams[b])];
+    for (int k = 0; k < 4; k++)
+      for (int j = 0; j < 3; j++) {
+        lo[j] = std::min(lo[j], c[3 * k + j]);
+        hi[j] = std::max(hi[j], c[3 * k + j]);
+      }
+    for (int j = 0; j < 3; j++) {
+      mid[j][0] = std::min(mid[j][0], centroid(beams[b], j));
+      mid[j][1] = std::max(mid[j][1], centroid(beams[b], j));
+    }
+  }
+  const int at = int(nodes_.size());
+  Node node{};
+  for (int j = 0; j < 3; j++) {
+    // A corner that is not a number makes the box so too: never culled.
+    node.centre[j] = (lo[j] + hi[j]) / 2;
+    node.half[j] = (hi[j] - lo[j]) / 2;
+    if (!(node.half[j] >= 0)) node.centre[j] = node.half[j] = NAN;
+  }
+  node.beam = last - first == 1 ? beams[first] : -1;
+  nodes_.push_back(node);
+  if (last - first > 1) {
+    // Halves by the median along the longest spread of the beams' centres.
+    int axis = 0;
+    for (int j = 1; j < 3; j++)
+      if (mid[j][1] - mid[j][0] > mid[axis][1] - mid[axis][0]) axis = j;
+    const std::size_t middle = (first + last) / 2;
+    std::nth_element(beams.begin() + long(first), beams.begin() + long(middle), beams.begin() + long(last),
+                     [&](int a, int b) { return centroid(a, axis) < centroid(b, axis); });
+    BuildNodes(beams, first, middle);
+    BuildNodes(beams, middle, last);
+  }
+  nodes_[at].skip = int(nodes_.size());
+  return at;
+}
+
+// ---- The pixel centres ----------------------------------------------------------------
+
+PixelTest::PixelTest(const Matrix44& view, const Matrix44& projection, ClipDepth depth, int width, int height)
+    : depth_(depth),
+      width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      halfWidth_(width_ / 2.0),
+      halfHeight_(height_ / 2.0) {
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 4; k++) {
+      double sum = 0;
+      for (int m = 0; m < 4; m++) sum += double(view[i][m]) * double(projection[m][k]);
+      toClip_[i][k] = sum;
+    }
+}
+
+void PixelTest::SetTile(const Matrix44& tile, int keepSign) {
+  keepSign_ = keepSign >= 0 ? 1 : -1;
+  double m[4][4];
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 4; k++) {
+      double sum = 0;
+      for (int j = 0; j < 4; j++) sum += double(tile[i][j]) * toClip_[j][k];
+      m[i][k] = sum;
+    }
+  for (int i = 0; i < 4; i++) {
+    clip_[i][kX] = m[i][0];
+    clip_[i][kY] = m[i][1];
+    clip_[i][kW] = m[i][3];
+    clip_[i][kNear] = depth_ == ClipDepth::MinusOneToOne ? m[i][2] + m[i][3] : m[i][2];
+    clip_[i][kFar] = m[i][3] - m[i][2];
+  }
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < kColumns; k++) absClip_[i][k] = std::fabs(clip_[i][k]);
+  // What rounding can move a clip coordinate, for any point of the chart
+  // within kChartReach of the origin: the single-precision pipeline's share
+  // of the terms, and the world coordinates the renderer sends, each
+  // rounded to single precision.
+  double world[4];
+  for (int j = 0; j < 4; j++)
+    world[j] = kChartReach * (std::fabs(double(tile[0][j])) + std::fabs(double(tile[1][j])) +
+                              std::fabs(double(tile[2][j]))) +
+               std::fabs(double(tile[3][j]));
+  for (int k = 0; k < kColumns; k++) {
+    double terms = absClip_[3][k] + kChartReach * (absClip_[0][k] + absClip_[1][k] + absClip_[2][k]);
+    double sent = 0;
+    for (int j = 0; j < 4; j++) {
+      const double x = std::fabs(toClip_[j][0]), y = std::fabs(toClip_[j][1]), z = std::fabs(toClip_[j][2]),
+                   w = std::fabs(toClip_[j][3]);
+      const double column[kColumns] = {x, y, w, depth_ == ClipDepth::MinusOneToOne ? z + w : z, z + w};
+      sent += world[j] * column[k];
+    }
+    err_[k] = kClipRounding * terms + kWorldRounding * sent;
+  }
+  tile_ = &tile;
+}
+
+PixelTest::Box PixelTest::TestBox(const float centre[3], const float half[3]) const {
+  double lo[kColumns], hi[kColumns];
+  for (int k = 0; k < kColumns; k++) {
+    const double mid =
+        centre[0] * clip_[0][k] + centre[1] * clip_[1][k] + centre[2] * clip_[2][k] + clip_[3][k];
+    const double rad =
+        half[0] * absClip_[0][k] + half[1] * absClip_[1][k] + half[2] * absClip_[2][k] + err_[k];
+    lo[k] = mid - rad;
+    hi[k] = mid + rad;
+  }
+  // Written so that a NaN anywhere leaves the box drawn.
+  if (hi[kNear] < 0 || hi[kFar] < 0) return Box::None;
+  if (!(lo[kW] > 0)) return Box::Unbounded;
+  const double nearW = 1 / lo[kW], farW = 1 / hi[kW];
+  long first, last;
+  const double x0 = lo[kX] * (lo[kX] < 0 ? nearW : farW), x1 = hi[kX] * (hi[kX] < 0 ? farW : nearW);
+  if (!CentresWithin((x0 + 1) * halfWidth_, (x1 + 1) * halfWidth_, width_, first, last)) return Box::None;
+  const double y0 = lo[kY] * (lo[kY] < 0 ? nearW : farW), y1 = hi[kY] * (hi[kY] < 0 ? farW : nearW);
+  if (!CentresWithin((y0 + 1) * halfHeight_, (y1 + 1) * halfHeight_, height_, first, last)) return Box::None;
+  return Box::Some;
+}
+
+bool PixelTest::MayCoverOriginBox(double half) const {
+  const float centre[3] = {0, 0, 0}, halves[3] = {float(half), float(half), float(half)};
+  return TestBox(centre, halves) != Box::None;
+}
+
+bool PixelTest::MayCoverBeam(const float* corners) const {
+  // The corners in clip space through the tile; what the renderer's
+  // rounding can move them is err_.
+  double sx[4], sy[4];
+  bool nearAll = true, farAll = true;
+  for (int c = 0; c < 4; c++) {
+    const double x = corners[3 * c], y = corners[3 * c + 1], z = corners[3 * c + 2];
+    double clip[kColumns];
+    for (int k = 0; k < kColumns; k++)
+      clip[k] = x * clip_[0][k] + y * clip_[1][k] + z * clip_[2][k] + clip_[3][k];
+    nearAll = nearAll && clip[kNear] < -err_[kNear];
+    farAll = farAll && clip[kFar] < -err_[kFar];
+    // A corner at or behind the eye's plane: the clipped picture is not
+    // the corners' own, so the beam is drawn.
+    if (!(clip[kW] > err_[kW])) return true;
+    const double w = 1 / clip[kW];
+    sx[c] = (clip[kX] * w + 1) * halfWidth_;
+    sy[c] = (clip[kY] * w + 1) * halfHeight_;
+  }
+  if (nearAll || farAll) return false;
+  long qx0, qx1, qy0, qy1;
+  if (!CentresWithin(std::min({sx[0], sx[1], sx[2], sx[3]}) - kEdgeSlack,
+                     std::max({sx[0], sx[1], sx[2], sx[3]}) + kEdgeSlack, width_, qx0, qx1) ||
+      !CentresWithin(std::min({sy[0], sy[1], sy[2], sy[3]}) - kEdgeSlack,
+                     std::max({sy[0], sy[1], sy[2], sy[3]}) + kEdgeSlack, height_, qy0, qy1))
+    return false;
+  // The triangles 0 1 2 and 0 2 3, as both renderers draw a beam.
+  static constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& t : kTriangles) {
+    const double ax = sx[t[0]], ay = sy[t[0]], bx = sx[t[1]], by = sy[t[1]], cx = sx[t[2]], cy = sy[t[2]];
+    const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    // Bounds on the edges' lengths, which scale the edge functions.
+    const double la = std::fabs(bx - ax) + std::fabs(by - ay), lb = std::fabs(cx - bx) + std::fabs(cy - by),
+                 lc = std::fabs(ax - cx) + std::fabs(ay - cy);
+    const double areaSlack = kEdgeSlack * (la + lb + lc) * std::max({la, lb, lc});
+    if (!(keepSign_ * area > -areaSlack)) {
+      if (std::isnan(area)) return true;
+      continue;  // culled as the renderer culls it
+    }
+    long x0, x1, y0, y1;
+    if (!CentresWithin(std::min({ax, bx, cx}) - kEdgeSlack, std::max({ax, bx, cx}) + kEdgeSlack, width_, x0,
+                       x1) ||
+        !CentresWithin(std::min({ay, by, cy}) - kEdgeSlack, std::max({ay, by, cy}) + kEdgeSlack, height_, y0,
+                       y1))
+      continue;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kCentresLooked) return true;
+    // Inside when on the inner side of every edge, within the slack; a
+    // triangle too thin to have a side is taken either way.
+    const double s = std::fabs(area) <= areaSlack ? 0 : (area > 0 ? 1 : -1);
+    for (long j = y0; j <= y1; j++)
+      for (long i = x0; i <= x1; i++) {
+        const double px = i + 0.5, py = j + 0.5;
+        const double e0 = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        const double e1 = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+        const double e2 = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+        if (s == 0) {
+          const bool positive = e0 >= -kEdgeSlack * la && e1 >= -kEdgeSlack * lb && e2 >= -kEdgeSlack * lc;
+          const bool negative = e0 <= kEdgeSlack * la && e1 <= kEdgeSlack * lb && e2 <= kEdgeSlack * lc;
+          if (positive || negative) return true;
+        } else if (s * e0 >= -kEdgeSlack * la && s * e1 >= -kEdgeSlack * lb && s * e2 >= -kEdgeSlack * lc) {
+          return true;
+        }
+      }
+  }
+  return false;
+}
+
+void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out) const {
+  const int count = int(tree.nodes_.size());
+  for (int i = 0; i < count;) {
+    const BeamTree::Node& node = tree.nodes_[i];
+    const Box box = TestBox(node.centre, node.half);
+    if (box == Box::None) {
+      i = node.skip;
+      continue;
+    }
+    if (node.beam >= 0 && MayCoverBeam(&tree.corners_[12 * std::size_t(node.beam)])) out.push_back(node.beam);
+    i++;
+  }
+}
+
+}  // namespace orvex
+
+namespace orvex {
+
+int FrameThreads() { return LoadThreads(0); }
+
+}  // namespace orvex

@@ -1,0 +1,164 @@
+// What of a tile's scenery can reach a pixel: the beams of the Dirichlet
+// domain gathered once per domain into a tree of boxes, and the test of a
+// tile's Earth and beams against the pixel centres of one eye and pass.
+// Owns theFullDetail.
+//
+// The graphics library colours a pixel only where a triangle covers the
+// pixel's centre.  In hyperbolic space the picture of a tile shrinks
+// exponentially with its distance, and nearly every beam of a large space
+// ends up covering no pixel centre at all; drawing it costs the renderer
+// its vertices and changes nothing.  A box of beams is taken through the
+// tile's matrix, the view and the projection into clip space by interval
+// arithmetic; where the box's picture on the screen holds no pixel centre
+// of the viewport, or lies wholly before the near or beyond the far plane,
+// none of its beams can be drawn.  A single beam is tested by its own two
+// triangles: culled as the renderer would cull them, and against each pixel
+// centre within their reach.  Every test allows for the rounding of the
+// single-precision pipeline, so a beam that may cover a centre is kept: the
+// picture is the full drawing's, but for what rounding decides there too.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "geometry/matrix.h"
+#include "viewer/visibility.h"
+
+namespace orvex {
+
+// False (the default): the renderers draw only what may reach a pixel
+// centre, a frame at a time in slices when it is large.  True draws every
+// triangle of every visible tile at once, as a check on the selection.
+extern bool theFullDetail;
+
+// The domain's beams, 4 corners of (x, y, z) in the chart w = 1 each, in a
+// tree of boxes.  Built once per domain.
+class BeamTree {
+ public:
+  // corners: 12 floats per beam, beams of them.
+  void Build(const float* corners, std::size_t beams);
+  std::size_t Beams() const { return corners_.size() / 12; }
+  // The 4 corners of a beam, x, y, z each.
+  const float* Corners(int beam) const { return &corners_[12 * std::size_t(beam)]; }
+  bool Empty() const { return nodes_.empty(); }
+
+ private:
+  friend class PixelTest;
+  struct Node {
+    float centre[3], half[3];
+    int skip;  // the node after this one's subtree
+    int beam;  // the beam of a leaf, -1 for an inner node
+  };
+  int BuildNodes(std::vector<int>& beams, std::size_t first, std::size_t last);
+  std::vector<Node> nodes_;
+  std::vector<float> corners_;
+};
+
+// The pixel centres of one eye and pass.
+class PixelTest {
+ public:
+  // view: world to eye; projection: eye to clip space (row vectors, as
+  // every Matrix44); width and height: the viewport in pixels.
+  PixelTest(const Matrix44& view, const Matrix44& projection, ClipDepth depth, int width, int height);
+
+  // Prepares the tests of one tile.  keepSign: +1 where the renderer keeps
+  // the triangles that turn counterclockwise in window coordinates (x
+  // right, y up), -1 where it keeps the clockwise ones.
+  void SetTile(const Matrix44& tile, int keepSign);
+  // Whether scenery within the box of half-size `half` about the tile's
+  // origin (the Earth) may cover a pixel centre.
+  bool MayCoverOriginBox(double half) const;
+  // Appends to out the beams of tree (by index) that may cover a pixel
+  // centre through the current tile.
+  void SelectBeams(const BeamTree& tree, std::vector<int>& out) const;
+
+ private:
+  enum class Box { None, Some, Unbounded };
+  Box TestBox(const float centre[3], const float half[3]) const;
+  bool MayCoverBeam(const float* corners) const;
+
+  double toClip_[4][4];  // view x projection
+  // For the current tile: tile x toClip_ as the clip columns x, y, w, near
+  // plane and far plane, their sizes, the tile's entries' sizes, and the
+  // sizes of toClip_'s columns as those of clip_.
+  double clip_[4][5];
+  double absClip_[4][5];
+  double err_[5];
+  const Matrix44* tile_ = nullptr;
+  ClipDepth depth_;
+  int width_, height_;
+  double halfWidth_, halfHeight_;
+  int keepSign_ = 1;
+};
+
+}  // namespace orvex
+
+#include <cstdint>
+#include <functional>
+
+#include "space/parallel_chunks.h"
+
+namespace orvex {
+
+// One tile of a slice and what of it may reach a pixel centre: its Earth,
+// and its beams (beams() of the selection from firstBeam on).
+struct SelectedTile {
+  int tile = 0, place = 0;
+  bool reversed = false;  // the tile's parity differs from the view's: cull the other face
+  int keepSign = 1;       // the triangles kept, as for PixelTest::SetTile
+  bool earth = false;
+  float b = 1, distance = 0;  // the fog brightness and the Earth's distance
+  std::uint32_t firstBeam = 0, beamCount = 0;
+};
+
+// The tiles of a run of places in a renderer's order, chunk by chunk, in
+// order.
+struct TileSelection {
+  struct Chunk {
+    std::vector<SelectedTile> tiles;
+    std::vector<int> beams;
+  };
+  std::vector<Chunk> chunks;
+};
+
+// The threads a frame's selection uses: those a load would (the cores the
+// program may use, or ORVEX_LOAD_THREADS).
+int FrameThreads();
+
+// Selects the tiles at places [first, last) of order (indices into tiles):
+// accept(selected), given its tile and place, decides whether the tile may show at all (view volume, fog)
+// and fills in its fog and the faces kept; then the pixel test, set to the tile,
+// decides its Earth (a box of half-size earthHalf, none when 0) and its
+// beams (none without a tree).  Across threads where there are many.
+template <typename Accept>
+void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& order, std::size_t first,
+                 std::size_t last, const PixelTest& test, const BeamTree* tree, double earthHalf,
+                 Accept&& accept, TileSelection& out) {
+  constexpr std::size_t kChunk = 512;
+  const std::size_t chunks = (last - first + kChunk - 1) / kChunk;
+  out.chunks.resize(chunks);
+  const int workers = last - first < 4 * kChunk ? 1 : FrameThreads();
+  ForEachChunkWith(
+      workers, chunks, [&] { return test; },
+      [&](PixelTest& mine, std::size_t k) {
+        TileSelection::Chunk& chunk = out.chunks[k];
+        chunk.tiles.clear();
+        chunk.beams.clear();
+        for (std::size_t place = first + k * kChunk, end = std::min(last, place + kChunk); place < end;
+             place++) {
+          SelectedTile selected;
+          selected.tile = order[place];
+          selected.place = int(place);
+          if (!accept(selected)) continue;
+          mine.SetTile(tiles[std::size_t(selected.tile)], selected.keepSign);
+          selected.earth = earthHalf > 0 && mine.MayCoverOriginBox(earthHalf);
+          selected.firstBeam = std::uint32_t(chunk.beams.size());
+          if (tree) mine.SelectBeams(*tree, chunk.beams);
+          selected.beamCount = std::uint32_t(chunk.beams.size()) - selected.firstBeam;
+          if (selected.earth || selected.beamCount > 0) chunk.tiles.push_back(selected);
+        }
+      },
+      [] { return true; }, 0);
+}
+
+}  // namespace orvex

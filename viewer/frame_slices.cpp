@@ -1,0 +1,68 @@
+#include "viewer/frame_slices.h"
+
+#include <cmath>
+
+namespace orvex {
+
+bool theSliceFrames = false;
+
+bool FrameKey::SameView(const FrameKey& other) const {
+  if (exact != other.exact || values.size() != other.values.size()) return false;
+  for (std::size_t i = 0; i < values.size(); i++)
+    if (!(std::fabs(values[i] - other.values[i]) <= 1e-6f * (1 + std::fabs(values[i])))) return false;
+  return true;
+}
+
+FrameSlices::Start FrameSlices::Begin(const FrameKey& key, bool whole) {
+  start_ = std::chrono::steady_clock::now();
+  unlimited_ = whole;
+  if (whole) {
+    Forget();
+    return {true, 0};
+  }
+  still_ = haveLast_ && key.SameView(last_);
+  last_ = key;
+  haveLast_ = true;
+  if (inRound_ && still_) {
+    const Start start{roundNeedsClear_, roundNeedsClear_ ? 0 : reached_};
+    roundNeedsClear_ = false;
+    return start;
+  }
+  inRound_ = false;
+  return {true, 0};
+}
+
+bool FrameSlices::OutOfTime() const {
+  return theSliceFrames && !unlimited_ && std::chrono::steady_clock::now() - start_ >= kSliceTime;
+}
+
+bool FrameSlices::End(std::size_t reached, bool finished) {
+  whole_ = finished;
+  if (unlimited_) {
+    unlimited_ = false;
+    return true;
+  }
+  if (finished) {
+    inRound_ = false;
+    return true;
+  }
+  inRound_ = true;
+  if (!still_) {
+    // A view of its own: shown as far as it got, and drawn again from the
+    // start, whole, while it holds still.
+    roundNeedsClear_ = true;
+    reached_ = 0;
+    return true;
+  }
+  reached_ = reached;
+  return false;
+}
+
+void FrameSlices::Forget() {
+  haveLast_ = false;
+  inRound_ = false;
+  roundNeedsClear_ = false;
+  reached_ = 0;
+}
+
+}  // namespace orvex

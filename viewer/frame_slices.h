@@ -1,0 +1,68 @@
+// A frame drawn in slices: where a space has so many tiles that one frame
+// would take longer than the pace, a frame draws the tiles nearest first
+// for as long as the pace allows and the next frames go on where it
+// stopped, so that the window answers between them.  Owns no state
+// program-wide; each renderer keeps one.
+//
+// While the view changes, each frame starts afresh and shows what it drew
+// in its time, the nearest part of the picture.  While the view holds
+// still, the frames that follow draw the rest into the back buffer over
+// what is there (the depth buffer keeps what was drawn) and show the
+// picture once it is whole; then a new round begins, so that the Earths
+// turn.  A frame whose picture is whole within its time is shown at once,
+// every frame, as ever.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace orvex {
+
+// True: a large frame stops when its slice's time is up, as the programs'
+// main loop wants it.  False (the default) draws every frame whole, as a
+// picture or a test wants it, whatever the machine's load.
+extern bool theSliceFrames;
+
+// What a frame's picture depends on, but for the time: compared with a
+// little slack for the floats (the placement is renormalized every frame),
+// exactly for the rest.
+struct FrameKey {
+  std::vector<float> values;
+  std::vector<std::uintptr_t> exact;
+
+  bool SameView(const FrameKey& other) const;
+};
+
+class FrameSlices {
+ public:
+  // The time a slice may take.
+  static constexpr std::chrono::milliseconds kSliceTime{25};
+
+  struct Start {
+    bool clear;        // clear the buffers (or paint the backdrop) first
+    std::size_t from;  // the unit of work to go on from
+  };
+  // Starts a frame for this view; whole: draw the whole picture however
+  // long it takes (a picture to save, say), which forgets any round.
+  Start Begin(const FrameKey& key, bool whole = false);
+  // Whether the slice's time is up.
+  bool OutOfTime() const;
+  // Ends the frame having drawn the units before `reached`, all of them if
+  // finished; true when the picture is to be shown.
+  bool End(std::size_t reached, bool finished);
+  // Whether the last frame ended with its picture whole.
+  bool Whole() const { return whole_; }
+  // Forgets the round and the view (a new space, a picture read back).
+  void Forget();
+
+ private:
+  FrameKey last_;
+  bool haveLast_ = false, still_ = false, whole_ = true, unlimited_ = false;
+  bool inRound_ = false, roundNeedsClear_ = false;
+  std::size_t reached_ = 0;
+  std::chrono::steady_clock::time_point start_{};
+};
+
+}  // namespace orvex
