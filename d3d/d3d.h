@@ -195,9 +195,18 @@ class IUnknown {
 // The drawing device of one context.  Its state at creation is listed with
 // the render states above; the transforms start as the identity and stage
 // 0 has no texture.
+// The rectangle of the render target a device draws into, and its depth
+// range.
+struct D3DVIEWPORT7 {
+  DWORD dwX, dwY, dwWidth, dwHeight;
+  float dvMinZ, dvMaxZ;
+};
+
 class IDirect3DDevice7 : public IUnknown {
  public:
   virtual HRESULT BeginScene() = 0;
+  // The whole render target, depth 0 to 1.
+  virtual HRESULT GetViewport(D3DVIEWPORT7* viewport) = 0;
   virtual HRESULT EndScene() = 0;
   // count 0 and rects null: the whole target.  Flags D3DCLEAR_TARGET (to
   // colour, alpha included) and D3DCLEAR_ZBUFFER (to z in [0, 1]); stencil

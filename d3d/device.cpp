@@ -189,6 +189,12 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   return D3D_OK;
 }
 
+HRESULT Device::GetViewport(D3DVIEWPORT7* viewport) {
+  if (!viewport) return DDERR_INVALIDPARAMS;
+  *viewport = {0, 0, DWORD(core_->width), DWORD(core_->height), 0, 1};
+  return D3D_OK;
+}
+
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (core_->lost) return DDERR_SURFACELOST;
   if (!matrix) return DDERR_INVALIDPARAMS;

@@ -149,6 +149,62 @@ bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, Beam
   return true;
 }
 
+bool BeamBatch::AddBeams(IDirect3DDevice7* device, IDirectDrawSurface7* texture, const BeamMesh& mesh,
+                         int tile, const int* beams, std::size_t count, DWORD cullMode, D3DCOLOR c,
+                         const Matrix44& placement, int pass, FogFunction fog) {
+  if (count == 0) return true;
+  // The chosen beams' corners in world coordinates, (x/w, y/w, z/w) as
+  // WorldCorners makes them.
+  const Matrix44& m = theMatrices[tile];
+  scratch_.resize(count * 12);
+  for (std::size_t n = 0; n < count; n++)
+    for (int k = 0; k < 4; k++) {
+      const D3DLVERTEX& v = mesh.corners[4 * std::size_t(beams[n]) + k];
+      double p[4];
+      for (int j = 0; j < 4; j++)
+        p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
+      if (!(p[3] > 0)) return false;
+      for (int j = 0; j < 3; j++) scratch_[12 * n + 3 * k + j] = float(p[j] / p[3]);
+    }
+  // The viewer in the domain's own coordinates, for the ends' fog.
+  D3DXMATRIX inverse, viewer;
+  const bool fogged = fog && D3DXMatrixInverse(&inverse, nullptr, &m);
+  if (fogged) D3DXMatrixMultiply(&viewer, &placement, &inverse);
+  const std::size_t vertices = mesh.vertexPoints.size() / 4;
+  if (endFog_.size() != vertices) {
+    endFog_.assign(vertices, 0xFFFFFFFF);
+    endFogCall_.assign(vertices, 0);
+  }
+  if (++call_ == 0) std::fill(endFogCall_.begin(), endFogCall_.end(), call_++);
+  auto endFog = [&](int vertex) -> D3DCOLOR {
+    if (!fogged) return 0xFFFFFFFF;
+    if (endFogCall_[vertex] != call_) {
+      endFogCall_[vertex] = call_;
+      endFog_[vertex] = fog(viewer[3], &mesh.vertexPoints[4 * std::size_t(vertex)], pass, nullptr);
+    }
+    return endFog_[vertex];
+  };
+  PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
+  for (std::size_t n = 0; n < count; n++) {
+    if (!queue.Fits(4)) {
+      DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
+      queue.vertices.clear();
+      queue.indices.clear();
+    }
+    const std::size_t e = std::size_t(beams[n]);
+    const D3DCOLOR tailFog = endFog(mesh.edgeEnds[2 * e]), tipFog = endFog(mesh.edgeEnds[2 * e + 1]);
+    const std::size_t base = queue.vertices.size();
+    for (int k : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(std::uint16_t(base + k));
+    for (int k = 0; k < 4; k++) {
+      const D3DLVERTEX& corner = mesh.corners[4 * e + k];
+      const float* world = &scratch_[12 * n + 3 * k];
+      queue.vertices.push_back(
+          {world[0], world[1], world[2], 0, c, k < 2 ? tailFog : tipFog, corner.tu, corner.tv});
+    }
+  }
+  return true;
+}
+
 void BeamBatch::Draw(IDirect3DDevice7* device, IDirectDrawSurface7* texture) {
   DrawReportingFailures("Rendering Error in RenderBeams()", [&] {
     for (PrimitiveQueue& queue : queues_) queue.Draw(device, texture, 0);

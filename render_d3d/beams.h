@@ -74,6 +74,12 @@ class BeamBatch {
   bool Add(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, BeamMesh& mesh, int tile,
            int place, d3d::DWORD cullMode, d3d::D3DCOLOR c, const Matrix44& placement, int pass,
            FogFunction fog);
+  // Queues, as Add does, only the given beams (indices into the mesh's
+  // edges) of theMatrices[tile], each end's fog computed for the ends that
+  // are drawn; false, with nothing queued, as for Add.
+  bool AddBeams(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, const BeamMesh& mesh,
+                int tile, const int* beams, std::size_t count, d3d::DWORD cullMode, d3d::D3DCOLOR c,
+                const Matrix44& placement, int pass, FogFunction fog);
   void Draw(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture);
 
  private:
@@ -86,6 +92,11 @@ class BeamBatch {
   std::vector<float> kept_;             // per kept place: 3 floats per corner
   std::vector<signed char> keptState_;  // per kept place: 0 not yet, 1 kept, -1 not in the chart
   std::vector<float> scratch_;
+  // Per domain vertex, the fog of a tile's AddBeams, and the mark of the
+  // call that computed it.
+  std::vector<d3d::D3DCOLOR> endFog_;
+  std::vector<unsigned> endFogCall_;
+  unsigned call_ = 0;
   PrimitiveQueue queues_[2] = {{d3d::D3DCULL_CCW, {}, {}}, {d3d::D3DCULL_CW, {}, {}}};
 };
 

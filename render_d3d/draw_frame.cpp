@@ -12,7 +12,9 @@
 #include "render_gl/overlay_text.h"
 #include "space/exception.h"
 #include "space/space.h"
+#include "viewer/detail.h"
 #include "viewer/fog.h"
+#include "viewer/frame_slices.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
@@ -54,6 +56,12 @@ struct VisibleTile {
   DWORD cullMode;
 };
 std::vector<VisibleTile> theVisible;
+// What the frame draws of the tiles when it draws what can reach a pixel:
+// the beams in a tree, the slices of a large frame, a run's selection.
+BeamTree theBeamTree;
+unsigned long theBeamTreeFor = 0;
+FrameSlices theSlices;
+TileSelection theSelection;
 // The inverse of thePlacement (the identity when it has none).
 D3DXMATRIX ViewMatrix() {
   D3DXMATRIX view = IdentityMatrix();
@@ -84,6 +92,148 @@ std::string FrameRateReadout(std::uint32_t interval) {
 
 namespace {
 
+void ClearOrBackdrop(IDirect3DDevice7* device) {
+  if (theGeometry != Spherical || theStereoFlag) {
+    CheckResult(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                              theStereoFlag ? kOpaqueBlack : theFogColor, 1.0f, 0));
+  } else {
+    CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE));
+    DrawSpaceshipBackdrop(device);
+    CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
+    CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+  }
+}
+
+// One eye and pass of a frame that draws what can reach a pixel: the tiles
+// at places [first, last) of theTileOrder, their Earths and the beams that
+// may cover a pixel centre.
+class SelectedPass {
+ public:
+  SelectedPass(IDirect3DDevice7* device, int eye, int pass, int width, int height)
+      : device_(device),
+        eye_(eye),
+        pass_(pass),
+        earth_(theEarthFlag ? theEarth.get() : nullptr),
+        beams_(theBeamsFlag && theDirichletDomain && !theBeamMesh.Empty()),
+        radius_(
+            SceneryRadius(earth_ ? double(SpinningEarth::kRadius) : 0.0, beams_ ? theBeamMesh.radius : 0.0)),
+        view_(ViewMatrix()),
+        volume_(view_, theProjections[eye][pass], ClipDepth::ZeroToOne),
+        test_(view_, theProjections[eye][pass], ClipDepth::ZeroToOne, width, height),
+        depthBits_(theContext ? int(theContext->GetZBufferBitDepth()) : 0) {
+    if (beams_ && theBeamTreeFor != theBeamMesh.builtFor) {
+      theBeamTreeFor = theBeamMesh.builtFor;
+      std::vector<float> corners;
+      for (const D3DLVERTEX& v : theBeamMesh.corners) corners.insert(corners.end(), {v.x, v.y, v.z});
+      theBeamTree.Build(corners.data(), corners.size() / 12);
+    }
+    theTileOrder.Prepare(theMatrices, theNumMatrices);
+    count_ = theNumMatrices;
+    if (theSkipUnseenTiles) {
+      static constexpr float kOrigin[4] = {0, 0, 0, 1};
+      float viewer = 0;
+      FogFactor(thePlacement[3], kOrigin, 0, &viewer);
+      count_ =
+          theTileOrder.FogStop(viewer, FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex));
+    }
+  }
+  std::size_t Count() const { return std::size_t(count_); }
+  void Begin() const {
+    CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_VIEW, &view_));
+    CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &theProjections[eye_][pass_]));
+  }
+
+  void Draw(std::size_t first, std::size_t last) {
+    SelectTiles(
+        theMatrices, theTileOrder.Order(), first, last, test_, beams_ ? &theBeamTree : nullptr,
+        earth_ ? double(SpinningEarth::kRadius) : 0.0, [&](SelectedTile& s) { return Accept(s); },
+        theSelection);
+    const D3DCOLOR c = theEyeColors[eye_];
+    if (earth_) {
+      IDirectDrawSurface7* earthTexture = theTextures[theStereoFlag ? kEarthGreySlot : kEarthColorSlot];
+      const std::size_t largest = earth_->Level(SpinningEarth::kLevels - 1).vertices.size();
+      const auto draw = [&](PrimitiveQueue& queue) {
+        DrawReportingFailures("Rendering Error in SpinningEarth",
+                              [&] { queue.Draw(device_, earthTexture, D3DWRAP_U); });
+        queue.vertices.clear();
+        queue.indices.clear();
+      };
+      for (const TileSelection::Chunk& chunk : theSelection.chunks)
+        for (const SelectedTile& s : chunk.tiles) {
+          if (!s.earth) continue;
+          PrimitiveQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
+          if (!queue.Fits(largest)) draw(queue);
+          if (earth_->Queue(queue, theMatrices[s.tile], thePlacement, c, pass_, FogSpecular)) continue;
+          CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, CullMode(s)));
+          earth_->Draw(device_, theMatrices[s.tile], thePlacement, earthTexture, c, pass_, FogSpecular);
+        }
+      for (PrimitiveQueue& queue : theEarthQueues) draw(queue);
+    }
+    if (beams_) {
+      for (const TileSelection::Chunk& chunk : theSelection.chunks)
+        for (const SelectedTile& s : chunk.tiles) {
+          if (s.beamCount == 0) continue;
+          if (theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh, s.tile,
+                                    &chunk.beams[s.firstBeam], s.beamCount, CullMode(s), c, thePlacement,
+                                    pass_, theFogFlag ? FogSpecular : nullptr))
+            continue;
+          CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, CullMode(s)));
+          RenderBeams(device_, theBeamMesh, theMatrices[s.tile], thePlacement, theTextures[kBeamSlot], c,
+                      pass_, FogSpecular);
+        }
+      theBeamBatch.Draw(device_, theTextures[kBeamSlot]);
+    }
+    CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
+  }
+
+ private:
+  static DWORD CullMode(const SelectedTile& s) { return s.reversed ? D3DCULL_CW : D3DCULL_CCW; }
+
+  bool Accept(SelectedTile& s) const {
+    const Matrix44& tile = theMatrices[s.tile];
+    if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
+    if (theSkipUnseenTiles && theFogFlag) {
+      float distance = 0;
+      FogFactor(thePlacement[3], tile[3], pass_, &distance);
+      if (HiddenByFog(distance, radius_, eye_, pass_, depthBits_, FogForm::PerVertex)) return false;
+    }
+    s.reversed = theMatrixParities[s.tile] != theViewParity;
+    // Our layer keeps the clockwise triangles where Direct3D culls the
+    // counterclockwise ones.
+    s.keepSign = s.reversed ? 1 : -1;
+    return true;
+  }
+
+  IDirect3DDevice7* device_;
+  int eye_, pass_;
+  SpinningEarth* earth_;
+  bool beams_;
+  double radius_;
+  D3DXMATRIX view_;
+  ViewVolume volume_;
+  PixelTest test_;
+  int depthBits_;
+  int count_ = 0;
+};
+
+// The tiles that can reach a pixel, the frame in slices; whole: the whole
+// picture at once.  True when the picture is to be shown.
+bool DrawSelectedScene(IDirect3DDevice7* device, bool whole) {
+  D3DVIEWPORT7 viewport{};
+  CheckResult(device->GetViewport(&viewport));
+  const int width = int(viewport.dwWidth), height = int(viewport.dwHeight);
+  theBeamMesh.Prepare(theDirichletDomain.get());
+  const FrameSlices::Start start =
+      theSlices.Begin(ViewKey(width, height, theMatrices.data(), theNumMatrices, theBeamMesh.builtFor,
+                              {std::uintptr_t(theFogColor)}),
+                      whole);
+  if (start.clear) ClearOrBackdrop(device);
+  return DrawSlices(
+      theSlices, start, FramePasses(theStereoFlag, theGeometry == Spherical && theBackHemisphereFlag),
+      [&](EyePass at) { return SelectedPass(device, at.eye, at.pass, width, height); },
+      [&] { CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0)); });
+}
+
 // The frame shown in the window, or a picture of it: the same frame without
 // the hint and the read-out, read back instead of shown, and leaving the
 // read-out's clock alone.
@@ -101,32 +251,28 @@ Picture DrawFrameFor(FrameUse use) {
   }
 
   IDirect3DDevice7* device = nullptr;
+  bool shown = true;
   try {
     device = theContext ? theContext->GetD3DDevice() : nullptr;
     if (!device) throw new CException("Couldn't get D3DDevice from D3DContext.");
 
     SetFrameRenderStates(device);
     CheckResult(device->BeginScene());
-    if (theGeometry != Spherical || theStereoFlag) {
-      CheckResult(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                                theStereoFlag ? kOpaqueBlack : theFogColor, 1.0f, 0));
+    if (theFullDetail) {
+      theSlices.Forget();
+      ClearOrBackdrop(device);
+      const D3DXMATRIX view = ViewMatrix();
+      CheckResult(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view));
+      theBeamMesh.Prepare(theDirichletDomain.get());
+      if (theStereoFlag) {
+        DrawEye(device, 1);
+        CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+        DrawEye(device, 2);
+      } else {
+        DrawEye(device, 0);
+      }
     } else {
-      CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE));
-      DrawSpaceshipBackdrop(device);
-      CheckResult(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
-      CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
-    }
-
-    const D3DXMATRIX view = ViewMatrix();
-    CheckResult(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view));
-
-    theBeamMesh.Prepare(theDirichletDomain.get());
-    if (theStereoFlag) {
-      DrawEye(device, 1);
-      CheckResult(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
-      DrawEye(device, 2);
-    } else {
-      DrawEye(device, 0);
+      shown = DrawSelectedScene(device, use == FrameUse::Picture);
     }
 
     CheckResult(device->EndScene());
@@ -138,7 +284,7 @@ Picture DrawFrameFor(FrameUse use) {
       DWORD width = 0, height = 0;
       CheckResult(theContext->ReadBackBuffer(rows, width, height));
       picture = PictureFromBottomUpRows(int(width), int(height), 3, rows.data());
-    } else {
+    } else if (shown) {
       if (theNumMatrices == 0)
         CheckResult(theContext->DrawDebugText(kHintCorner, kHintCorner, kHintColourRGB, kInstructionsHint));
       if (theFrameRateFlag)
@@ -166,6 +312,8 @@ Picture DrawFrameFor(FrameUse use) {
 }  // namespace
 
 void DrawFrame() { DrawFrameFor(FrameUse::Shown); }
+
+bool FramePictureWhole() { return theFullDetail || theSlices.Whole(); }
 
 Picture DrawPicture() { return DrawFrameFor(FrameUse::Picture); }
 
@@ -259,6 +407,7 @@ void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
 void ResetFrameState() {
   theLastDrawTime = 0;
   theBeamMesh.Build(nullptr);
+  theSlices.Forget();
 }
 
 }  // namespace orvex::render_d3d

@@ -37,6 +37,9 @@ void DrawFrame();
 // when a device call failed (the device is then rebuilt as after any
 // failing frame).
 Picture DrawPicture();
+// Whether the last frame drawn showed the whole picture (a large frame is
+// drawn in slices over several frames).
+bool FramePictureWhole();
 void DrawSpaceshipBackdrop(d3d::IDirect3DDevice7* device);
 // Eye 0 (single view), 1 (left) or 2 (right): every tile in pass 0, or in
 // passes 1 and 2 for the back hemisphere of a spherical space.

@@ -68,45 +68,6 @@ const BeamTree* PrepareBeamTree(const DirichletDomain* domain) {
   return theBeamTree.Empty() ? nullptr : &theBeamTree;
 }
 
-// What the picture depends on, but for the Earths' turn.
-FrameKey ViewKey(int width, int height) {
-  FrameKey key;
-  key.values.assign(thePlacement.data(), thePlacement.data() + 16);
-  for (const auto& eye : theProjections)
-    for (const Matrix44& projection : eye)
-      key.values.insert(key.values.end(), projection.data(), projection.data() + 16);
-  key.exact = {std::uintptr_t(theMatrices.data()),
-               std::uintptr_t(theNumMatrices),
-               std::uintptr_t(theGeometry),
-               std::uintptr_t(theDirichletDomain ? theDirichletDomain->Serial() : 0),
-               std::uintptr_t(theFogFlag),
-               std::uintptr_t(theEarthFlag),
-               std::uintptr_t(theBeamsFlag),
-               std::uintptr_t(theStereoFlag),
-               std::uintptr_t(theBackHemisphereFlag),
-               std::uintptr_t(theViewParity),
-               std::uintptr_t(width),
-               std::uintptr_t(height)};
-  return key;
-}
-
-// The eyes and passes of a frame, in the order they are drawn.
-struct EyePass {
-  int eye, pass;
-};
-std::vector<EyePass> FramePasses() {
-  std::vector<EyePass> passes;
-  for (int eye : theStereoFlag ? std::vector<int>{1, 2} : std::vector<int>{0}) {
-    if (theGeometry != Spherical || !theBackHemisphereFlag) {
-      passes.push_back({eye, 0});
-    } else {
-      passes.push_back({eye, 1});
-      passes.push_back({eye, 2});
-    }
-  }
-  return passes;
-}
-
 void SetEyeMask(int eye) {
   if (eye == 1)
     glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -141,6 +102,11 @@ class SelectedPass {
     }
   }
   std::size_t Count() const { return std::size_t(count_); }
+  void Begin() const {
+    SetEyeMask(eye_);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(thePlacement.data());
+  }
 
   void Draw(std::size_t first, std::size_t last) {
     glMatrixMode(GL_PROJECTION);
@@ -238,34 +204,17 @@ void ClearOrBackdrop() {
 bool DrawSelectedScene(bool whole) {
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  const FrameSlices::Start start = theSlices.Begin(ViewKey(viewport[2], viewport[3]), whole);
+  const FrameSlices::Start start =
+      theSlices.Begin(ViewKey(viewport[2], viewport[3], theMatrices.data(), theNumMatrices,
+                              theDirichletDomain ? theDirichletDomain->Serial() : 0),
+                      whole);
   if (start.clear) ClearOrBackdrop();
-  // A batch of places between looks at the clock: a few milliseconds.
-  constexpr std::size_t kBatch = 8192;
-  std::size_t unit = 0;
-  const std::vector<EyePass> passes = FramePasses();
-  for (std::size_t n = 0; n < passes.size(); n++) {
-    SelectedPass pass(passes[n].eye, passes[n].pass, viewport[2], viewport[3]);
-    const std::size_t count = pass.Count();
-    if (start.from < unit + count) {
-      SetEyeMask(passes[n].eye);
-      glMatrixMode(GL_MODELVIEW);
-      glLoadMatrixf(thePlacement.data());
-      for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count; k += kBatch) {
-        if (theSlices.OutOfTime()) {
-          glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-          return theSlices.End(unit + k, false);
-        }
-        pass.Draw(k, std::min(count, k + kBatch));
-      }
-    }
-    unit += count;
-    // The right eye's picture is sorted by depth of its own.
-    if (n + 1 < passes.size() && passes[n + 1].eye != passes[n].eye && start.from < unit)
-      glClear(GL_DEPTH_BUFFER_BIT);
-  }
+  const bool shown = DrawSlices(
+      theSlices, start, FramePasses(theStereoFlag, theGeometry == Spherical && theBackHemisphereFlag),
+      [&](EyePass at) { return SelectedPass(at.eye, at.pass, viewport[2], viewport[3]); },
+      [] { glClear(GL_DEPTH_BUFFER_BIT); });
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  return theSlices.End(unit, true);
+  return shown;
 }
 
 // The picture of the space, without anything drawn over it, in the back

@@ -5,6 +5,7 @@
 
 #include "platform/qt/qt_backend.h"
 #include "shell/settings.h"
+#include "viewer/frame_slices.h"
 
 namespace orvex {
 
@@ -14,6 +15,9 @@ int OrvexMain(int argc, char** argv, const cli::WindowProgram& program, const Ed
   theSettingsPath = SettingsPathFor(program.name);
   auto backend = platform::MakeQtBackend(argc, argv);
   platform::SetBackend(backend.get());
+  // In a window of its own the program answers between the slices of a
+  // frame too large for the pace.
+  theSliceFrames = true;
   const int code = RunOrvex(edition, file ? file->c_str() : nullptr);
   platform::SetBackend(nullptr);
   return code;

@@ -5,7 +5,6 @@
 
 #include "shell/resources.h"
 #include "viewer/frame.h"
-#include "viewer/frame_slices.h"
 #include "viewer/navigation.h"
 
 namespace orvex {
@@ -52,8 +51,6 @@ void SaveSettings() {
 int RunOrvex(const Edition& edition, const char* startFile) {
   theShellEdition = &edition;
   UseEdition(edition.core);
-  // The window answers between the slices of a frame too large for the pace.
-  theSliceFrames = true;
   theStartFile = startFile;
 
   // Without the scene no window is made and nothing is shown.
@@ -74,7 +71,6 @@ int RunOrvex(const Edition& edition, const char* startFile) {
   edition.scene.destroy();
   theStartFile = nullptr;
   theKeptSettings.reset();
-  theSliceFrames = false;
   return 0;
 }
 
@@ -161,7 +157,6 @@ void ResetShellState() {
   theShellEdition = nullptr;
   theStartFile = nullptr;
   theKeptSettings.reset();
-  theSliceFrames = false;
   ResetSettingsState();
   ResetProgramState();
 }

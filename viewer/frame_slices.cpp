@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "viewer/navigation.h"
+#include "viewer/options.h"
+#include "viewer/projection.h"
+
 namespace orvex {
 
 bool theSliceFrames = false;
@@ -63,6 +67,35 @@ void FrameSlices::Forget() {
   inRound_ = false;
   roundNeedsClear_ = false;
   reached_ = 0;
+}
+
+std::vector<EyePass> FramePasses(bool stereo, bool backHemisphere) {
+  std::vector<EyePass> passes;
+  for (int eye : stereo ? std::vector<int>{1, 2} : std::vector<int>{0}) {
+    if (!backHemisphere) {
+      passes.push_back({eye, 0});
+    } else {
+      passes.push_back({eye, 1});
+      passes.push_back({eye, 2});
+    }
+  }
+  return passes;
+}
+
+FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsigned long domainSerial,
+                 std::vector<std::uintptr_t> more) {
+  FrameKey key;
+  key.values.assign(thePlacement.data(), thePlacement.data() + 16);
+  for (const auto& eye : theProjections)
+    for (const Matrix44& projection : eye)
+      key.values.insert(key.values.end(), projection.data(), projection.data() + 16);
+  key.exact = {
+      std::uintptr_t(tiles),         std::uintptr_t(tileCount),     std::uintptr_t(theGeometry),
+      std::uintptr_t(domainSerial),  std::uintptr_t(theFogFlag),    std::uintptr_t(theEarthFlag),
+      std::uintptr_t(theBeamsFlag),  std::uintptr_t(theStereoFlag), std::uintptr_t(theBackHemisphereFlag),
+      std::uintptr_t(theViewParity), std::uintptr_t(width),         std::uintptr_t(height)};
+  key.exact.insert(key.exact.end(), more.begin(), more.end());
+  return key;
 }
 
 }  // namespace orvex

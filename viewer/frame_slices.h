@@ -13,10 +13,13 @@
 // every frame, as ever.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "geometry/matrix.h"
 
 namespace orvex {
 
@@ -64,5 +67,46 @@ class FrameSlices {
   std::size_t reached_ = 0;
   std::chrono::steady_clock::time_point start_{};
 };
+
+// The eyes and passes of a frame in the order they are drawn: eye 0, or the
+// left (1) and right (2) eye of stereo; pass 0, or passes 1 and 2 for the
+// back hemisphere of a spherical space.
+struct EyePass {
+  int eye, pass;
+};
+std::vector<EyePass> FramePasses(bool stereo, bool backHemisphere);
+
+// What the picture depends on, but for the Earths' turn: the placement,
+// the projections, the tiles and the options (more of an edition's own in
+// `more`).
+FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsigned long domainSerial,
+                 std::vector<std::uintptr_t> more = {});
+
+// Draws a frame's passes from start on, a batch of tile places at a time,
+// until the slice's time is up; true when the picture is to be shown.
+// makePass(eyePass) gives an object with Count() (the places it draws),
+// Begin() (before its first batch in a slice) and Draw(first, last);
+// betweenEyes() runs once the left eye is whole.
+template <typename MakePass, typename BetweenEyes>
+bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std::vector<EyePass>& passes,
+                MakePass&& makePass, BetweenEyes&& betweenEyes) {
+  // A batch of places between looks at the clock: a few milliseconds.
+  constexpr std::size_t kBatch = 8192;
+  std::size_t unit = 0;
+  for (std::size_t n = 0; n < passes.size(); n++) {
+    auto pass = makePass(passes[n]);
+    const std::size_t count = pass.Count();
+    if (start.from < unit + count) {
+      pass.Begin();
+      for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count; k += kBatch) {
+        if (slices.OutOfTime()) return slices.End(unit + k, false);
+        pass.Draw(k, std::min(count, k + kBatch));
+      }
+    }
+    unit += count;
+    if (n + 1 < passes.size() && passes[n + 1].eye != passes[n].eye && start.from < unit) betweenEyes();
+  }
+  return slices.End(unit, true);
+}
 
 }  // namespace orvex

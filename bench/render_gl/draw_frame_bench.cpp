@@ -225,10 +225,17 @@ void BM_Direct3D(benchmark::State& state) {
   device->Release();
   r::theEarth = std::make_unique<r::SpinningEarth>();
   r::DrawFrame();
+  theSliceFrames = true;
+  int slices = 0;
   for (auto _ : state) {
-    r::DrawFrame();
-    glFinish();
+    do {
+      r::DrawFrame();
+      glFinish();
+      slices++;
+    } while (!r::FramePictureWhole());
   }
+  theSliceFrames = false;
+  state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
   scene.Count(state);
   r::theEarth.reset();
   r::ShutDownGraphics();
