@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "tools/render/offscreen_backend.h"
 #include "tools/render/offscreen_context.h"
+#include "viewer/detail.h"
 #include "viewer/frame.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
@@ -32,6 +33,7 @@ const cli::Program& RenderProgram() {
        {"--no-earth", "", "leave the Earth out"},
        {"--no-beams", "", "leave the beams out"},
        {"--no-fog", "", "draw without fog"},
+       {"--full-detail", "", "draw every triangle, even those that cover no pixel"},
        {"--stereo", "", "both eyes, red and cyan"},
        {"--back-hemisphere", "", "draw the back hemisphere of a spherical space"},
        {"--fog-color", "RRGGBB", "the fog colour, six hex digits (d3d edition; default 000000)"},
@@ -78,6 +80,7 @@ bool ParseColour(const std::string& text, std::uint32_t& colour) {
 void ApplyOptions(const RenderRequest& request, OffscreenBackend& backend) {
   theEarthFlag = request.earth;
   theBeamsFlag = request.beams;
+  theFullDetail = request.fullDetail;
   theFogFlag = request.fog;
   theStereoFlag = request.stereo;
   theBackHemisphereFlag = request.backHemisphere;
@@ -136,6 +139,8 @@ std::optional<int> ParseRenderCommandLine(int argc, const char* const* argv, Ren
       request.beams = false;
     } else if (name == "--no-fog") {
       request.fog = false;
+    } else if (name == "--full-detail") {
+      request.fullDetail = true;
     } else if (name == "--stereo") {
       request.stereo = true;
     } else if (name == "--back-hemisphere") {

@@ -35,6 +35,7 @@ struct RenderRequest {
   std::string spaceFile;                    // empty: the edition's empty frame
   std::optional<GeometryKind> simpleSpace;  // the simple editions' Space menu
   bool earth = true, beams = true, fog = true, stereo = false, backHemisphere = false;
+  bool fullDetail = false;                // every triangle drawn, as a check on the frame's selection
   std::optional<std::uint32_t> fogColor;  // 0xRRGGBB (the Direct3D edition's)
   Flight flight;
   double spinSeconds = 0;  // how long the Earth (or the solids) have turned
