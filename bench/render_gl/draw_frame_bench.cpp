@@ -8,7 +8,12 @@
 // - 2 million tiles of a cube torus of side 1, fog on, built here in lattice
 //   order (not by distance);
 // - the filling m003(-24,1) (133,017 tiles, 570 beams each), fog off and on:
-//   the fog hides none of its tiles (cutoff 6.02).
+//   the fog hides none of its tiles (cutoff 6.02);
+// - the fillings m003(-12,1) (8,183 tiles), m004(27,25) (1.8 million) and
+//   m003(-60,1) (5.4 million), fog off and on, the two largest without their
+//   limits, which would take minutes a frame.
+// A frame is timed until its picture is whole (the "slices" it took, each
+// within the pace, are counted).
 // The OpenGL edition draws directly; the Direct3D edition through our
 // Direct3D layer on the same GL context.  The "limit" cases draw the same
 // frame's visible triangles (the tiles an edition's view volume and fog
@@ -53,8 +58,9 @@
 namespace orvex {
 namespace {
 
-enum Scene { kLongView, kCensus, kSphere, kMillions, kFilling };
-const char* const kSceneNames[] = {"longview", "census", "sphere", "2M", "filling"};
+enum Scene { kLongView, kCensus, kSphere, kMillions, kFilling, kFilling12, kFillingM004, kFilling60 };
+const char* const kSceneNames[] = {"longview", "census",      "sphere",      "2M",
+                                   "filling",  "m003(-12,1)", "m004(27,25)", "m003(-60,1)"};
 
 Matrix44 Translation(int i, int j, int k) {
   Matrix44 m = IdentityMatrix();
@@ -133,6 +139,16 @@ class FrameScene {
       case kFilling:
         LoadSpaceFile((std::string(ORVEX_SOURCE_DIR) + "/tests/e2e_loading/m003_-24_1.gen").c_str());
         break;
+      case kFilling12:
+      case kFillingM004:
+      case kFilling60: {
+        const char* file = scene_ == kFilling12     ? "m003_-12_1"
+                           : scene_ == kFillingM004 ? "m004_27_25"
+                                                    : "m003_-60_1";
+        LoadSpaceFile(
+            (std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/" + file + ".gen").c_str());
+        break;
+      }
     }
     BuildProjections();
     // A small turn and step, each an isometry in every geometry.
@@ -471,6 +487,18 @@ ORVEX_FRAME_BENCH_SIZES(kSphere, 1);
 ORVEX_FRAME_BENCH_SIZES(kMillions, 1);
 ORVEX_FRAME_BENCH_SIZES(kFilling, 0);
 ORVEX_FRAME_BENCH_SIZES(kFilling, 1);
+ORVEX_FRAME_BENCH_SIZES(kFilling12, 0);
+ORVEX_FRAME_BENCH_SIZES(kFilling12, 1);
+// Full-detail limits of these would take minutes a frame: the editions alone.
+#define ORVEX_FRAME_BENCH_EDITIONS(scene, fog)                       \
+  BENCHMARK(BM_OpenGL)->Args({scene, 691, 691, fog})->Apply(Args);   \
+  BENCHMARK(BM_Direct3D)->Args({scene, 691, 691, fog})->Apply(Args); \
+  BENCHMARK(BM_OpenGL)->Args({scene, 1920, 1080, fog})->Apply(Args); \
+  BENCHMARK(BM_Direct3D)->Args({scene, 1920, 1080, fog})->Apply(Args)
+ORVEX_FRAME_BENCH_EDITIONS(kFillingM004, 0);
+ORVEX_FRAME_BENCH_EDITIONS(kFillingM004, 1);
+ORVEX_FRAME_BENCH_EDITIONS(kFilling60, 0);
+ORVEX_FRAME_BENCH_EDITIONS(kFilling60, 1);
 
 }  // namespace
 }  // namespace orvex
