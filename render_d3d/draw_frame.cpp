@@ -125,7 +125,7 @@ class SelectedPass {
       theBeamTreeFor = theBeamMesh.builtFor;
       std::vector<float> corners;
       for (const D3DLVERTEX& v : theBeamMesh.corners) corners.insert(corners.end(), {v.x, v.y, v.z});
-      theBeamTree.Build(corners.data(), corners.size() / 12);
+      theBeamTree.Build(corners.data(), corners.size() / 12, theGeometry);
     }
     theTileOrder.Prepare(theMatrices, theNumMatrices);
     count_ = theNumMatrices;

@@ -63,7 +63,7 @@ const BeamTree* PrepareBeamTree(const DirichletDomain* domain) {
       for (const DomainEdge* edge = polyhedron->edgeListBegin.next; edge != &polyhedron->edgeListEnd;
            edge = edge->next)
         for (int i = 0; i < 4; i++) corners.insert(corners.end(), edge->corner[i], edge->corner[i] + 3);
-    theBeamTree.Build(corners.data(), corners.size() / 12);
+    theBeamTree.Build(corners.data(), corners.size() / 12, theGeometry);
   }
   return theBeamTree.Empty() ? nullptr : &theBeamTree;
 }

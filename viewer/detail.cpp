@@ -20,6 +20,9 @@ constexpr double kWorldRounding = 2e-7;
 // The chart coordinates of scenery the error bounds hold for: beam corners
 // and the Earth lie well within this of a tile's origin.
 constexpr double kChartReach = 4;
+// What the single-precision coordinates a renderer sends can move a point
+// of the eye's own chart, in hyperbolic space: far more than enough.
+constexpr double kChartSlack = 1e-4;
 // How near a pixel centre, in pixels, may lie outside a triangle's edge and
 // still count as covered.
 constexpr double kEdgeSlack = 2e-3;
@@ -55,14 +58,67 @@ bool CentresWithin(double lo, double hi, int size, long& first, long& last) {
 
 // ---- The tree ------------------------------------------------------------------------
 
-void BeamTree::Build(const float* corners, std::size_t beams) {
+void BeamTree::Build(const float* corners, std::size_t beams, GeometryKind geometry) {
   nodes_.clear();
   corners_.assign(corners, corners + 12 * beams);
+  balls_ = false;
   if (beams == 0) return;
   std::vector<int> order(beams);
   std::iota(order.begin(), order.end(), 0);
   nodes_.reserve(2 * beams);
   BuildNodes(order, 0, beams);
+  if (geometry == Hyperbolic) BuildBalls();
+}
+
+void BeamTree::BuildBalls() {
+  // A corner on the hyperboloid: (x, y, z, 1) scaled to Minkowski norm -1.
+  auto lift = [](const float* c, double p[4]) {
+    const double r2 = double(c[0]) * c[0] + double(c[1]) * c[1] + double(c[2]) * c[2];
+    if (!(r2 < 1)) return false;
+    const double s = 1 / std::sqrt(1 - r2);
+    p[0] = c[0] * s;
+    p[1] = c[1] * s;
+    p[2] = c[2] * s;
+    p[3] = s;
+    return true;
+  };
+  // Each node's ball: centred on the normalized sum of its corners, as far
+  // as its farthest corner.  Leaves come after their ancestors, so a
+  // node's corners are those of the leaves up to its skip.
+  for (std::size_t i = 0; i < nodes_.size(); i++) {
+    Node& node = nodes_[i];
+    double sum[4] = {0, 0, 0, 0};
+    bool inside = true;
+    for (std::size_t j = i; j < std::size_t(node.skip) && inside; j++) {
+      if (nodes_[j].beam < 0) continue;
+      for (int k = 0; k < 4 && inside; k++) {
+        double p[4];
+        inside = lift(&corners_[12 * std::size_t(nodes_[j].beam) + 3 * k], p);
+        for (int m = 0; m < 4; m++) sum[m] += p[m];
+      }
+    }
+    const double norm = sum[3] * sum[3] - sum[0] * sum[0] - sum[1] * sum[1] - sum[2] * sum[2];
+    if (!inside || !(norm > 0)) return;  // not a hyperbolic domain: boxes alone
+    const double scale = 1 / std::sqrt(norm);
+    for (int m = 0; m < 4; m++) node.ball[m] = sum[m] * scale;
+    double farthest = 1;  // the largest cosh of a corner's distance
+    for (std::size_t j = i; j < std::size_t(node.skip); j++) {
+      if (nodes_[j].beam < 0) continue;
+      for (int k = 0; k < 4; k++) {
+        double p[4];
+        lift(&corners_[12 * std::size_t(nodes_[j].beam) + 3 * k], p);
+        const double c =
+            node.ball[3] * p[3] - node.ball[0] * p[0] - node.ball[1] * p[1] - node.ball[2] * p[2];
+        farthest = std::max(farthest, c);
+      }
+    }
+    // A little more, for the rounding of the corners and of this sum.
+    const double radius = std::acosh(farthest) * (1 + 1e-6) + 1e-9;
+    node.radius = radius;
+    node.coshRadius = std::cosh(radius);
+    node.sinhRadius = std::sinh(radius);
+  }
+  balls_ = true;
 }
 
 int BeamTree::BuildNodes(std::vector<int>& beams, std::size_t first, std::size_t last) {
@@ -122,7 +178,18 @@ PixelTest::PixelTest(const Matrix44& view, const Matrix44& projection, ClipDepth
       double sum = 0;
       for (int m = 0; m < 4; m++) sum += double(view[i][m]) * double(projection[m][k]);
       toClip_[i][k] = sum;
+      view_[i][k] = view[i][k];
     }
+  for (int i = 0; i < 4; i++) {
+    const float* p = projection[i];
+    projection_[i][kX] = p[0];
+    projection_[i][kY] = p[1];
+    projection_[i][kW] = p[3];
+    projection_[i][kNear] = depth == ClipDepth::MinusOneToOne ? double(p[2]) + p[3] : p[2];
+    projection_[i][kFar] = double(p[3]) - p[2];
+  }
+  for (int i = 0; i < 3; i++)
+    for (int k = 0; k < kColumns; k++) absProjection_[i][k] = std::fabs(projection_[i][k]);
 }
 
 void PixelTest::SetTile(const Matrix44& tile, int keepSign) {
@@ -163,7 +230,39 @@ void PixelTest::SetTile(const Matrix44& tile, int keepSign) {
     }
     err_[k] = kClipRounding * terms + kWorldRounding * sent;
   }
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 4; k++)
+      toEye_[i][k] = double(tile[i][0]) * view_[0][k] + double(tile[i][1]) * view_[1][k] +
+                     double(tile[i][2]) * view_[2][k] + double(tile[i][3]) * view_[3][k];
   tile_ = &tile;
+}
+
+PixelTest::Box PixelTest::TestBall(const BeamTree::Node& node) const {
+  // The ball's centre seen from the eye, at distance d with cosh d = e[3].
+  double e[4];
+  for (int k = 0; k < 4; k++)
+    e[k] = node.ball[0] * toEye_[0][k] + node.ball[1] * toEye_[1][k] + node.ball[2] * toEye_[2][k] +
+           node.ball[3] * toEye_[3][k];
+  // Nearer than its radius, the ball holds the eye.
+  if (!(e[3] > node.coshRadius)) return Box::Unbounded;
+  // In the eye's chart a point at distance t moves by at most 1 / cosh t
+  // for a unit of distance, and every point of the ball lies at d - r at
+  // least: the ball lies within r / cosh(d - r) of its centre's image.
+  const double coshNearest = e[3] * node.coshRadius - std::sqrt(e[3] * e[3] - 1) * node.sinhRadius;
+  const double centre[3] = {e[0] / e[3], e[1] / e[3], e[2] / e[3]};
+  return TestEyeBox(centre, node.radius / coshNearest + kChartSlack);
+}
+
+PixelTest::Box PixelTest::TestEyeBox(const double centre[3], double half) const {
+  double lo[kColumns], hi[kColumns];
+  for (int k = 0; k < kColumns; k++) {
+    const double mid = centre[0] * projection_[0][k] + centre[1] * projection_[1][k] +
+                       centre[2] * projection_[2][k] + projection_[3][k];
+    const double rad = half * (absProjection_[0][k] + absProjection_[1][k] + absProjection_[2][k]);
+    lo[k] = mid - rad;
+    hi[k] = mid + rad;
+  }
+  return ScreenBox(lo, hi);
 }
 
 PixelTest::Box PixelTest::TestBox(const float centre[3], const float half[3]) const {
@@ -176,16 +275,20 @@ PixelTest::Box PixelTest::TestBox(const float centre[3], const float half[3]) co
     lo[k] = mid - rad;
     hi[k] = mid + rad;
   }
+  return ScreenBox(lo, hi);
+}
+
+PixelTest::Box PixelTest::ScreenBox(const double lo[], const double hi[]) const {
   // Written so that a NaN anywhere leaves the box drawn.
   if (hi[kNear] < 0 || hi[kFar] < 0) return Box::None;
   if (!(lo[kW] > 0)) return Box::Unbounded;
   const double nearW = 1 / lo[kW], farW = 1 / hi[kW];
-  long first, last;
+  long left, right, bottom, top;
   const double x0 = lo[kX] * (lo[kX] < 0 ? nearW : farW), x1 = hi[kX] * (hi[kX] < 0 ? farW : nearW);
-  if (!CentresWithin((x0 + 1) * halfWidth_, (x1 + 1) * halfWidth_, width_, first, last)) return Box::None;
+  if (!CentresWithin((x0 + 1) * halfWidth_, (x1 + 1) * halfWidth_, width_, left, right)) return Box::None;
   const double y0 = lo[kY] * (lo[kY] < 0 ? nearW : farW), y1 = hi[kY] * (hi[kY] < 0 ? farW : nearW);
-  if (!CentresWithin((y0 + 1) * halfHeight_, (y1 + 1) * halfHeight_, height_, first, last)) return Box::None;
-  return Box::Some;
+  if (!CentresWithin((y0 + 1) * halfHeight_, (y1 + 1) * halfHeight_, height_, bottom, top)) return Box::None;
+  return left == right && bottom == top ? Box::One : Box::Some;
 }
 
 bool PixelTest::MayCoverOriginBox(double half) const {
@@ -264,8 +367,9 @@ void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out) const {
   const int count = int(tree.nodes_.size());
   for (int i = 0; i < count;) {
     const BeamTree::Node& node = tree.nodes_[i];
-    const Box box = TestBox(node.centre, node.half);
-    if (box == Box::None) {
+    const Box box = tree.balls_ ? TestBall(node) : TestBox(node.centre, node.half);
+    // What can reach one pixel centre at most changes one pixel: left out.
+    if (box == Box::None || box == Box::One) {
       i = node.skip;
       continue;
     }

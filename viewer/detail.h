@@ -11,11 +11,14 @@
 // tile's matrix, the view and the projection into clip space by interval
 // arithmetic; where the box's picture on the screen holds no pixel centre
 // of the viewport, or lies wholly before the near or beyond the far plane,
-// none of its beams can be drawn.  A single beam is tested by its own two
-// triangles: culled as the renderer would cull them, and against each pixel
-// centre within their reach.  Every test allows for the rounding of the
-// single-precision pipeline, so a beam that may cover a centre is kept: the
-// picture is the full drawing's, but for what rounding decides there too.
+// none of its beams can be drawn; where it holds one pixel centre, what it
+// holds changes one pixel at most and is left out too (nothing that covers
+// two pixel centres is ever left out).  A single beam is tested by its own
+// two triangles: culled as the renderer would cull them, and against each
+// pixel centre within their reach.  Every test allows for the rounding of
+// the single-precision pipeline, so a beam that may cover more than one
+// centre is kept: the picture is the full drawing's, but for single pixels
+// and what rounding decides there too.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +35,14 @@ namespace orvex {
 extern bool theFullDetail;
 
 // The domain's beams, 4 corners of (x, y, z) in the chart w = 1 each, in a
-// tree of boxes.  Built once per domain.
+// tree of boxes.  Built once per domain.  In hyperbolic space each node
+// holds a ball of the space too: a domain reaches far towards the chart's
+// edge, where a box of the chart is far larger than what it holds, while a
+// ball stays a ball through every tile and view.
 class BeamTree {
  public:
-  // corners: 12 floats per beam, beams of them.
-  void Build(const float* corners, std::size_t beams);
+  // corners: 12 floats per beam, beams of them, of a space of geometry.
+  void Build(const float* corners, std::size_t beams, GeometryKind geometry = Flat);
   std::size_t Beams() const { return corners_.size() / 12; }
   // The 4 corners of a beam, x, y, z each.
   const float* Corners(int beam) const { return &corners_[12 * std::size_t(beam)]; }
@@ -48,7 +54,12 @@ class BeamTree {
     float centre[3], half[3];
     int skip;  // the node after this one's subtree
     int beam;  // the beam of a leaf, -1 for an inner node
+    // Hyperbolic space: the ball's centre on the hyperboloid, and its
+    // radius with its cosh and sinh.
+    double ball[4], radius, coshRadius, sinhRadius;
   };
+  void BuildBalls();
+  bool balls_ = false;
   int BuildNodes(std::vector<int>& beams, std::size_t first, std::size_t last);
   std::vector<Node> nodes_;
   std::vector<float> corners_;
@@ -66,18 +77,29 @@ class PixelTest {
   // right, y up), -1 where it keeps the clockwise ones.
   void SetTile(const Matrix44& tile, int keepSign);
   // Whether scenery within the box of half-size `half` about the tile's
-  // origin (the Earth) may cover a pixel centre.
+  // origin (the Earth) may cover a pixel centre (even a single one: an
+  // Earth costs little).
   bool MayCoverOriginBox(double half) const;
   // Appends to out the beams of tree (by index) that may cover a pixel
   // centre through the current tile.
   void SelectBeams(const BeamTree& tree, std::vector<int>& out) const;
 
  private:
-  enum class Box { None, Some, Unbounded };
+  // No pixel centre; at most one, the box's picture within one pixel;
+  // more; or unbounded (not wholly in front of the eye).
+  enum class Box { None, One, Some, Unbounded };
   Box TestBox(const float centre[3], const float half[3]) const;
+  Box TestBall(const BeamTree::Node& node) const;
+  // The box of clip columns lo to hi on the screen.
+  Box ScreenBox(const double lo[], const double hi[]) const;
+  // Whether the chart box centre +- half of the eye's own coordinates may
+  // hold a pixel centre.
+  Box TestEyeBox(const double centre[3], double half) const;
   bool MayCoverBeam(const float* corners) const;
 
   double toClip_[4][4];  // view x projection
+  double view_[4][4], projection_[4][5], absProjection_[3][5];
+  double toEye_[4][4];  // tile x view_, for the current tile
   // For the current tile: tile x toClip_ as the clip columns x, y, w, near
   // plane and far plane, their sizes, the tile's entries' sizes, and the
   // sizes of toClip_'s columns as those of clip_.
