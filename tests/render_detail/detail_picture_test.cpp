@@ -86,7 +86,6 @@ class DetailPicture : public ::testing::TestWithParam<DetailCase> {
     request.fog = c.fog;
     request.backHemisphere = c.backHemisphere;
     request.flight = c.flight;
-    request.spinSeconds = 1.5;
     request.fullDetail = fullDetail;
     std::string error;
     Picture picture = RenderPicture(request, error);
