@@ -36,8 +36,8 @@ FrameSlices::Start FrameSlices::Begin(const FrameKey& key, bool whole) {
   return {true, 0};
 }
 
-bool FrameSlices::OutOfTime() const {
-  return theSliceFrames && !unlimited_ && std::chrono::steady_clock::now() - start_ >= kSliceTime;
+bool FrameSlices::OutOfTime(std::chrono::steady_clock::duration next) const {
+  return theSliceFrames && !unlimited_ && std::chrono::steady_clock::now() + next - start_ >= kSliceTime;
 }
 
 bool FrameSlices::End(std::size_t reached, bool finished) {

@@ -50,8 +50,9 @@ class FrameSlices {
   // Starts a frame for this view; whole: draw the whole picture however
   // long it takes (a picture to save, say), which forgets any round.
   Start Begin(const FrameKey& key, bool whole = false);
-  // Whether the slice's time is up.
-  bool OutOfTime() const;
+  // Whether the slice's time is up, or would be after another `next` of
+  // work.
+  bool OutOfTime(std::chrono::steady_clock::duration next = {}) const;
   // Ends the frame having drawn the units before `reached`, all of them if
   // finished; true when the picture is to be shown.
   bool End(std::size_t reached, bool finished);
@@ -90,17 +91,27 @@ FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsign
 template <typename MakePass, typename BetweenEyes>
 bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std::vector<EyePass>& passes,
                 MakePass&& makePass, BetweenEyes&& betweenEyes) {
-  // A batch of places between looks at the clock: a few milliseconds.
-  constexpr std::size_t kBatch = 8192;
+  // Batches of places between looks at the clock, a few milliseconds each:
+  // twice as many after a short one, half as many after a long one.
+  constexpr std::size_t kFewest = 256, kMost = 1 << 16;
+  constexpr auto kShort = std::chrono::milliseconds(2), kLong = std::chrono::milliseconds(6);
+  std::size_t batch = 2048;
+  std::chrono::steady_clock::duration last{};
   std::size_t unit = 0;
   for (std::size_t n = 0; n < passes.size(); n++) {
     auto pass = makePass(passes[n]);
     const std::size_t count = pass.Count();
     if (start.from < unit + count) {
       pass.Begin();
-      for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count; k += kBatch) {
-        if (slices.OutOfTime()) return slices.End(unit + k, false);
-        pass.Draw(k, std::min(count, k + kBatch));
+      for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count;) {
+        if (slices.OutOfTime(last)) return slices.End(unit + k, false);
+        const auto began = std::chrono::steady_clock::now();
+        const std::size_t end = std::min(count, k + batch);
+        pass.Draw(k, end);
+        k = end;
+        last = std::chrono::steady_clock::now() - began;
+        if (last < kShort) batch = std::min(kMost, 2 * batch);
+        if (last > kLong) batch = std::max(kFewest, batch / 2);
       }
     }
     unit += count;

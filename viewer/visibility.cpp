@@ -163,8 +163,10 @@ void TileOrder::Prepare(const std::vector<Matrix44>& tiles, int count) {
     // Not a number goes first, where no stop leaves it out.
     byDistance[i] = {std::isnan(distance) ? -1.0f : distance, i};
   }
-  std::stable_sort(byDistance.begin(), byDistance.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // A space's elements come listed nearest first already, most often.
+  const auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(byDistance.begin(), byDistance.end(), nearer))
+    std::stable_sort(byDistance.begin(), byDistance.end(), nearer);
   order_.resize(count);
   distances_.resize(count);
   for (int k = 0; k < count; k++) {
