@@ -50,12 +50,8 @@ BeamMesh theBeamMesh;
 TileOrder theTileOrder;
 BeamBatch theBeamBatch;
 PrimitiveQueue theEarthQueues[2] = {{D3DCULL_CCW, {}, {}}, {D3DCULL_CW, {}, {}}};
-// The tiles a pass draws: index, place in theTileOrder, cull mode.
-struct VisibleTile {
-  int tile, place;
-  DWORD cullMode;
-};
-std::vector<VisibleTile> theVisible;
+// The tiles a pass draws whole.
+std::vector<SelectedTile> theVisible;
 // What the frame draws of the tiles when it draws what can reach a pixel:
 // the beams in a tree, the slices of a large frame, a run's selection.
 BeamTree theBeamTree;
@@ -109,7 +105,9 @@ void ClearOrBackdrop(IDirect3DDevice7* device) {
 // may cover a pixel centre.
 class SelectedPass {
  public:
-  SelectedPass(IDirect3DDevice7* device, int eye, int pass, int width, int height)
+  // every: every beam and Earth of every tile that may show, as the full
+  // drawing has it.
+  SelectedPass(IDirect3DDevice7* device, int eye, int pass, int width, int height, bool every = false)
       : device_(device),
         eye_(eye),
         pass_(pass),
@@ -136,58 +134,95 @@ class SelectedPass {
       count_ =
           theTileOrder.FogStop(viewer, FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex));
     }
+    // A pass of few beams costs the renderer little: drawn whole from the
+    // beams kept in world coordinates, it costs less than choosing.
+    every_ = every || !beams_ || double(count_) * double(theBeamTree.Beams()) <= kEveryBeamBelow;
   }
   std::size_t Count() const { return std::size_t(count_); }
-  void Begin() const {
+  void Begin() {
     CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_VIEW, &view_));
     CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &theProjections[eye_][pass_]));
+    if (every_ && beams_) theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
   }
 
+  // Queues the Earths and beams of the tiles at places [first, last); a
+  // tile outside the chart w > 0 is drawn on its own at once.
   void Draw(std::size_t first, std::size_t last) {
+    if (every_) {
+      // Every Earth and every beam of the tiles that may show.
+      theVisible.clear();
+      for (std::size_t k = first; k < last; k++) {
+        SelectedTile s;
+        s.tile = theTileOrder.Order()[k];
+        s.place = int(k);
+        if (Accept(s)) theVisible.push_back(s);
+      }
+      // Every Earth before any beam, as the full drawing has them.
+      for (const SelectedTile& s : theVisible) QueueEarth(s);
+      for (PrimitiveQueue& queue : theEarthQueues) DrawEarths(queue);
+      if (beams_)
+        for (const SelectedTile& s : theVisible)
+          if (!theBeamBatch.Add(device_, theTextures[kBeamSlot], theBeamMesh, s.tile, s.place, CullMode(s),
+                                theEyeColors[eye_], thePlacement, pass_, theFogFlag ? FogSpecular : nullptr))
+            RenderOwnBeams(s);
+      return;
+    }
     SelectTiles(
         theMatrices, theTileOrder.Order(), first, last, test_, beams_ ? &theBeamTree : nullptr,
         earth_ ? double(SpinningEarth::kRadius) : 0.0, [&](SelectedTile& s) { return Accept(s); },
         theSelection);
-    const D3DCOLOR c = theEyeColors[eye_];
-    if (earth_) {
-      IDirectDrawSurface7* earthTexture = theTextures[theStereoFlag ? kEarthGreySlot : kEarthColorSlot];
-      const std::size_t largest = earth_->Level(SpinningEarth::kLevels - 1).vertices.size();
-      const auto draw = [&](PrimitiveQueue& queue) {
-        DrawReportingFailures("Rendering Error in SpinningEarth",
-                              [&] { queue.Draw(device_, earthTexture, D3DWRAP_U); });
-        queue.vertices.clear();
-        queue.indices.clear();
-      };
-      for (const TileSelection::Chunk& chunk : theSelection.chunks)
-        for (const SelectedTile& s : chunk.tiles) {
-          if (!s.earth) continue;
-          PrimitiveQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
-          if (!queue.Fits(largest)) draw(queue);
-          if (earth_->Queue(queue, theMatrices[s.tile], thePlacement, c, pass_, FogSpecular)) continue;
-          CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, CullMode(s)));
-          earth_->Draw(device_, theMatrices[s.tile], thePlacement, earthTexture, c, pass_, FogSpecular);
-        }
-      for (PrimitiveQueue& queue : theEarthQueues) draw(queue);
-    }
-    if (beams_) {
-      for (const TileSelection::Chunk& chunk : theSelection.chunks)
-        for (const SelectedTile& s : chunk.tiles) {
-          if (s.beamCount == 0) continue;
-          if (theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh, s.tile,
-                                    &chunk.beams[s.firstBeam], s.beamCount, CullMode(s), c, thePlacement,
-                                    pass_, theFogFlag ? FogSpecular : nullptr))
-            continue;
-          CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, CullMode(s)));
-          RenderBeams(device_, theBeamMesh, theMatrices[s.tile], thePlacement, theTextures[kBeamSlot], c,
-                      pass_, FogSpecular);
-        }
-      theBeamBatch.Draw(device_, theTextures[kBeamSlot]);
-    }
+    for (const TileSelection::Chunk& chunk : theSelection.chunks)
+      for (const SelectedTile& s : chunk.tiles)
+        if (s.earth) QueueEarth(s);
+    if (!beams_) return;
+    for (const TileSelection::Chunk& chunk : theSelection.chunks)
+      for (const SelectedTile& s : chunk.tiles)
+        if (s.beamCount > 0 &&
+            !theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh, s.tile,
+                                   &chunk.beams[s.firstBeam], s.beamCount, CullMode(s), theEyeColors[eye_],
+                                   thePlacement, pass_, theFogFlag ? FogSpecular : nullptr))
+          RenderOwnBeams(s);
+  }
+
+  // Draws what waits: the Earths, then the beams.
+  void End() {
+    for (PrimitiveQueue& queue : theEarthQueues) DrawEarths(queue);
+    if (beams_) theBeamBatch.Draw(device_, theTextures[kBeamSlot]);
     CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
   }
 
  private:
+  static constexpr double kEveryBeamBelow = 100000;
   static DWORD CullMode(const SelectedTile& s) { return s.reversed ? D3DCULL_CW : D3DCULL_CCW; }
+  static IDirectDrawSurface7* EarthTexture() {
+    return theTextures[theStereoFlag ? kEarthGreySlot : kEarthColorSlot];
+  }
+
+  void DrawEarths(PrimitiveQueue& queue) {
+    DrawReportingFailures("Rendering Error in SpinningEarth",
+                          [&] { queue.Draw(device_, EarthTexture(), D3DWRAP_U); });
+    queue.vertices.clear();
+    queue.indices.clear();
+  }
+
+  void QueueEarth(const SelectedTile& s) {
+    if (!earth_) return;
+    PrimitiveQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
+    if (!queue.Fits(earth_->Level(SpinningEarth::kLevels - 1).vertices.size())) DrawEarths(queue);
+    if (earth_->Queue(queue, theMatrices[s.tile], thePlacement, theEyeColors[eye_], pass_, FogSpecular))
+      return;
+    CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, CullMode(s)));
+    earth_->Draw(device_, theMatrices[s.tile], thePlacement, EarthTexture(), theEyeColors[eye_], pass_,
+                 FogSpecular);
+  }
+
+  // The beams of a tile that the batch cannot take, drawn through its own
+  // matrix.
+  void RenderOwnBeams(const SelectedTile& s) {
+    CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, CullMode(s)));
+    RenderBeams(device_, theBeamMesh, theMatrices[s.tile], thePlacement, theTextures[kBeamSlot],
+                theEyeColors[eye_], pass_, FogSpecular);
+  }
 
   bool Accept(SelectedTile& s) const {
     const Matrix44& tile = theMatrices[s.tile];
@@ -214,6 +249,7 @@ class SelectedPass {
   PixelTest test_;
   int depthBits_;
   int count_ = 0;
+  bool every_ = false;
 };
 
 // The tiles that can reach a pixel, the frame in slices; whole: the whole
@@ -338,70 +374,12 @@ void DrawEye(IDirect3DDevice7* device, int eye) {
 }
 
 void DrawTiles(IDirect3DDevice7* device, int eye, int pass) {
-  CheckResult(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &theProjections[eye][pass]));
-  const D3DCOLOR c = theEyeColors[eye];
-  IDirectDrawSurface7* earthTexture = theTextures[theStereoFlag ? kEarthGreySlot : kEarthColorSlot];
-  SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
-  const bool beams = theBeamsFlag && theDirichletDomain;
-  // What a tile holds lies within this radius of its origin.
-  const double radius =
-      SceneryRadius(earth ? double(SpinningEarth::kRadius) : 0.0, beams ? theBeamMesh.radius : 0.0);
-  const ViewVolume volume(ViewMatrix(), theProjections[eye][pass], ClipDepth::ZeroToOne);
-  const int depthBits = theContext ? int(theContext->GetZBufferBitDepth()) : 0;
-
-  // The tiles nearest first; where fog hides every later tile the loop ends.
-  theTileOrder.Prepare(theMatrices, theNumMatrices);
-  const std::vector<int>& order = theTileOrder.Order();
-  int count = theNumMatrices;
-  if (theSkipUnseenTiles) {
-    static constexpr float kOrigin[4] = {0, 0, 0, 1};
-    float viewer = 0;
-    FogFactor(thePlacement[3], kOrigin, 0, &viewer);
-    count = theTileOrder.FogStop(viewer, FogStopDistance(radius, eye, pass, depthBits, FogForm::PerVertex));
-  }
-  theVisible.clear();
-  for (int k = 0; k < count; k++) {
-    const int i = order[k];
-    if (theSkipUnseenTiles && !volume.MayShow(theMatrices[i], radius)) continue;
-    if (theSkipUnseenTiles && theFogFlag) {
-      float distance = 0;
-      FogFactor(thePlacement[3], theMatrices[i][3], pass, &distance);
-      if (HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerVertex)) continue;
-    }
-    theVisible.push_back({i, k, theMatrixParities[i] == theViewParity ? D3DCULL_CCW : D3DCULL_CW});
-  }
-
-  // Every visible Earth, then every visible beam.
-  if (earth) {
-    const std::size_t largest = earth->Level(SpinningEarth::kLevels - 1).vertices.size();
-    const auto draw = [&](PrimitiveQueue& queue) {
-      DrawReportingFailures("Rendering Error in SpinningEarth",
-                            [&] { queue.Draw(device, earthTexture, D3DWRAP_U); });
-      queue.vertices.clear();
-      queue.indices.clear();
-    };
-    for (const VisibleTile& v : theVisible) {
-      PrimitiveQueue& queue = theEarthQueues[v.cullMode == D3DCULL_CCW ? 0 : 1];
-      if (!queue.Fits(largest)) draw(queue);
-      if (earth->Queue(queue, theMatrices[v.tile], thePlacement, c, pass, FogSpecular)) continue;
-      CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
-      earth->Draw(device, theMatrices[v.tile], thePlacement, earthTexture, c, pass, FogSpecular);
-    }
-    for (PrimitiveQueue& queue : theEarthQueues) draw(queue);
-  }
-  if (beams && !theBeamMesh.Empty()) {
-    theBeamBatch.Prepare(theBeamMesh, theTileOrder.Serial());
-    for (const VisibleTile& v : theVisible) {
-      const Matrix44& tile = theMatrices[v.tile];
-      if (theBeamBatch.Add(device, theTextures[kBeamSlot], theBeamMesh, v.tile, v.place, v.cullMode, c,
-                           thePlacement, pass, theFogFlag ? FogSpecular : nullptr))
-        continue;
-      CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, v.cullMode));
-      RenderBeams(device, theBeamMesh, tile, thePlacement, theTextures[kBeamSlot], c, pass, FogSpecular);
-    }
-    theBeamBatch.Draw(device, theTextures[kBeamSlot]);
-  }
-  CheckResult(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
+  D3DVIEWPORT7 viewport{};
+  CheckResult(device->GetViewport(&viewport));
+  SelectedPass tiles(device, eye, pass, int(viewport.dwWidth), int(viewport.dwHeight), true);
+  tiles.Begin();
+  tiles.Draw(0, tiles.Count());
+  tiles.End();
 }
 
 void ResetFrameState() {

@@ -34,14 +34,8 @@ TileOrder theTileOrder;
 BeamBatch theBeamBatch;
 VertexQueue theEarthQueues[2] = {{GL_BACK, {}, {}, {}, {}}, {GL_FRONT, {}, {}, {}, {}}};
 
-// The tiles a pass draws: index, place in theTileOrder, cull face, colour
-// and distance for the Earth's level of detail.
-struct VisibleTile {
-  int tile, place;
-  unsigned int cullFace;
-  float b, distance;
-};
-std::vector<VisibleTile> theVisible;
+// The tiles a pass draws whole.
+std::vector<SelectedTile> theVisible;
 
 // What the frame draws of the tiles when it draws what can reach a pixel:
 // the domain's beams in a tree, the slices of a large frame, the selection
@@ -82,7 +76,9 @@ void SetEyeMask(int eye) {
 // that may cover a pixel centre.
 class SelectedPass {
  public:
-  SelectedPass(int eye, int pass, int width, int height)
+  // every: every beam and Earth of every tile that may show, as the full
+  // drawing has it.
+  SelectedPass(int eye, int pass, int width, int height, bool every = false)
       : eye_(eye),
         pass_(pass),
         domain_(theBeamsFlag ? theDirichletDomain.get() : nullptr),
@@ -100,44 +96,75 @@ class SelectedPass {
       count_ =
           theTileOrder.FogStop(viewer, FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile));
     }
+    // A pass of few beams costs the renderer little: drawn whole from the
+    // beams kept in world coordinates, it costs less than choosing.
+    every_ = every || !tree_ || double(count_) * double(tree_->Beams()) <= kEveryBeamBelow;
   }
   std::size_t Count() const { return std::size_t(count_); }
-  void Begin() const {
+  void Begin() {
     SetEyeMask(eye_);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(thePlacement.data());
-  }
-
-  void Draw(std::size_t first, std::size_t last) {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(theProjections[eye_][pass_].data());
     glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(thePlacement.data());
+    if (every_ && domain_) {
+      theBeamBatch.Prepare(domain_, theTileOrder.Serial());
+      theBeamBatch.Begin(theFogFlag, kBeamTexture);
+    }
+  }
+
+  // Queues the Earths and beams of the tiles at places [first, last).
+  void Draw(std::size_t first, std::size_t last) {
+    if (every_) {
+      // Every Earth and every beam of the tiles that may show.
+      theVisible.clear();
+      for (std::size_t k = first; k < last; k++) {
+        SelectedTile s;
+        s.tile = theTileOrder.Order()[k];
+        s.place = int(k);
+        if (Accept(s)) theVisible.push_back(s);
+      }
+      // Every Earth before any beam, as the full drawing has them.
+      for (const SelectedTile& s : theVisible) QueueEarth(s);
+      for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, EarthTexture());
+      if (domain_)
+        for (const SelectedTile& s : theVisible)
+          theBeamBatch.Add(s.tile, s.place, s.reversed ? GL_FRONT : GL_BACK, s.b);
+      return;
+    }
     SelectTiles(
         theMatrices, theTileOrder.Order(), first, last, test_, tree_, earth_ ? SpinningEarth::kRadius : 0.0,
         [&](SelectedTile& s) { return Accept(s); }, theSelection);
-    const unsigned int earthTexture = theStereoFlag ? kEarthGreyTexture : kEarthColorTexture;
-    if (earth_) {
-      for (const TileSelection::Chunk& chunk : theSelection.chunks)
-        for (const SelectedTile& s : chunk.tiles) {
-          if (!s.earth) continue;
-          VertexQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
-          if (queue.Vertices() + std::size_t(earth_->VertexCount(SpinningEarth::kLevels - 1)) >
-              BeamBatch::kBatchVertices)
-            queue.Draw(theFogFlag, earthTexture);
-          earth_->Queue(queue, theMatrices[s.tile], s.distance, s.b, theFogFlag);
-        }
-      for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, earthTexture);
-    }
-    if (tree_) {
-      for (const TileSelection::Chunk& chunk : theSelection.chunks)
-        for (const SelectedTile& s : chunk.tiles)
-          if (s.beamCount > 0) QueueBeams(s, &chunk.beams[s.firstBeam]);
-      for (VertexQueue& queue : theBeamQueues) queue.Draw(theFogFlag, kBeamTexture);
-    }
+    for (const TileSelection::Chunk& chunk : theSelection.chunks)
+      for (const SelectedTile& s : chunk.tiles)
+        if (s.earth) QueueEarth(s);
+    for (const TileSelection::Chunk& chunk : theSelection.chunks)
+      for (const SelectedTile& s : chunk.tiles)
+        if (s.beamCount > 0) QueueBeams(s, &chunk.beams[s.firstBeam]);
+  }
+
+  // Draws what waits: the Earths, then the beams.
+  void End() {
+    for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, EarthTexture());
+    if (every_ && domain_) theBeamBatch.End();
+    for (VertexQueue& queue : theBeamQueues) queue.Draw(theFogFlag, kBeamTexture);
     glCullFace(GL_BACK);
   }
 
  private:
+  static constexpr double kEveryBeamBelow = 100000;
+
+  static unsigned int EarthTexture() { return theStereoFlag ? kEarthGreyTexture : kEarthColorTexture; }
+
+  void QueueEarth(const SelectedTile& s) {
+    if (!earth_) return;
+    VertexQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
+    if (queue.Vertices() + std::size_t(earth_->VertexCount(SpinningEarth::kLevels - 1)) >
+        BeamBatch::kBatchVertices)
+      queue.Draw(theFogFlag, EarthTexture());
+    earth_->Queue(queue, theMatrices[s.tile], s.distance, s.b, theFogFlag);
+  }
+
   bool Accept(SelectedTile& s) const {
     const Matrix44& tile = theMatrices[s.tile];
     if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
@@ -181,6 +208,7 @@ class SelectedPass {
   PixelTest test_;
   GLint depthBits_ = 0;
   int count_ = 0;
+  bool every_ = false;
 };
 
 }  // namespace
@@ -311,65 +339,12 @@ void DrawEye(int eye) {
 }
 
 void DrawTiles(int eye, int pass) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(theProjections[eye][pass].data());
-  glMatrixMode(GL_MODELVIEW);
-
-  const unsigned int earthTexture = theStereoFlag ? kEarthGreyTexture : kEarthColorTexture;
-  const DirichletDomain* domain = theBeamsFlag ? theDirichletDomain.get() : nullptr;
-  SpinningEarth* earth = theEarthFlag ? theEarth.get() : nullptr;
-  // What a tile holds lies within this radius of its origin.
-  const double radius =
-      SceneryRadius(earth ? SpinningEarth::kRadius : 0.0, domain ? BeamRadius(*domain) : 0.0);
-  const ViewVolume volume(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne);
-  GLint depthBits = 0;
-  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-
-  // The tiles nearest first; where fog hides every later tile the loop ends.
-  theTileOrder.Prepare(theMatrices, theNumMatrices);
-  const std::vector<int>& order = theTileOrder.Order();
-  int count = theNumMatrices;
-  if (theSkipUnseenTiles) {
-    float viewer;
-    FogFactor(thePlacement[3], kEyeReference, 0, &viewer);
-    count = theTileOrder.FogStop(viewer, FogStopDistance(radius, eye, pass, depthBits, FogForm::PerTile));
-  }
-
-  // Each pass draws every visible Earth, then every visible beam.
-  theVisible.clear();
-  for (int k = 0; k < count; k++) {
-    const int i = order[k];
-    const Matrix44& tile = theMatrices[i];
-    if (theSkipUnseenTiles && !volume.MayShow(tile, radius)) continue;
-
-    // The tile origin in eye coordinates: row 3 of tile x thePlacement, the
-    // point the modelview matrix maps the origin to once it holds the tile.
-    float p[4];
-    MatrixProductRow(p, tile, 3, thePlacement);
-    float distance;
-    const float b = FogFactor(p, kEyeReference, pass, &distance);
-    if (theSkipUnseenTiles && HiddenByFog(distance, radius, eye, pass, depthBits, FogForm::PerTile)) continue;
-    const unsigned int cullFace = theMatrixParities[i] == theViewParity ? GL_BACK : GL_FRONT;
-    theVisible.push_back({i, k, cullFace, theFogFlag ? b : 1.0f, distance});
-  }
-
-  if (earth) {
-    for (const VisibleTile& v : theVisible) {
-      VertexQueue& queue = theEarthQueues[v.cullFace == GL_BACK ? 0 : 1];
-      if (queue.Vertices() + std::size_t(earth->VertexCount(SpinningEarth::kLevels - 1)) >
-          BeamBatch::kBatchVertices)
-        queue.Draw(theFogFlag, earthTexture);
-      earth->Queue(queue, theMatrices[v.tile], v.distance, v.b, theFogFlag);
-    }
-    for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, earthTexture);
-  }
-  if (domain) {
-    theBeamBatch.Prepare(domain, theTileOrder.Serial());
-    theBeamBatch.Begin(theFogFlag, kBeamTexture);
-    for (const VisibleTile& v : theVisible) theBeamBatch.Add(v.tile, v.place, v.cullFace, v.b);
-    theBeamBatch.End();
-  }
-  glCullFace(GL_BACK);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  SelectedPass tiles(eye, pass, viewport[2], viewport[3], true);
+  tiles.Begin();
+  tiles.Draw(0, tiles.Count());
+  tiles.End();
 }
 
 }  // namespace orvex

@@ -86,8 +86,9 @@ FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsign
 // Draws a frame's passes from start on, a batch of tile places at a time,
 // until the slice's time is up; true when the picture is to be shown.
 // makePass(eyePass) gives an object with Count() (the places it draws),
-// Begin() (before its first batch in a slice) and Draw(first, last);
-// betweenEyes() runs once the left eye is whole.
+// Begin() and End() (before its first batch in a slice and after its last:
+// what Draw queued is drawn) and Draw(first, last); betweenEyes() runs
+// once the left eye is whole.
 template <typename MakePass, typename BetweenEyes>
 bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std::vector<EyePass>& passes,
                 MakePass&& makePass, BetweenEyes&& betweenEyes) {
@@ -104,7 +105,10 @@ bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std:
     if (start.from < unit + count) {
       pass.Begin();
       for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count;) {
-        if (slices.OutOfTime(last)) return slices.End(unit + k, false);
+        if (slices.OutOfTime(last)) {
+          pass.End();
+          return slices.End(unit + k, false);
+        }
         const auto began = std::chrono::steady_clock::now();
         const std::size_t end = std::min(count, k + batch);
         pass.Draw(k, end);
@@ -113,6 +117,7 @@ bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std:
         if (last < kShort) batch = std::min(kMost, 2 * batch);
         if (last > kLong) batch = std::max(kFewest, batch / 2);
       }
+      pass.End();
     }
     unit += count;
     if (n + 1 < passes.size() && passes[n + 1].eye != passes[n].eye && start.from < unit) betweenEyes();

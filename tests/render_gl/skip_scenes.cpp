@@ -12,6 +12,7 @@
 #include "space/beams.h"
 #include "space/space.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/detail.h"
 #include "viewer/fog.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
@@ -161,15 +162,18 @@ void ViewportSize(int& width, int& height) {
 }
 
 // The frame with every tile drawn, after expecting the same with the
-// skipping on.
+// skipping on; both in full detail, every triangle of the tiles drawn (what
+// the frame leaves out within the tiles is another test's).
 Picture ExpectSkippingChangesNoPixel(const SkipEdition& edition, Compare compare = Compare::ColourAndDepth) {
   int width, height;
   ViewportSize(width, height);
+  theFullDetail = true;
   theSkipUnseenTiles = false;
   const Picture every = Draw(edition, width, height);
   theSkipUnseenTiles = true;
   ExpectSamePicture(every, Draw(edition, width, height), width, "every tile against the tiles that may show",
                     compare);
+  theFullDetail = false;
   return every;
 }
 
