@@ -317,6 +317,8 @@ constexpr int kMissesForGraph = 8;
 // cut, and the most, which batches double to while nothing is cut.
 constexpr int kFirstBatch = 256;
 constexpr int kLastBatch = 1 << 16;
+// The climbs worth a thread.
+constexpr std::size_t kClimbsPerThread = 4096;
 
 // ---- the construction's state ----
 
@@ -1255,6 +1257,7 @@ std::vector<std::pair<double, int>> OrderOfDistance(int count, const Element& el
                                                     Report&& report, Stopped stopped) {
   constexpr std::size_t kChunk = 1 << 14;
   const std::size_t size = static_cast<std::size_t>(count);
+  workers = WorkersFor(workers, size, kChunk);
   std::vector<std::pair<double, int>> keyed(size);
   ForEachChunk(
       workers, (size + kChunk - 1) / kChunk,
@@ -1356,7 +1359,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
         const double chartRadius = b.chartRadius;
         const std::size_t chunks = (misses.size() + kFirstBatch - 1) / kFirstBatch;
         std::atomic<long long> visited{0};
-        ForEachChunk(workers, chunks, [&](std::size_t c) {
+        ForEachChunk(WorkersFor(workers, misses.size(), kClimbsPerThread), chunks, [&](std::size_t c) {
           long long own = 0;
           double n[4];
           for (std::size_t a = c * kFirstBatch, last = std::min(misses.size(), a + kFirstBatch); a < last;
