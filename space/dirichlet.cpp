@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -375,10 +376,20 @@ struct Builder {
   double cutError = 0.0;  // how far the cutting plane may be off
   // Scratch of a cut: the vertices within the on-plane bound, to be tried
   // again precisely, and their faces.
-  std::vector<DomainVertex*> near;
-  std::vector<std::pair<DomainVertex*, const DomainFace*>> nearFaces;
+  std::vector<std::pair<DomainVertex*, DomainEdge*>> near;  // with an edge at each
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
+  // Scratch of a cut: the vertices beyond the plane or within the on-plane
+  // bound (`region`, each with an edge at it, found as `inRegion`), and the
+  // edges and faces at them and those the cut makes: all that a cut
+  // changes.  Everything else keeps its records as they are.
+  std::vector<std::pair<DomainVertex*, DomainEdge*>> region;
+  std::unordered_set<const DomainVertex*> inRegion;
+  std::vector<DomainEdge*> cutEdges;
+  std::vector<DomainFace*> cutFaces;
+  // An edge of the polyhedron, where the next cut's climb starts: one of
+  // the last cut's new face.
+  DomainEdge* seed = nullptr;
   VertexGraph graph;
   int missesInARow = 0;  // scanned bisectors that cut nothing, since the last cut
 };
@@ -467,6 +478,32 @@ double PreciseSideError(const double* a, const double* b, const double* c, const
   const double sum = errors[0] * MeetingLength(b, c, q) + errors[1] * MeetingLength(a, c, q) +
                      errors[2] * MeetingLength(a, b, q) + errors[3] * MeetingLength(a, b, c);
   return last != 0.0 ? sum / last : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The next edge around f after e, walking f's boundary counterclockwise
+// from outside.
+const DomainEdge* NextAround(const DomainEdge* e, const DomainFace* f) {
+  return e->f[left] == f ? e->e[tip][left] : e->e[tail][right];
+}
+
+// Calls visit(e) for every edge e at v, from `at` (an edge with v for an
+// end) round v from neighbour to neighbour; false when the ring does not
+// close within maxSteps (records that do not fit together).
+template <typename Visit>
+bool ForEachEdgeAt(const DomainVertex* v, DomainEdge* at, int maxSteps, Visit&& visit) {
+  visit(at);
+  DomainEdge* previous = at;
+  DomainEdge* e = at->e[at->v[tail] == v ? tail : tip][left];
+  for (int steps = 0; e != at; steps++) {
+    if (!e || steps >= maxSteps) return false;
+    const int end = e->v[tail] == v ? tail : e->v[tip] == v ? tip : -1;
+    if (end < 0) return false;
+    visit(e);
+    DomainEdge* next = e->e[end][left] == previous ? e->e[end][right] : e->e[end][left];
+    previous = e;
+    e = next;
+  }
+  return true;
 }
 
 // Moves position, the point where the cutting plane n crosses edge e as
@@ -562,6 +599,7 @@ void SplitEdge(Builder& b, DomainEdge* edge, const double position[4]) {
 
   InsertBefore(newEdge.release(), edge);
   InsertBefore(vertex.release(), edge->v[tip]);
+  b.cutEdges.push_back(e);
   b.vertices++;
   b.edges++;
 }
@@ -611,6 +649,8 @@ void SplitFace(Builder& b, DomainFace* F, DomainEdge* before0, DomainEdge* after
 
   InsertBefore(newFace.release(), F);
   InsertBefore(newEdge.release(), before0);
+  b.cutEdges.push_back(E);
+  b.cutFaces.push_back(G);
   b.edges++;
   b.faces++;
 }
@@ -744,11 +784,11 @@ bool EdgeIsSound(const DomainEdge* e) {
 
 // After the relinking of a cut, before anything is freed: every edge that
 // stays and has an end on the plane (`touched`) is sound and links only to
-// edges and faces that stay, and every face that stays keeps an edge that
-// stays.  The polyhedron was sound before the cut, and splitting edges and
+// edges and faces that stay, and every face of the cut (`faces`) that stays
+// keeps an edge that stays.  The polyhedron was sound before the cut, and splitting edges and
 // faces keeps it so; only the edges at vertices on the plane are relinked
 // or given the new face.
-bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const DomainEdge*>& touched,
+bool SurvivorsAreSound(const std::vector<const DomainEdge*>& touched, const std::vector<DomainFace*>& faces,
                        const DomainFace* N) {
   for (const DomainEdge* e : touched) {
     for (int side : {left, right})
@@ -758,7 +798,7 @@ bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const Domain
         if (!e->e[end][side] || Removed(e->e[end][side])) return false;
     if (!EdgeIsSound(e)) return false;
   }
-  for (const DomainFace* f = p.faceListBegin.next; f != &p.faceListEnd; f = f->next) {
+  for (const DomainFace* f : faces) {
     if (f->toBeRemoved) continue;
     const DomainEdge* e = f->someEdge;
     if (!e || Removed(e) || (e->f[left] != f && e->f[right] != f)) return false;
@@ -767,9 +807,10 @@ bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const Domain
 }
 
 // Removes everything beyond the plane n (every face now lies on one side)
-// and closes the hole with a new face carrying g.  Nothing is freed unless
-// what stays fits together; otherwise the polyhedron is marked broken and
-// left whole, to be freed as a whole.
+// and closes the hole with a new face carrying g.  Only the cut's own
+// records (b.region, b.cutEdges, b.cutFaces) can border what goes.
+// Nothing is freed unless what stays fits together; otherwise the
+// polyhedron is marked broken and left whole, to be freed as a whole.
 void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int element) {
   DomainPolyhedron& p = b.p;
   auto newFace = NewFace();
@@ -779,21 +820,18 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
   for (int i = 0; i < 4; i++) N->plane[i] = n[i];
   N->mate = nullptr;
 
-  FOR_EACH_FACE(f, p) f->toBeRemoved = 0;
-  FOR_EACH_EDGE(e, p) {
+  for (DomainFace* f : b.cutFaces) f->toBeRemoved = 0;
+  for (DomainEdge* e : b.cutEdges)
     if (Removed(e)) e->f[left]->toBeRemoved = e->f[right]->toBeRemoved = 1;
-  }
 
-  // One pass over the edges.  An edge that stays takes N in place of a
-  // face that goes; only an edge on the plane borders the removed part
-  // when every face lies on one side, and the last of them is N's
-  // someEdge.  At every vertex on the plane that loses edges the boundary
-  // is closed; the removed edges are handled in list order, so that
-  // several meeting at one vertex leave the edges that stay linked to each
-  // other.
+  // One pass over the cut's edges.  An edge that stays takes N in place of
+  // a face that goes; only an edge on the plane borders the removed part
+  // when every face lies on one side, and one of them is N's someEdge.  At
+  // every vertex on the plane that loses edges the boundary is closed,
+  // each removed edge taken out of the ring of edges there in turn.
   std::vector<const DomainEdge*>& touched = b.touched;
   touched.clear();
-  FOR_EACH_EDGE(e, p) {
+  for (DomainEdge* e : b.cutEdges) {
     const bool tailBeyond = Beyond(e->v[tail]), tipBeyond = Beyond(e->v[tip]);
     if (!tailBeyond && !tipBeyond) {
       if (OnPlane(e->v[tail]) || OnPlane(e->v[tip])) touched.push_back(e);
@@ -824,44 +862,42 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
     }
   }
 
-  if (b.broken || !SurvivorsAreSound(p, touched, N)) {
+  if (b.broken || !SurvivorsAreSound(touched, b.cutFaces, N)) {
     b.broken = true;
     return;
   }
 
-  for (DomainFace* f = p.faceListBegin.next; f != &p.faceListEnd;) {
-    DomainFace* next = f->next;
+  for (DomainFace* f : b.cutFaces)
     if (f->toBeRemoved) {
       Unlink(f);
       delete f;
       b.faces--;
     }
-    f = next;
-  }
-  for (DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd;) {
-    DomainEdge* next = e->next;
+  for (DomainEdge* e : b.cutEdges)
     if (Removed(e)) {
       Unlink(e);
       delete e;
       b.edges--;
     }
-    e = next;
-  }
-  b.chartRadius = 0.0;
-  for (DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd;) {
-    DomainVertex* next = v->next;
+  // The chart radius shrinks only when the farthest vertex goes.
+  bool farthestGone = false;
+  for (const auto& [v, at] : b.region)
     if (Beyond(v)) {
+      if (!(ChartDistance(v) < b.chartRadius * (1 - 1e-12))) farthestGone = true;
       Unlink(v);
       delete v;
       b.vertices--;
-    } else {
-      WidenChartRadius(b, v);
     }
-    v = next;
+  b.region.clear();
+  if (farthestGone) {
+    b.chartRadius = 0.0;
+    FOR_EACH_VERTEX(v, p) WidenChartRadius(b, v);
+    b.work += b.vertices;
   }
 
   if (b.precision == Precision::Double)
     b.cuts.insert_or_assign(Plane{n[0], n[1], n[2], n[3]}, Builder::Cut{element, b.cutError});
+  b.seed = N->someEdge;
   InsertBefore(newFace.release(), &p.faceListEnd);
   b.faces++;
 }
@@ -874,29 +910,23 @@ constexpr std::size_t kMostPlanesTried = 12;
 // (each taken as on the plane so far) from the planes of its faces: the
 // three of them that meet at the widest angles.  True when one lies beyond.
 bool DecideNearPlane(Builder& b, const double n[4]) {
-  std::sort(b.near.begin(), b.near.end());
-  auto& faces = b.nearFaces;
-  faces.clear();
-  FOR_EACH_EDGE(e, b.p) {
-    for (DomainVertex* v : e->v)
-      if (std::binary_search(b.near.begin(), b.near.end(), v))
-        for (const DomainFace* f : e->f) faces.emplace_back(v, f);
-  }
-  // By vertex, each one's faces in the order of the edge list.
-  std::stable_sort(faces.begin(), faces.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-  b.work += 2LL * b.edges + static_cast<long long>(faces.size());
-
+  const int maxSteps = 2 * b.edges + 8;
   bool anyBeyond = false;
   std::vector<const double*> planes;
-  for (auto at = faces.begin(); at != faces.end();) {
-    DomainVertex* v = at->first;
+  for (const auto& [v, at] : b.near) {
     planes.clear();
-    for (; at != faces.end() && at->first == v; ++at) {
-      const double* plane = at->second->plane;
-      const bool seen = std::any_of(planes.begin(), planes.end(),
-                                    [plane](const double* q) { return std::equal(q, q + 4, plane); });
-      if (!seen && planes.size() < kMostPlanesTried) planes.push_back(plane);
+    const bool closed = ForEachEdgeAt(v, at, maxSteps, [&](const DomainEdge* e) {
+      b.work++;
+      for (const DomainFace* f : e->f) {
+        const double* plane = f->plane;
+        const bool seen = std::any_of(planes.begin(), planes.end(),
+                                      [plane](const double* q) { return std::equal(q, q + 4, plane); });
+        if (!seen && planes.size() < kMostPlanesTried) planes.push_back(plane);
+      }
+    });
+    if (!closed) {
+      b.broken = true;
+      return true;
     }
     // The three planes whose normals span the largest volume.
     double widest = 0.0;
@@ -922,7 +952,7 @@ bool DecideNearPlane(Builder& b, const double n[4]) {
     }
     errors[3] = b.cutError + kPlaneRounding;
     const double bound = kPlaneErrors * PreciseSideError(best[0], best[1], best[2], n, errors);
-    if (!(std::fabs(side) < std::max(bound, kPreciseOnPlaneLeast))) {
+    if (!(std::fabs(side) < kPreciseOnPlaneLeast) && !(std::fabs(side) < bound)) {
       v->distance = side;
       if (side > 0.0) anyBeyond = true;
     }
@@ -974,19 +1004,76 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
     if (b.graph.ClimbedMaximum(n, b.work) < -kClimbMargin) return false;
   }
 
-  b.work += b.vertices;
-  bool anyBeyond = false;
+  // The climb: from the last cut's new face along edges, to a vertex
+  // farthest beyond the plane (over a convex polyhedron the largest value
+  // of a linear function is reached so).
+  const int maxSteps = 2 * b.edges + 8;
+  const auto sideOf = [&n](const DomainVertex* v) {
+    return v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
+  };
+  const auto otherEnd = [](const DomainEdge* e, const DomainVertex* v) {
+    return e->v[tail] == v ? e->v[tip] : e->v[tail];
+  };
+  DomainEdge* at = b.seed ? b.seed : p.edgeListBegin.next;
+  DomainVertex* top = at->v[tail];
+  double topSide = sideOf(top);
+  for (int steps = 0; steps <= b.vertices; steps++) {
+    DomainVertex* next = nullptr;
+    DomainEdge* nextAt = nullptr;
+    double nextSide = topSide;
+    if (!ForEachEdgeAt(top, at, maxSteps, [&](DomainEdge* e) {
+          DomainVertex* u = otherEnd(e, top);
+          const double side = sideOf(u);
+          b.work++;
+          if (side > nextSide) nextSide = side, next = u, nextAt = e;
+        })) {
+      b.broken = true;
+      return true;
+    }
+    if (!next) break;
+    top = next, at = nextAt, topSide = nextSide;
+  }
+  if (!(topSide > -b.onPlane)) {
+    b.missesInARow++;
+    return false;
+  }
+
+  // The region: every vertex beyond the plane or within the on-plane
+  // bound, reached from the top along edges (they are the corners of the
+  // part of a convex polyhedron beyond a plane, which hang together), and
+  // the edges at them.
+  b.region.clear();
+  b.inRegion.clear();
   b.near.clear();
-  FOR_EACH_VERTEX(v, p) {
-    v->distance =
-        v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
+  b.cutEdges.clear();
+  b.cutFaces.clear();
+  std::unordered_set<const void*> listed;
+  b.region.push_back({top, at});
+  b.inRegion.insert(top);
+  bool anyBeyond = false;
+  for (std::size_t k = 0; k < b.region.size(); k++) {
+    const auto [v, edge] = b.region[k];
+    v->distance = sideOf(v);
     if (std::fabs(v->distance) < b.onPlane) {
       v->distance = 0.0;
-      if (b.precision == Precision::Double) b.near.push_back(v);
+      if (b.precision == Precision::Double) b.near.push_back({v, edge});
     }
     if (v->distance > 0.0) anyBeyond = true;
+    if (!ForEachEdgeAt(v, edge, maxSteps, [&](DomainEdge* e) {
+          b.work++;
+          if (listed.insert(e).second) b.cutEdges.push_back(e);
+          DomainVertex* u = otherEnd(e, v);
+          if (!b.inRegion.count(u) && sideOf(u) > -b.onPlane) {
+            b.inRegion.insert(u);
+            b.region.push_back({u, e});
+          }
+        })) {
+      b.broken = true;
+      return true;
+    }
   }
   if (!b.near.empty() && DecideNearPlane(b, n)) anyBeyond = true;
+  if (b.broken) return true;
   if (!anyBeyond) {
     b.missesInARow++;
     return false;
@@ -994,8 +1081,28 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 
   b.graph.valid = false;
   b.missesInARow = 0;
-  b.work += b.vertices + 6LL * b.edges + 2LL * b.faces;
-  FOR_EACH_EDGE(e, p) {
+  // The faces at the region, and the sides of their other corners.
+  for (const DomainEdge* e : b.cutEdges)
+    for (DomainFace* f : e->f)
+      if (listed.insert(f).second) b.cutFaces.push_back(f);
+  for (const DomainFace* f : b.cutFaces) {
+    const DomainEdge* start = f->someEdge;
+    const DomainEdge* e = start;
+    int steps = 0;
+    do {
+      for (DomainVertex* v : e->v)
+        if (!b.inRegion.count(v)) v->distance = sideOf(v);
+      e = NextAround(e, f);
+      b.work++;
+    } while (e && e != start && ++steps < maxSteps);
+    if (e != start) {
+      b.broken = true;
+      return true;
+    }
+  }
+
+  for (std::size_t k = 0, edges = b.cutEdges.size(); k < edges; k++) {
+    DomainEdge* e = b.cutEdges[k];
     const double d0 = e->v[tail]->distance, d1 = e->v[tip]->distance;
     if ((d0 > 0.0 && d1 < 0.0) || (d0 < 0.0 && d1 > 0.0)) {
       const double t = (0.0 - d0) / (d1 - d0);
@@ -1009,9 +1116,9 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 
   // No face walk is longer than the edge list; the bound keeps a damaged
   // boundary from looping.
-  const int maxSteps = 2 * b.edges + 8;
-  FOR_EACH_FACE(f, p) {
-    CutFace(b, f, maxSteps);
+  const int maxWalk = 2 * b.edges + 8;
+  for (std::size_t k = 0, faces = b.cutFaces.size(); k < faces; k++) {
+    CutFace(b, b.cutFaces[k], maxWalk);
     if (b.broken) return true;
   }
 
@@ -1023,12 +1130,6 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 }
 
 // ---- the finished polyhedron ----
-
-// The next edge around f after e, walking f's boundary counterclockwise
-// from outside.
-const DomainEdge* NextAround(const DomainEdge* e, const DomainFace* f) {
-  return e->f[left] == f ? e->e[tip][left] : e->e[tail][right];
-}
 
 // A closed convex polyhedron's records: at least four faces, every edge
 // sound, every face's boundary a closed walk of at least three edges, the
