@@ -204,46 +204,26 @@ TEST(DirichletDomainCuts, VerticesWithinTheRoundingOfThePlaneBecomeCornersOfTheN
   }
 }
 
-// Exact elements in double precision: the bisector x + y + z = 3 - delta of
-// the translation by s (1, 1, 1), s = 2 - 2 delta / 3, lies about
-// delta / 3.5 from the corner (1, 1, 1) (and its opposite from
-// (-1, -1, -1)), within the double-precision test's on-plane bound for
-// every delta here.  The corner's side is decided again from the planes of
-// its faces: 3e-10 beyond is a corner cut off into a small triangle, on the
-// plane, 3e-14 off (the planes' own rounding) or inside is no cut.
+// Elements in double precision: the bisector x + y + z = 3 - delta of the
+// translation by s (1, 1, 1), s = 2 - 2 delta / 3, lies about delta / 3.5
+// from the corner (1, 1, 1) (and its opposite from (-1, -1, -1)), within
+// the double-precision test's on-plane bound for every delta here.  The
+// corner's side is decided again from the planes of its faces.  With exact
+// elements, 3e-10 beyond is a corner cut off into a small triangle, on the
+// plane, 3e-14 off (the planes' own rounding) or inside is no cut.  With
+// elements whose turns are off an isometry by `off` (about 2 off in their
+// distance from one), a cut shallower than a hundred times that but deeper
+// than what the elements' errors can move the corner, through the angles
+// its planes meet at, is made; one within them is not.
 TEST(DirichletDomainCuts, ACornerWithinTheOnPlaneBoundIsDecidedFromThePlanesOfItsFaces) {
-  struct Case {
-    double delta;
-    int vertices, edges, faces;
-  };
-  for (const Case& c : {Case{3e-10, 12, 18, 8}, Case{0.0, 8, 12, 6}, Case{3e-14, 8, 12, 6},
-                        Case{-3e-14, 8, 12, 6}, Case{-3e-10, 8, 12, 6}}) {
-    SCOPED_TRACE(c.delta);
-    std::vector<Matrix44d> elements;
-    for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
-    const double s = 2 - 2 * c.delta / 3;
-    for (double sign : {1.0, -1.0}) {
-      Matrix44d diagonal = WidenedMatrix(IdentityMatrix());
-      for (int i = 0; i < 3; i++) diagonal[3][i] = sign * s;
-      elements.push_back(diagonal);
-    }
-    BuiltDomain built = BuildDomain(elements, Flat, Mates::Paired, Checks::Topology);
-    ExpectCounts(built, c.vertices, c.edges, c.faces);
-  }
-}
-
-// The same corner cut with elements whose turns are off an isometry by
-// `off` (about 2 off in their distance from one): a cut shallower than a
-// hundred times that but deeper than what the elements' errors can move the
-// corner, through the angles its planes meet at, is made; one within them
-// is not.
-TEST(DirichletDomainCuts, AShallowCutOfInexactElementsIsMadeWhenDeeperThanTheirErrors) {
   struct Case {
     double off, delta;
     int vertices, edges, faces;
   };
-  for (const Case& c : {Case{1e-10, 3e-8, 12, 18, 8}, Case{1e-9, 3e-7, 12, 18, 8},
-                        Case{1e-10, 3e-10, 8, 12, 6}, Case{1e-10, -3e-8, 8, 12, 6}}) {
+  for (const Case& c :
+       {Case{0.0, 3e-10, 12, 18, 8}, Case{0.0, 0.0, 8, 12, 6}, Case{0.0, 3e-14, 8, 12, 6},
+        Case{0.0, -3e-14, 8, 12, 6}, Case{0.0, -3e-10, 8, 12, 6}, Case{1e-10, 3e-8, 12, 18, 8},
+        Case{1e-9, 3e-7, 12, 18, 8}, Case{1e-10, 3e-10, 8, 12, 6}, Case{1e-10, -3e-8, 8, 12, 6}}) {
     SCOPED_TRACE(::testing::Message() << c.off << " " << c.delta);
     std::vector<Matrix44d> elements;
     for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
