@@ -1131,6 +1131,21 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 
 // ---- the finished polyhedron ----
 
+// Each face's boundary oriented in turn, in face-list order, but the last
+// face (the last cut's, whose edges keep the orientation their other face
+// gives them): every other edge ends with the later of its two faces on its
+// left, as a cut that reoriented every face would leave it, though each cut
+// reoriented only the faces it touched.  The beams' texturing follows it.
+void OrientBoundaries(DomainPolyhedron& p) {
+  for (DomainFace* f = p.faceListBegin.next; f->next != &p.faceListEnd; f = f->next) {
+    DomainEdge* e = f->someEdge;
+    do {
+      if (e->f[left] != f) ReverseEdge(e);
+      e = e->e[tip][left];
+    } while (e != f->someEdge);
+  }
+}
+
 // A closed convex polyhedron's records: at least four faces, every edge
 // sound, every face's boundary a closed walk of at least three edges, the
 // walks covering each side of each edge once, and V - E + F = 2.
@@ -1494,6 +1509,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
 
   if (!b.broken && HasBoundingFace(*polyhedron)) return {DomainOutcome::TooBig};  // the owner frees it
   if (b.broken || !IsClosedPolyhedron(*polyhedron)) return {DomainOutcome::NotPolyhedron};
+  OrientBoundaries(*polyhedron);
   if (!pacer.Now(cuts)) return {DomainOutcome::Cancelled};
 
   FindMates(b, exact);

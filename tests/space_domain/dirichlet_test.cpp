@@ -298,8 +298,9 @@ bool Same(const Vec3& a, const Vec3& b) { return Length(a - b) < 1e-6; }
 //   three edges of the new triangle join the list;
 // - the new face is appended, and its someEdge is the last of its edges in
 //   the edge list;
-// - the cut touches only the faces at the corner: an edge on neither of
-//   them (the three that meet at (-1, -1, -1)) keeps its ends as they were.
+// - every face is oriented in face-list order at the end, so an edge ends
+//   with the later of its two faces on its left, except the new face's
+//   edges.
 TEST(DirichletDomainLists, ACutFollowsTheCubesListOrders) {
   const std::vector<Matrix44> torus = CubeTorus(2, 2);
   BuiltDomain cube = BuildDomain(torus, Flat);
@@ -369,22 +370,18 @@ TEST(DirichletDomainLists, ACutFollowsTheCubesListOrders) {
     EXPECT_EQ(std::memcmp(&faces[i]->g, &cubeFaces[i]->g, sizeof(Matrix44)), 0) << i;
 
   // Orientation.
-  const Vec3 far{-1, -1, -1};
-  int untouched = 0;
-  for (const DomainEdge* e : Edges(cube.Polyhedron())) {
-    const auto [t, h] = ends(e);
-    if (!Same(t, far) && !Same(h, far)) continue;
-    untouched++;
-    int found = 0;
-    for (const DomainEdge* c : Edges(cut.Polyhedron()))
-      found += Same(ends(c).first, t) && Same(ends(c).second, h);
-    EXPECT_EQ(found, 1);
-  }
-  EXPECT_EQ(untouched, 3);
+  auto position = [&faces](const DomainFace* f) {
+    return std::find(faces.begin(), faces.end(), f) - faces.begin();
+  };
+  for (const DomainEdge* e : Edges(cut.Polyhedron()))
+    if (e->f[left] != triangle && e->f[right] != triangle) {
+      EXPECT_GT(position(e->f[left]), position(e->f[right]));
+    }
 }
 
 // The same order in the cube torus itself: one face for each element that
-// cuts, in list order.
+// cuts, in list order, and every edge not on the last face with the later
+// face on its left.
 TEST(DirichletDomainLists, FacesComeInTheOrderOfTheirElements) {
   const std::vector<Matrix44> torus = CubeTorus(2, 2);
   BuiltDomain built = BuildDomain(torus, Flat);
@@ -392,6 +389,13 @@ TEST(DirichletDomainLists, FacesComeInTheOrderOfTheirElements) {
   ASSERT_EQ(faces.size(), 6u);
   for (std::size_t i = 0; i < faces.size(); i++)
     EXPECT_EQ(std::memcmp(&faces[i]->g, &torus[i + 1], sizeof(Matrix44)), 0) << i;
+  auto position = [&faces](const DomainFace* f) {
+    return std::find(faces.begin(), faces.end(), f) - faces.begin();
+  };
+  for (const DomainEdge* e : Edges(built.Polyhedron()))
+    if (e->f[left] != faces.back() && e->f[right] != faces.back()) {
+      EXPECT_GT(position(e->f[left]), position(e->f[right]));
+    }
 }
 
 // A translation by 2 along x tilted by a little, beside the translations by
