@@ -385,6 +385,7 @@ struct Builder {
   // changes.  Everything else keeps its records as they are.
   std::vector<std::pair<DomainVertex*, DomainEdge*>> region;
   std::unordered_set<const DomainVertex*> inRegion;
+  std::unordered_set<const void*> listed;  // the edges and faces gathered
   std::vector<DomainEdge*> cutEdges;
   std::vector<DomainFace*> cutFaces;
   // An edge of the polyhedron, where the next cut's climb starts: one of
@@ -1047,7 +1048,8 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   b.near.clear();
   b.cutEdges.clear();
   b.cutFaces.clear();
-  std::unordered_set<const void*> listed;
+  std::unordered_set<const void*>& listed = b.listed;
+  listed.clear();
   b.region.push_back({top, at});
   b.inRegion.insert(top);
   bool anyBeyond = false;
