@@ -1,7 +1,8 @@
 // The long Dehn fillings load as a load builds them (LoadSpace, the
 // worker's road): the peer's vertex, edge and face counts with every face
 // mated.  A handful of small ones run in every build; all 119, up to 5.4
-// million elements, in an optimised build only.  Every vertex of ours is
+// million elements, in an optimised build only; and two fillings of other
+// manifolds with faces a thousandth across.  Every vertex of ours is
 // tried against the bisector of every listed element; where our domain and
 // the peer's differ, the table says which is right and why.
 #include <gtest/gtest.h>
