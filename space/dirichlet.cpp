@@ -375,8 +375,8 @@ struct Builder {
   double onPlane = kOnPlane;
   double cutError = 0.0;  // how far the cutting plane may be off
   // Scratch of a cut: the vertices within the on-plane bound, to be tried
-  // again precisely, and their faces.
-  std::vector<std::pair<DomainVertex*, DomainEdge*>> near;  // with an edge at each
+  // again precisely, each with an edge at it (which finds its faces).
+  std::vector<std::pair<DomainVertex*, DomainEdge*>> near;
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
   // Scratch of a cut: the vertices beyond the plane or within the on-plane
@@ -908,8 +908,9 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
 constexpr std::size_t kMostPlanesTried = 12;
 
 // Decides again, precisely, the side of plane n of every vertex in b.near
-// (each taken as on the plane so far) from the planes of its faces: the
-// three of them that meet at the widest angles.  True when one lies beyond.
+// (each taken as on the plane so far) from the planes of its faces, found
+// round it: the three of them that meet at the widest angles.  True when
+// one lies beyond.
 bool DecideNearPlane(Builder& b, const double n[4]) {
   const int maxSteps = 2 * b.edges + 8;
   bool anyBeyond = false;
