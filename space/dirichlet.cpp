@@ -8,8 +8,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,19 +32,37 @@ constexpr double kMateTolerance = 1e-5;
 // Double precision: a vertex closer than kOnPlaneRounding times the
 // elements' own rounding (how far they are from exact isometries: the
 // largest of the cutting element's and those of the elements whose cuts
-// made the polyhedron so far) to the cutting plane lies on it; the bound
-// stays between kOnPlaneLeast, far above the rounding of the cuts
-// themselves, and kOnPlane.
+// made the polyhedron so far) to the cutting plane is tried again
+// precisely; the bound stays between kOnPlaneLeast, far above the rounding
+// of the cuts themselves, and kOnPlane.
 constexpr double kOnPlaneRounding = 100;
 constexpr double kOnPlaneLeast = 1e-10;
-// A vertex the double-precision test puts within the on-plane bound is
-// tried again, as the meeting point of its faces' planes, in arithmetic of
-// about 106 bits: there the vertex carries no rounding of its own, only
-// that of the planes, and it lies on the cutting plane when it is closer
-// than kOnPlaneRounding times the elements' rounding, at least
-// kPreciseOnPlaneLeast (the rounding of planes formed in double precision
-// is a few units of 1e-16).
-constexpr double kPreciseOnPlaneLeast = 1e-13;
+// The precise test places the vertex as the meeting point of three of its
+// faces' planes in arithmetic of about 106 bits: there the vertex carries
+// no rounding of its own, only that of its planes and of the cutting
+// plane, each as far off as its element is from an isometry (and the
+// rounding of a plane formed in double precision, kPlaneRounding).  How
+// far that moves the vertex's side follows from the angles the planes
+// meet at; the vertex lies on the cutting plane when its side is within
+// kPlaneErrors times that, or within kPreciseOnPlaneLeast: elements given
+// to 17 digits from a double-precision computation agree with the group
+// they stand for to about 1e-13 of their size, and products of a few of
+// them to a few times that, which their distance from isometries does
+// not show.  A real cut shallower than that cannot be told from rounding.
+constexpr double kPlaneErrors = 4;
+constexpr double kPlaneRounding = 1e-15;
+constexpr double kPreciseOnPlaneLeast = 1e-12;
+// A new vertex is placed where its three planes meet when that is within
+// kPlacementSlack (in the chart, relative to the edge's length and 1) of
+// where the cut crosses its edge.
+constexpr double kPlacementSlack = 1e-6;
+// Double precision: two elements are inverses when every entry of their
+// product is the identity's to within kMateErrors times the sum of their
+// distances from isometries (each entry sums four products, each carrying
+// the errors of both), and kMateLeast for what their distance from
+// isometries does not show, relative to the size of the terms.
+constexpr double kMateErrors = 16;
+constexpr double kMateLeast = 1e-9;
 
 // What a record of the polyhedron costs, at most, for the memory budget.
 constexpr long long kRecordBytes =
@@ -297,8 +318,25 @@ constexpr int kMissesForGraph = 8;
 // cut, and the most, which batches double to while nothing is cut.
 constexpr int kFirstBatch = 256;
 constexpr int kLastBatch = 1 << 16;
+// The climbs worth a thread.
+constexpr std::size_t kClimbsPerThread = 4096;
 
 // ---- the construction's state ----
+
+// A face's plane, as a key: its four numbers' bits.
+using Plane = std::array<double, 4>;
+struct PlaneHash {
+  std::size_t operator()(const Plane& plane) const {
+    std::uint64_t hash = 0x9e3779b97f4a7c15u;
+    for (double c : plane) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &c, sizeof bits);
+      hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
+      hash ^= hash >> 32;
+    }
+    return static_cast<std::size_t>(hash);
+  }
+};
 
 // How the elements were given: rounded to single precision (the tolerances
 // are fixed) or in double precision (they follow the size of the numbers).
@@ -312,14 +350,19 @@ struct Builder {
   Builder(DomainPolyhedron& polyhedron, Precision given) : p(polyhedron), precision(given) {}
   DomainPolyhedron& p;
   Precision precision;
-  // Double precision: the plane and element of every face a cut made, in
-  // the order made.  A face split later keeps its plane, which finds its
-  // element again.
+  // Double precision: the element of every face a cut made and how far its
+  // plane may be off (its element's distance from an isometry), found by
+  // the plane.  A face split later keeps its plane, which finds them again;
+  // the bounding cube's planes are exact and found by none.
   struct Cut {
-    std::array<double, 4> plane;
     int element;
+    double error;
   };
-  std::vector<Cut> cuts;
+  std::unordered_map<Plane, Cut, PlaneHash> cuts;
+  const Cut* CutOf(const double plane[4]) const {
+    const auto found = cuts.find(Plane{plane[0], plane[1], plane[2], plane[3]});
+    return found == cuts.end() ? nullptr : &found->second;
+  }
   int vertices = 0, edges = 0, faces = 0;
   bool broken = false;
   long long work = 0;
@@ -330,13 +373,24 @@ struct Builder {
   // double-precision test, and (double precision only) that of the precise
   // test of a vertex within it.
   double onPlane = kOnPlane;
-  double preciseOnPlane = 0.0;
+  double cutError = 0.0;  // how far the cutting plane may be off
   // Scratch of a cut: the vertices within the on-plane bound, to be tried
-  // again precisely, and their faces.
-  std::vector<DomainVertex*> near;
-  std::vector<std::pair<DomainVertex*, const DomainFace*>> nearFaces;
+  // again precisely, each with an edge at it (which finds its faces).
+  std::vector<std::pair<DomainVertex*, DomainEdge*>> near;
   // Scratch of a cut: the edges that stay and have an end on the plane.
   std::vector<const DomainEdge*> touched;
+  // Scratch of a cut: the vertices beyond the plane or within the on-plane
+  // bound (`region`, each with an edge at it, found as `inRegion`), and the
+  // edges and faces at them and those the cut makes: all that a cut
+  // changes.  Everything else keeps its records as they are.
+  std::vector<std::pair<DomainVertex*, DomainEdge*>> region;
+  std::unordered_set<const DomainVertex*> inRegion;
+  std::unordered_set<const void*> listed;  // the edges and faces gathered
+  std::vector<DomainEdge*> cutEdges;
+  std::vector<DomainFace*> cutFaces;
+  // An edge of the polyhedron, where the next cut's climb starts: one of
+  // the last cut's new face.
+  DomainEdge* seed = nullptr;
   VertexGraph graph;
   int missesInARow = 0;  // scanned bisectors that cut nothing, since the last cut
 };
@@ -398,6 +452,88 @@ double PreciseSide(const double* a, const double* b, const double* c, const doub
   const Wide side = x[0] * q[0] + x[1] * q[1] + x[2] * q[2] + x[3] * q[3];
   const double w = x[3].hi + x[3].lo;
   return w != 0.0 ? (side.hi + side.lo) / w : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The length of the point where the planes a, b, c meet (as PreciseSide
+// forms it, not divided by its last coordinate).
+double MeetingLength(const double* a, const double* b, const double* c) {
+  double sum = 0.0;
+  for (const auto& [i, j, k] :
+       {std::array{1, 2, 3}, std::array{0, 2, 3}, std::array{0, 1, 3}, std::array{0, 1, 2}}) {
+    const Wide minor = Minor(a, b, c, i, j, k);
+    sum += minor.hi * minor.hi;
+  }
+  return std::sqrt(sum);
+}
+
+// How far PreciseSide's answer may be off when the planes a, b, c and q
+// are off by errors[0] ... errors[3] each (in length, the planes of unit
+// length): to first order in the errors, a plane's error moves the side by
+// its length times that of the meeting point of the other three, over the
+// meeting point's last coordinate.  Planes that meet at a narrow angle give
+// a large bound; NaN when they meet in no point of the chart.
+double PreciseSideError(const double* a, const double* b, const double* c, const double q[4],
+                        const double errors[4]) {
+  const Wide w = Minor(a, b, c, 0, 1, 2);
+  const double last = std::fabs(w.hi + w.lo);
+  const double sum = errors[0] * MeetingLength(b, c, q) + errors[1] * MeetingLength(a, c, q) +
+                     errors[2] * MeetingLength(a, b, q) + errors[3] * MeetingLength(a, b, c);
+  return last != 0.0 ? sum / last : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The next edge around f after e, walking f's boundary counterclockwise
+// from outside.
+const DomainEdge* NextAround(const DomainEdge* e, const DomainFace* f) {
+  return e->f[left] == f ? e->e[tip][left] : e->e[tail][right];
+}
+
+// Calls visit(e) for every edge e at v, from `at` (an edge with v for an
+// end) round v from neighbour to neighbour; false when the ring does not
+// close within maxSteps (records that do not fit together).
+template <typename Visit>
+bool ForEachEdgeAt(const DomainVertex* v, DomainEdge* at, int maxSteps, Visit&& visit) {
+  visit(at);
+  DomainEdge* previous = at;
+  DomainEdge* e = at->e[at->v[tail] == v ? tail : tip][left];
+  for (int steps = 0; e != at; steps++) {
+    if (!e || steps >= maxSteps) return false;
+    const int end = e->v[tail] == v ? tail : e->v[tip] == v ? tip : -1;
+    if (end < 0) return false;
+    visit(e);
+    DomainEdge* next = e->e[end][left] == previous ? e->e[end][right] : e->e[end][left];
+    previous = e;
+    e = next;
+  }
+  return true;
+}
+
+// Moves position, the point where the cutting plane n crosses edge e as
+// found along the edge, to where the planes of e's faces and n meet as the
+// precise arithmetic finds it: a new vertex then carries no rounding of the
+// vertices it was found between, which the next cuts would otherwise add
+// to.  A meeting point that is not near the first (planes that meet at too
+// narrow an angle) leaves it where it was.
+void PlaceOnPlanes(const DomainEdge* e, const double n[4], double position[4]) {
+  const double *a = e->f[left]->plane, *c = e->f[right]->plane;
+  const Wide x[4] = {Minor(a, c, n, 1, 2, 3), -Minor(a, c, n, 0, 2, 3), Minor(a, c, n, 0, 1, 3),
+                     -Minor(a, c, n, 0, 1, 2)};
+  const double w = x[3].hi + x[3].lo;
+  if (!(w != 0.0)) return;
+  double meeting[4];
+  double moved = 0.0;
+  const double scale = position[3];
+  for (int k = 0; k < 4; k++) {
+    meeting[k] = (x[k].hi + x[k].lo) / w * scale;
+    moved = std::max(moved, std::fabs(meeting[k] - position[k]));
+  }
+  const double length = std::fabs(e->v[tail]->position[0] / e->v[tail]->position[3] -
+                                  e->v[tip]->position[0] / e->v[tip]->position[3]) +
+                        std::fabs(e->v[tail]->position[1] / e->v[tail]->position[3] -
+                                  e->v[tip]->position[1] / e->v[tip]->position[3]) +
+                        std::fabs(e->v[tail]->position[2] / e->v[tail]->position[3] -
+                                  e->v[tip]->position[2] / e->v[tip]->position[3]);
+  if (!(moved <= kPlacementSlack * std::fabs(scale) * (1.0 + length))) return;
+  for (int k = 0; k < 4; k++) position[k] = meeting[k];
 }
 
 // ---- one cut ----
@@ -464,6 +600,7 @@ void SplitEdge(Builder& b, DomainEdge* edge, const double position[4]) {
 
   InsertBefore(newEdge.release(), edge);
   InsertBefore(vertex.release(), edge->v[tip]);
+  b.cutEdges.push_back(e);
   b.vertices++;
   b.edges++;
 }
@@ -513,6 +650,8 @@ void SplitFace(Builder& b, DomainFace* F, DomainEdge* before0, DomainEdge* after
 
   InsertBefore(newFace.release(), F);
   InsertBefore(newEdge.release(), before0);
+  b.cutEdges.push_back(E);
+  b.cutFaces.push_back(G);
   b.edges++;
   b.faces++;
 }
@@ -646,11 +785,11 @@ bool EdgeIsSound(const DomainEdge* e) {
 
 // After the relinking of a cut, before anything is freed: every edge that
 // stays and has an end on the plane (`touched`) is sound and links only to
-// edges and faces that stay, and every face that stays keeps an edge that
-// stays.  The polyhedron was sound before the cut, and splitting edges and
+// edges and faces that stay, and every face of the cut (`faces`) that stays
+// keeps an edge that stays.  The polyhedron was sound before the cut, and splitting edges and
 // faces keeps it so; only the edges at vertices on the plane are relinked
 // or given the new face.
-bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const DomainEdge*>& touched,
+bool SurvivorsAreSound(const std::vector<const DomainEdge*>& touched, const std::vector<DomainFace*>& faces,
                        const DomainFace* N) {
   for (const DomainEdge* e : touched) {
     for (int side : {left, right})
@@ -660,7 +799,7 @@ bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const Domain
         if (!e->e[end][side] || Removed(e->e[end][side])) return false;
     if (!EdgeIsSound(e)) return false;
   }
-  for (const DomainFace* f = p.faceListBegin.next; f != &p.faceListEnd; f = f->next) {
+  for (const DomainFace* f : faces) {
     if (f->toBeRemoved) continue;
     const DomainEdge* e = f->someEdge;
     if (!e || Removed(e) || (e->f[left] != f && e->f[right] != f)) return false;
@@ -669,9 +808,10 @@ bool SurvivorsAreSound(const DomainPolyhedron& p, const std::vector<const Domain
 }
 
 // Removes everything beyond the plane n (every face now lies on one side)
-// and closes the hole with a new face carrying g.  Nothing is freed unless
-// what stays fits together; otherwise the polyhedron is marked broken and
-// left whole, to be freed as a whole.
+// and closes the hole with a new face carrying g.  Only the cut's own
+// records (b.region, b.cutEdges, b.cutFaces) can border what goes.
+// Nothing is freed unless what stays fits together; otherwise the
+// polyhedron is marked broken and left whole, to be freed as a whole.
 void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int element) {
   DomainPolyhedron& p = b.p;
   auto newFace = NewFace();
@@ -681,21 +821,18 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
   for (int i = 0; i < 4; i++) N->plane[i] = n[i];
   N->mate = nullptr;
 
-  FOR_EACH_FACE(f, p) f->toBeRemoved = 0;
-  FOR_EACH_EDGE(e, p) {
+  for (DomainFace* f : b.cutFaces) f->toBeRemoved = 0;
+  for (DomainEdge* e : b.cutEdges)
     if (Removed(e)) e->f[left]->toBeRemoved = e->f[right]->toBeRemoved = 1;
-  }
 
-  // One pass over the edges.  An edge that stays takes N in place of a
-  // face that goes; only an edge on the plane borders the removed part
-  // when every face lies on one side, and the last of them is N's
-  // someEdge.  At every vertex on the plane that loses edges the boundary
-  // is closed; the removed edges are handled in list order, so that
-  // several meeting at one vertex leave the edges that stay linked to each
-  // other.
+  // One pass over the cut's edges.  An edge that stays takes N in place of
+  // a face that goes; only an edge on the plane borders the removed part
+  // when every face lies on one side, and one of them is N's someEdge.  At
+  // every vertex on the plane that loses edges the boundary is closed,
+  // each removed edge taken out of the ring of edges there in turn.
   std::vector<const DomainEdge*>& touched = b.touched;
   touched.clear();
-  FOR_EACH_EDGE(e, p) {
+  for (DomainEdge* e : b.cutEdges) {
     const bool tailBeyond = Beyond(e->v[tail]), tipBeyond = Beyond(e->v[tip]);
     if (!tailBeyond && !tipBeyond) {
       if (OnPlane(e->v[tail]) || OnPlane(e->v[tip])) touched.push_back(e);
@@ -726,43 +863,42 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
     }
   }
 
-  if (b.broken || !SurvivorsAreSound(p, touched, N)) {
+  if (b.broken || !SurvivorsAreSound(touched, b.cutFaces, N)) {
     b.broken = true;
     return;
   }
 
-  for (DomainFace* f = p.faceListBegin.next; f != &p.faceListEnd;) {
-    DomainFace* next = f->next;
+  for (DomainFace* f : b.cutFaces)
     if (f->toBeRemoved) {
       Unlink(f);
       delete f;
       b.faces--;
     }
-    f = next;
-  }
-  for (DomainEdge* e = p.edgeListBegin.next; e != &p.edgeListEnd;) {
-    DomainEdge* next = e->next;
+  for (DomainEdge* e : b.cutEdges)
     if (Removed(e)) {
       Unlink(e);
       delete e;
       b.edges--;
     }
-    e = next;
-  }
-  b.chartRadius = 0.0;
-  for (DomainVertex* v = p.vertexListBegin.next; v != &p.vertexListEnd;) {
-    DomainVertex* next = v->next;
+  // The chart radius shrinks only when the farthest vertex goes.
+  bool farthestGone = false;
+  for (const auto& [v, at] : b.region)
     if (Beyond(v)) {
+      if (!(ChartDistance(v) < b.chartRadius * (1 - 1e-12))) farthestGone = true;
       Unlink(v);
       delete v;
       b.vertices--;
-    } else {
-      WidenChartRadius(b, v);
     }
-    v = next;
+  b.region.clear();
+  if (farthestGone) {
+    b.chartRadius = 0.0;
+    FOR_EACH_VERTEX(v, p) WidenChartRadius(b, v);
+    b.work += b.vertices;
   }
 
-  if (b.precision == Precision::Double) b.cuts.push_back({{n[0], n[1], n[2], n[3]}, element});
+  if (b.precision == Precision::Double)
+    b.cuts.insert_or_assign(Plane{n[0], n[1], n[2], n[3]}, Builder::Cut{element, b.cutError});
+  b.seed = N->someEdge;
   InsertBefore(newFace.release(), &p.faceListEnd);
   b.faces++;
 }
@@ -772,32 +908,27 @@ void DiscardBeyondPlane(Builder& b, const Matrix44& g, const double n[4], int el
 constexpr std::size_t kMostPlanesTried = 12;
 
 // Decides again, precisely, the side of plane n of every vertex in b.near
-// (each taken as on the plane so far) from the planes of its faces: the
-// three of them that meet at the widest angles.  True when one lies beyond.
+// (each taken as on the plane so far) from the planes of its faces, found
+// round it: the three of them that meet at the widest angles.  True when
+// one lies beyond.
 bool DecideNearPlane(Builder& b, const double n[4]) {
-  std::sort(b.near.begin(), b.near.end());
-  auto& faces = b.nearFaces;
-  faces.clear();
-  FOR_EACH_EDGE(e, b.p) {
-    for (DomainVertex* v : e->v)
-      if (std::binary_search(b.near.begin(), b.near.end(), v))
-        for (const DomainFace* f : e->f) faces.emplace_back(v, f);
-  }
-  // By vertex, each one's faces in the order of the edge list.
-  std::stable_sort(faces.begin(), faces.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-  b.work += 2LL * b.edges + static_cast<long long>(faces.size());
-
+  const int maxSteps = 2 * b.edges + 8;
   bool anyBeyond = false;
   std::vector<const double*> planes;
-  for (auto at = faces.begin(); at != faces.end();) {
-    DomainVertex* v = at->first;
+  for (const auto& [v, at] : b.near) {
     planes.clear();
-    for (; at != faces.end() && at->first == v; ++at) {
-      const double* plane = at->second->plane;
-      const bool seen = std::any_of(planes.begin(), planes.end(),
-                                    [plane](const double* q) { return std::equal(q, q + 4, plane); });
-      if (!seen && planes.size() < kMostPlanesTried) planes.push_back(plane);
+    const bool closed = ForEachEdgeAt(v, at, maxSteps, [&](const DomainEdge* e) {
+      b.work++;
+      for (const DomainFace* f : e->f) {
+        const double* plane = f->plane;
+        const bool seen = std::any_of(planes.begin(), planes.end(),
+                                      [plane](const double* q) { return std::equal(q, q + 4, plane); });
+        if (!seen && planes.size() < kMostPlanesTried) planes.push_back(plane);
+      }
+    });
+    if (!closed) {
+      b.broken = true;
+      return true;
     }
     // The three planes whose normals span the largest volume.
     double widest = 0.0;
@@ -816,7 +947,14 @@ bool DecideNearPlane(Builder& b, const double n[4]) {
     // A side the planes cannot give (they meet nowhere, or not near v)
     // leaves the double test's answer.
     if (!(std::fabs(side) < b.onPlane)) continue;
-    if (std::fabs(side) >= b.preciseOnPlane) {
+    double errors[4];
+    for (int k = 0; k < 3; k++) {
+      const Builder::Cut* cut = b.CutOf(best[k]);
+      errors[k] = (cut ? cut->error : 0.0) + kPlaneRounding;
+    }
+    errors[3] = b.cutError + kPlaneRounding;
+    const double bound = kPlaneErrors * PreciseSideError(best[0], best[1], best[2], n, errors);
+    if (!(std::fabs(side) < kPreciseOnPlaneLeast) && !(std::fabs(side) < bound)) {
       v->distance = side;
       if (side > 0.0) anyBeyond = true;
     }
@@ -868,19 +1006,77 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
     if (b.graph.ClimbedMaximum(n, b.work) < -kClimbMargin) return false;
   }
 
-  b.work += b.vertices;
-  bool anyBeyond = false;
+  // The climb: from the last cut's new face along edges, to a vertex
+  // farthest beyond the plane (over a convex polyhedron the largest value
+  // of a linear function is reached so).
+  const int maxSteps = 2 * b.edges + 8;
+  const auto sideOf = [&n](const DomainVertex* v) {
+    return v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
+  };
+  const auto otherEnd = [](const DomainEdge* e, const DomainVertex* v) {
+    return e->v[tail] == v ? e->v[tip] : e->v[tail];
+  };
+  DomainEdge* at = b.seed ? b.seed : p.edgeListBegin.next;
+  DomainVertex* top = at->v[tail];
+  double topSide = sideOf(top);
+  for (int steps = 0; steps <= b.vertices; steps++) {
+    DomainVertex* next = nullptr;
+    DomainEdge* nextAt = nullptr;
+    double nextSide = topSide;
+    if (!ForEachEdgeAt(top, at, maxSteps, [&](DomainEdge* e) {
+          DomainVertex* u = otherEnd(e, top);
+          const double side = sideOf(u);
+          b.work++;
+          if (side > nextSide) nextSide = side, next = u, nextAt = e;
+        })) {
+      b.broken = true;
+      return true;
+    }
+    if (!next) break;
+    top = next, at = nextAt, topSide = nextSide;
+  }
+  if (!(topSide > -b.onPlane)) {
+    b.missesInARow++;
+    return false;
+  }
+
+  // The region: every vertex beyond the plane or within the on-plane
+  // bound, reached from the top along edges (they are the corners of the
+  // part of a convex polyhedron beyond a plane, which hang together), and
+  // the edges at them.
+  b.region.clear();
+  b.inRegion.clear();
   b.near.clear();
-  FOR_EACH_VERTEX(v, p) {
-    v->distance =
-        v->position[0] * n[0] + v->position[1] * n[1] + v->position[2] * n[2] + v->position[3] * n[3];
+  b.cutEdges.clear();
+  b.cutFaces.clear();
+  std::unordered_set<const void*>& listed = b.listed;
+  listed.clear();
+  b.region.push_back({top, at});
+  b.inRegion.insert(top);
+  bool anyBeyond = false;
+  for (std::size_t k = 0; k < b.region.size(); k++) {
+    const auto [v, edge] = b.region[k];
+    v->distance = sideOf(v);
     if (std::fabs(v->distance) < b.onPlane) {
       v->distance = 0.0;
-      if (b.precision == Precision::Double && b.preciseOnPlane < b.onPlane) b.near.push_back(v);
+      if (b.precision == Precision::Double) b.near.push_back({v, edge});
     }
     if (v->distance > 0.0) anyBeyond = true;
+    if (!ForEachEdgeAt(v, edge, maxSteps, [&](DomainEdge* e) {
+          b.work++;
+          if (listed.insert(e).second) b.cutEdges.push_back(e);
+          DomainVertex* u = otherEnd(e, v);
+          if (!b.inRegion.count(u) && sideOf(u) > -b.onPlane) {
+            b.inRegion.insert(u);
+            b.region.push_back({u, e});
+          }
+        })) {
+      b.broken = true;
+      return true;
+    }
   }
   if (!b.near.empty() && DecideNearPlane(b, n)) anyBeyond = true;
+  if (b.broken) return true;
   if (!anyBeyond) {
     b.missesInARow++;
     return false;
@@ -888,23 +1084,44 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 
   b.graph.valid = false;
   b.missesInARow = 0;
-  b.work += b.vertices + 6LL * b.edges + 2LL * b.faces;
-  FOR_EACH_EDGE(e, p) {
+  // The faces at the region, and the sides of their other corners.
+  for (const DomainEdge* e : b.cutEdges)
+    for (DomainFace* f : e->f)
+      if (listed.insert(f).second) b.cutFaces.push_back(f);
+  for (const DomainFace* f : b.cutFaces) {
+    const DomainEdge* start = f->someEdge;
+    const DomainEdge* e = start;
+    int steps = 0;
+    do {
+      for (DomainVertex* v : e->v)
+        if (!b.inRegion.count(v)) v->distance = sideOf(v);
+      e = NextAround(e, f);
+      b.work++;
+    } while (e && e != start && ++steps < maxSteps);
+    if (e != start) {
+      b.broken = true;
+      return true;
+    }
+  }
+
+  for (std::size_t k = 0, edges = b.cutEdges.size(); k < edges; k++) {
+    DomainEdge* e = b.cutEdges[k];
     const double d0 = e->v[tail]->distance, d1 = e->v[tip]->distance;
     if ((d0 > 0.0 && d1 < 0.0) || (d0 < 0.0 && d1 > 0.0)) {
       const double t = (0.0 - d0) / (d1 - d0);
       double position[4];
       for (int i = 0; i < 4; i++)
         position[i] = (1 - t) * e->v[tail]->position[i] + t * e->v[tip]->position[i];
+      if (b.precision == Precision::Double) PlaceOnPlanes(e, n, position);
       SplitEdge(b, e, position);
     }
   }
 
   // No face walk is longer than the edge list; the bound keeps a damaged
   // boundary from looping.
-  const int maxSteps = 2 * b.edges + 8;
-  FOR_EACH_FACE(f, p) {
-    CutFace(b, f, maxSteps);
+  const int maxWalk = 2 * b.edges + 8;
+  for (std::size_t k = 0, faces = b.cutFaces.size(); k < faces; k++) {
+    CutFace(b, b.cutFaces[k], maxWalk);
     if (b.broken) return true;
   }
 
@@ -917,10 +1134,19 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
 
 // ---- the finished polyhedron ----
 
-// The next edge around f after e, walking f's boundary counterclockwise
-// from outside.
-const DomainEdge* NextAround(const DomainEdge* e, const DomainFace* f) {
-  return e->f[left] == f ? e->e[tip][left] : e->e[tail][right];
+// Each face's boundary oriented in turn, in face-list order, but the last
+// face (the last cut's, whose edges keep the orientation their other face
+// gives them): every other edge ends with the later of its two faces on its
+// left, as a cut that reoriented every face would leave it, though each cut
+// reoriented only the faces it touched.  The beams' texturing follows it.
+void OrientBoundaries(DomainPolyhedron& p) {
+  for (DomainFace* f = p.faceListBegin.next; f->next != &p.faceListEnd; f = f->next) {
+    DomainEdge* e = f->someEdge;
+    do {
+      if (e->f[left] != f) ReverseEdge(e);
+      e = e->e[tip][left];
+    } while (e != f->someEdge);
+  }
 }
 
 // A closed convex polyhedron's records: at least four faces, every edge
@@ -972,56 +1198,6 @@ bool IsInverse(const Matrix44& a, const Matrix44& b) {
   return true;
 }
 
-// Double precision: every entry of a*b is within kMateTolerance of the
-// identity's, relative to the size of the terms that make it up (at least
-// 1): entries of 10 or more carry rounding of their own.
-bool IsInverse(const Matrix44d& a, const Matrix44d& b) {
-  for (int i : {3, 0, 1, 2})
-    for (int j = 0; j < 4; j++) {
-      double sum = 0.0, size = 0.0;
-      for (int k = 0; k < 4; k++) {
-        sum += a[i][k] * b[k][j];
-        size += std::fabs(a[i][k] * b[k][j]);
-      }
-      const double bound = kMateTolerance * (size > 1.0 ? size : 1.0);  // 1 for a NaN size
-      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= bound)) return false;
-    }
-  return true;
-}
-
-// Each face's mate is the last face in list order whose element is the
-// inverse of its own.
-void FindMates(Builder& b, const Matrix44d* exact) {
-  if (b.precision == Precision::Single) {
-    FOR_EACH_FACE(f, b.p) {
-      FOR_EACH_FACE(h, b.p) {
-        if (IsInverse(f->g, h->g)) f->mate = h;
-      }
-    }
-    return;
-  }
-  // The cuts by plane, the later of two with one plane last.
-  std::stable_sort(b.cuts.begin(), b.cuts.end(),
-                   [](const Builder::Cut& x, const Builder::Cut& y) { return x.plane < y.plane; });
-  std::vector<DomainFace*> faces;
-  std::vector<const Matrix44d*> elements;
-  faces.reserve(b.faces);
-  elements.reserve(b.faces);
-  FOR_EACH_FACE(f, b.p) {
-    const std::array<double, 4> plane{f->plane[0], f->plane[1], f->plane[2], f->plane[3]};
-    const auto cut =
-        std::upper_bound(b.cuts.begin(), b.cuts.end(), plane,
-                         [](const std::array<double, 4>& p, const Builder::Cut& c) { return p < c.plane; });
-    if (cut == b.cuts.begin() || std::prev(cut)->plane != plane)
-      continue;  // cannot happen: a face made by no cut
-    faces.push_back(f);
-    elements.push_back(&exact[std::prev(cut)->element]);
-  }
-  for (std::size_t i = 0; i < faces.size(); i++)
-    for (std::size_t j = 0; j < faces.size(); j++)
-      if (IsInverse(*elements[i], *elements[j])) faces[i]->mate = faces[j];
-}
-
 // The rounding g's numbers carry, relative to their size, as far as it
 // shows in what g must preserve: a spherical or hyperbolic element's image
 // of the origin g[3] lies on the unit sphere or the hyperboloid (the plane
@@ -1056,6 +1232,129 @@ double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
   return defect == defect ? defect : 1.0;
 }
 
+// Double precision: every entry of a*b is the identity's to within the
+// errors a and b carry (`errors`, the sum of their distances from
+// isometries, as kMateErrors and kMateLeast say), relative to the size of
+// the terms that make it up (at least 1): entries of 10 or more carry
+// rounding of their own, and two elements that far out whose product is
+// merely close to the identity are not inverses.
+bool IsInverse(const Matrix44d& a, const Matrix44d& b, double errors) {
+  const double tolerance = kMateErrors * errors + kMateLeast;
+  for (int i : {3, 0, 1, 2})
+    for (int j = 0; j < 4; j++) {
+      double sum = 0.0, size = 0.0;
+      for (int k = 0; k < 4; k++) {
+        sum += a[i][k] * b[k][j];
+        size += std::fabs(a[i][k] * b[k][j]);
+      }
+      const double bound = tolerance * (size > 1.0 ? size : 1.0);  // 1 for a NaN size
+      if (!(std::fabs(sum - (i == j ? 1.0 : 0.0)) <= bound)) return false;
+    }
+  return true;
+}
+
+// The image of the origin under g's inverse (the last row of g^-1, found
+// by elimination with pivoting), x, y and z: false for a g that has none.
+bool InverseImageOfOrigin(const Matrix44d& g, double image[3]) {
+  // x g = (0, 0, 0, 1): the columns of g are the rows of the system.
+  double m[4][5];
+  for (int i = 0; i < 4; i++) {
+    for (int j = 0; j < 4; j++) m[i][j] = g[j][i];
+    m[i][4] = i == 3 ? 1.0 : 0.0;
+  }
+  for (int c = 0; c < 4; c++) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; r++)
+      if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
+    if (!(std::fabs(m[pivot][c]) > 0.0)) return false;
+    std::swap(m[c], m[pivot]);
+    for (int r = c + 1; r < 4; r++) {
+      const double factor = m[r][c] / m[c][c];
+      for (int k = c; k < 5; k++) m[r][k] -= factor * m[c][k];
+    }
+  }
+  double x[4];
+  for (int r = 3; r >= 0; r--) {
+    double sum = m[r][4];
+    for (int k = r + 1; k < 4; k++) sum -= m[r][k] * x[k];
+    x[r] = sum / m[r][r];
+  }
+  for (int k = 0; k < 3; k++) image[k] = x[k];
+  return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
+}
+
+// Each face's mate is the last face in list order whose element is the
+// inverse of its own (isInverse(i, j) for the faces' indices in list
+// order).  A mate's image of the origin is that of the face's inverse, so
+// the faces are filed by the grid cell of their images of the origin, the
+// cells kMateCell of the farthest image wide, and only the faces in the
+// cells around a face's inverse image are tried.
+constexpr double kMateCell = 1e-3;
+template <typename IsInverseOf>
+void MateFaces(const std::vector<DomainFace*>& faces, const std::vector<Matrix44d>& elements,
+               IsInverseOf&& isInverse) {
+  using Cell = std::array<std::int64_t, 3>;
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      return static_cast<std::size_t>((c[0] * 0x9e3779b97f4a7c15 ^ c[1]) * 0xff51afd7ed558ccd ^ c[2]);
+    }
+  };
+  double farthest = 1.0;
+  for (const Matrix44d& g : elements)
+    for (int k = 0; k < 3; k++)
+      if (std::fabs(g[3][k]) > farthest) farthest = std::fabs(g[3][k]);  // NaN passes over
+  const double width = kMateCell * farthest;
+  const auto cellOf = [width](double x) {
+    const double cell = std::floor(x / width);
+    return static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));  // a NaN gives the first
+  };
+  std::unordered_map<Cell, std::vector<int>, CellHash> filed;
+  for (std::size_t i = 0; i < elements.size(); i++)
+    filed[{cellOf(elements[i][3][0]), cellOf(elements[i][3][1]), cellOf(elements[i][3][2])}].push_back(
+        static_cast<int>(i));
+  for (std::size_t i = 0; i < faces.size(); i++) {
+    double image[3];
+    if (!InverseImageOfOrigin(elements[i], image)) continue;
+    int mate = -1;
+    const Cell at{cellOf(image[0]), cellOf(image[1]), cellOf(image[2])};
+    for (std::int64_t dx = -1; dx <= 1; dx++)
+      for (std::int64_t dy = -1; dy <= 1; dy++)
+        for (std::int64_t dz = -1; dz <= 1; dz++) {
+          const auto found = filed.find({at[0] + dx, at[1] + dy, at[2] + dz});
+          if (found == filed.end()) continue;
+          for (int j : found->second)
+            if (j > mate && isInverse(static_cast<int>(i), j)) mate = j;
+        }
+    if (mate >= 0) faces[i]->mate = faces[mate];
+  }
+}
+
+void FindMates(Builder& b, const Matrix44d* exact) {
+  std::vector<DomainFace*> faces;
+  std::vector<Matrix44d> elements;
+  std::vector<double> errors;
+  faces.reserve(b.faces);
+  elements.reserve(b.faces);
+  errors.reserve(b.faces);
+  FOR_EACH_FACE(f, b.p) {
+    if (b.precision == Precision::Single) {
+      faces.push_back(f);
+      elements.push_back(WidenedMatrix(f->g));
+      continue;
+    }
+    const Builder::Cut* cut = b.CutOf(f->plane);
+    if (!cut) continue;  // cannot happen: a face made by no cut
+    faces.push_back(f);
+    elements.push_back(exact[cut->element]);
+    errors.push_back(cut->error);
+  }
+  if (b.precision == Precision::Single)
+    MateFaces(faces, elements, [&](int i, int j) { return IsInverse(faces[i]->g, faces[j]->g); });
+  else
+    MateFaces(faces, elements,
+              [&](int i, int j) { return IsInverse(elements[i], elements[j], errors[i] + errors[j]); });
+}
+
 // How far from the origin, in the chart, the bisector of the origin and
 // g's image of it lies: tan, x or tanh of half g's distance, so that the
 // elements in order of distance are in order of it.  Elements whose
@@ -1077,6 +1376,7 @@ std::vector<std::pair<double, int>> OrderOfDistance(int count, const Element& el
                                                     Report&& report, Stopped stopped) {
   constexpr std::size_t kChunk = 1 << 14;
   const std::size_t size = static_cast<std::size_t>(count);
+  workers = WorkersFor(workers, size, kChunk);
   std::vector<std::pair<double, int>> keyed(size);
   ForEachChunk(
       workers, (size + kChunk - 1) / kChunk,
@@ -1178,7 +1478,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
         const double chartRadius = b.chartRadius;
         const std::size_t chunks = (misses.size() + kFirstBatch - 1) / kFirstBatch;
         std::atomic<long long> visited{0};
-        ForEachChunk(workers, chunks, [&](std::size_t c) {
+        ForEachChunk(WorkersFor(workers, misses.size(), kClimbsPerThread), chunks, [&](std::size_t c) {
           long long own = 0;
           double n[4];
           for (std::size_t a = c * kFirstBatch, last = std::min(misses.size(), a + kFirstBatch); a < last;
@@ -1201,7 +1501,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
       const double own = IsometryDefect(exact[i], geometry);
       const double rounding = kOnPlaneRounding * std::max(cutDefect, own);
       b.onPlane = std::clamp(rounding, kOnPlaneLeast, kOnPlane);
-      b.preciseOnPlane = std::clamp(rounding, kPreciseOnPlaneLeast, b.onPlane);
+      b.cutError = own;
       if (CutByElement(b, exact[i], nullptr, i)) cutDefect = std::max(cutDefect, own);
     } else {
       CutByElement(b, element(i), &rounded[i], i);
@@ -1212,6 +1512,7 @@ Built Construct(int numMatrices, const Matrix44d* exact, const Matrix44* rounded
 
   if (!b.broken && HasBoundingFace(*polyhedron)) return {DomainOutcome::TooBig};  // the owner frees it
   if (b.broken || !IsClosedPolyhedron(*polyhedron)) return {DomainOutcome::NotPolyhedron};
+  OrientBoundaries(*polyhedron);
   if (!pacer.Now(cuts)) return {DomainOutcome::Cancelled};
 
   FindMates(b, exact);

@@ -1,13 +1,18 @@
 // Work split into chunks that threads take in turn, for the loading's
-// passes over millions of elements.  Owns no state.
+// passes over millions of elements, and how many threads a load uses.
+// Owns no state.
 #pragma once
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -120,19 +125,57 @@ std::vector<std::size_t> PartitionInOrder(int workers, std::size_t count, std::s
 
 // The threads a load's passes use: `asked`, or if 0 the number that the
 // environment's ORVEX_LOAD_THREADS gives (1 to kMaxLoadThreads, for whoever
-// wants cores kept free), or else the machine's cores, at most
-// kMaxLoadThreads.
+// wants cores kept free; more is taken as kMaxLoadThreads), or else the
+// cores the process may run on, at most kMaxLoadThreads.  A value of
+// ORVEX_LOAD_THREADS that is not a whole number from 1 to kMaxLoadThreads
+// is said once, on standard error.
 inline constexpr int kMaxLoadThreads = 16;
+
+// The cores the process may run on (its affinity), at least 1.
+inline int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
+// The threads ORVEX_LOAD_THREADS = given asks for on a process that may run
+// on `cores` cores, and what is wrong with it (empty when nothing is).
+struct ThreadSetting {
+  int threads;
+  std::string complaint;
+};
+inline ThreadSetting LoadThreadsSetting(const char* given, int cores) {
+  const int usable = std::clamp(cores, 1, kMaxLoadThreads);
+  if (!given) return {usable, {}};
+  const std::string shown = std::string("ORVEX_LOAD_THREADS=") + given;
+  char* end = nullptr;
+  const long long value = std::strtoll(given, &end, 10);
+  const bool number = end != given && *end == '\0';
+  if (number && value >= 1 && value <= kMaxLoadThreads) return {static_cast<int>(value), {}};
+  if (number && value > kMaxLoadThreads)
+    return {kMaxLoadThreads, shown + " is more than " + std::to_string(kMaxLoadThreads) + "; a load uses " +
+                                 std::to_string(kMaxLoadThreads) + " threads"};
+  return {usable, shown + " is not a whole number from 1 to " + std::to_string(kMaxLoadThreads) +
+                      "; a load uses the " + std::to_string(usable) + " cores the process may run on"};
+}
+
 inline int LoadThreads(int asked) {
   if (asked > 0) return std::min(asked, kMaxLoadThreads);
-  if (const char* given = std::getenv("ORVEX_LOAD_THREADS")) {
-    char* end = nullptr;
-    const long value = std::strtol(given, &end, 10);
-    if (end != given && *end == '\0' && value >= 1 && value <= kMaxLoadThreads)
-      return static_cast<int>(value);
+  const ThreadSetting setting = LoadThreadsSetting(std::getenv("ORVEX_LOAD_THREADS"), UsableCores());
+  if (!setting.complaint.empty()) {
+    static std::once_flag said;
+    std::call_once(said, [&] { std::fprintf(stderr, "Orvex: %s\n", setting.complaint.c_str()); });
   }
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxLoadThreads);
+  return setting.threads;
+}
+
+// The threads worth starting for `work` units of it, each thread given at
+// least `grain` (starting and joining a thread costs as much as that much
+// work): 1 for small passes, at most `workers`.
+inline int WorkersFor(int workers, std::size_t work, std::size_t grain) {
+  return static_cast<int>(std::clamp<std::size_t>(work / std::max<std::size_t>(grain, 1), 1,
+                                                  static_cast<std::size_t>(std::max(workers, 1))));
 }
 
 }  // namespace orvex

@@ -890,6 +890,8 @@ void PrefaultPages(void* data, std::size_t bytes, int workers) {
 }
 
 constexpr std::size_t kNodesPerChunk = 64;
+// The candidates worth a thread of a level's passes.
+constexpr std::size_t kCandidatesPerThread = 1 << 15;
 
 }  // namespace
 
@@ -937,7 +939,10 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   bool reserved = false;
   for (std::size_t begin = 0, end = 1; begin < end; begin = end, end = elements.size()) {
     const std::size_t levelSize = end - begin;
-    if (workers == 1 || levelSize < 4 * kNodesPerChunk) {
+    // A level of few candidates is over before threads would have started.
+    const int levelWorkers =
+        WorkersFor(workers, levelSize * static_cast<std::size_t>(n), kCandidatesPerThread);
+    if (levelWorkers == 1 || levelSize < 4 * kNodesPerChunk) {
       for (std::size_t i = begin; i < end; i++) {
         if (!pacer.Tick(n, static_cast<std::int64_t>(elements.size()))) throw LoadCancelled{};
         const Matrix44d node = elements[i];
@@ -960,7 +965,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     const std::size_t chunks = (levelSize + kNodesPerChunk - 1) / kNodesPerChunk;
     std::vector<std::vector<Found>> survivors(chunks);
     ForEachChunkWith(
-        workers, chunks, [&] { return maker.MakeScratch(); },
+        levelWorkers, chunks, [&] { return maker.MakeScratch(); },
         [&](CandidateMaker::Scratch& own, std::size_t k) {
           // Candidates are tested a batch at a time, the memory asked for
           // their cells' slots as they are formed and for the elements the
@@ -1014,7 +1019,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     // In order, joined across threads (which also maps the fresh pages).
     auto queue = std::make_unique_for_overwrite<Survivor[]>(total);
     auto ownOfQueued = std::make_unique_for_overwrite<std::uint64_t[]>(total);
-    ForEachChunk(workers, chunks, [&](std::size_t k) {
+    ForEachChunk(levelWorkers, chunks, [&](std::size_t k) {
       for (std::size_t a = 0; a < survivors[k].size(); a++) {
         queue[at[k] + a] = survivors[k][a].survivor;
         ownOfQueued[at[k] + a] = survivors[k][a].own;
@@ -1026,7 +1031,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       maker.Form(m, queue[i].generator, elements[queue[i].node]);
     };
     const std::vector<std::uint32_t> kept = SieveCloseMatrices(
-        std::span<const std::uint64_t>(ownOfQueued.get(), total), form, workers,
+        std::span<const std::uint64_t>(ownOfQueued.get(), total), form, levelWorkers,
         [&] {
           return pacer.Tick(static_cast<std::int64_t>(kSieveChunk),
                             static_cast<std::int64_t>(elements.size()));
@@ -1038,20 +1043,20 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     const std::size_t room = limit > elements.size() ? limit - elements.size() : 0;
     const std::size_t fresh = std::min(room, kept.size());
     auto own = std::make_unique_for_overwrite<std::uint64_t[]>(fresh);
-    ForEachIndex(workers, fresh, kSieveChunk, [&](std::size_t a) { own[a] = ownOfQueued[kept[a]]; });
+    ForEachIndex(levelWorkers, fresh, kSieveChunk, [&](std::size_t a) { own[a] = ownOfQueued[kept[a]]; });
     // The new elements are formed across threads a round at a time and
     // appended in one copy a round, then filed.
     const std::size_t listed = elements.size();
     if (listed + fresh <= elements.capacity())
-      PrefaultPages(elements.data() + listed, fresh * sizeof(Matrix44d), workers);
+      PrefaultPages(elements.data() + listed, fresh * sizeof(Matrix44d), levelWorkers);
     constexpr std::size_t kRound = std::size_t{1} << 16;
     std::vector<Matrix44d> formed(std::min(kRound, fresh));
     for (std::size_t first = 0; first < fresh; first += kRound) {
       const std::size_t count = std::min(kRound, fresh - first);
-      ForEachIndex(workers, count, 1024, [&](std::size_t a) { form(kept[first + a], formed[a]); });
+      ForEachIndex(levelWorkers, count, 1024, [&](std::size_t a) { form(kept[first + a], formed[a]); });
       elements.insert(elements.end(), formed.begin(), formed.begin() + static_cast<std::ptrdiff_t>(count));
     }
-    grid.AddMany(listed, std::span<const std::uint64_t>(own.get(), fresh), workers);
+    grid.AddMany(listed, std::span<const std::uint64_t>(own.get(), fresh), levelWorkers);
     if (kept.size() > fresh)
       RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
   }

@@ -4,12 +4,17 @@
 // from the census from their double-precision elements (the Weeks manifold,
 // a Dehn filling of 3,945 elements and 80 faces, a long one of 328,001
 // elements and 240 faces, and one of 930,955 elements with a corner within
-// the rounding of a bisector); and the shipped
+// the rounding of a bisector); the shipped
 // samples' domains from their double-precision elements, each file read
-// once outside the timing.
+// once outside the timing; and flat sets of the identity and N unit
+// translations in random directions, every one a face without a mate, for
+// the cost per face as the faces grow.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/recording_backend.h"
 #include "space/dirichlet.h"
@@ -101,6 +106,43 @@ BENCHMARK_CAPTURE(BM_DomainOfSample, HantzscheWendt, "data/spaces/flat/Hantzsche
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DomainOfSample, Weeks, "data/spaces/hyperbolic/census/m003_-3_1.gen")
     ->Unit(benchmark::kMillisecond);
+
+// The identity and `faces` unit translations in random directions (as
+// tests/space_domain/hostile/many_faces_2000.mat is made): each is a face,
+// none the inverse of another.
+std::vector<Matrix44d> ManyFaces(int faces) {
+  std::mt19937_64 random(20270104);
+  std::normal_distribution<double> normal;
+  std::vector<Matrix44d> elements(faces + 1);
+  for (Matrix44d& m : elements)
+    for (int i = 0; i < 4; i++)
+      for (int j = 0; j < 4; j++) m[i][j] = i == j ? 1.0 : 0.0;
+  for (int f = 1; f <= faces; f++) {
+    double x = normal(random), y = normal(random), z = normal(random);
+    const double length = std::sqrt(x * x + y * y + z * z);
+    elements[f][3][0] = x / length;
+    elements[f][3][1] = y / length;
+    elements[f][3][2] = z / length;
+  }
+  return elements;
+}
+
+void BM_DomainManyFaces(benchmark::State& state) {
+  const std::vector<Matrix44d> elements = ManyFaces(static_cast<int>(state.range(0)));
+  BuildDomainOf(state, elements, Flat);
+  state.counters["faces"] = static_cast<double>(state.range(0));
+  state.counters["per face"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DomainManyFaces)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace orvex

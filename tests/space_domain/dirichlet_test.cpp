@@ -204,21 +204,27 @@ TEST(DirichletDomainCuts, VerticesWithinTheRoundingOfThePlaneBecomeCornersOfTheN
   }
 }
 
-// Exact elements in double precision: the bisector x + y + z = 3 - delta of
-// the translation by s (1, 1, 1), s = 2 - 2 delta / 3, lies about
-// delta / 3.5 from the corner (1, 1, 1) (and its opposite from
-// (-1, -1, -1)), within the double-precision test's on-plane bound for
-// every delta here.  The corner's side is decided again from the planes of
-// its faces: 3e-10 beyond is a corner cut off into a small triangle, on the
-// plane, 3e-14 off (the planes' own rounding) or inside is no cut.
+// Elements in double precision: the bisector x + y + z = 3 - delta of the
+// translation by s (1, 1, 1), s = 2 - 2 delta / 3, lies about delta / 3.5
+// from the corner (1, 1, 1) (and its opposite from (-1, -1, -1)), within
+// the double-precision test's on-plane bound for every delta here.  The
+// corner's side is decided again from the planes of its faces.  With exact
+// elements, 3e-10 beyond is a corner cut off into a small triangle, on the
+// plane, 3e-14 off (the planes' own rounding) or inside is no cut.  With
+// elements whose turns are off an isometry by `off` (about 2 off in their
+// distance from one), a cut shallower than a hundred times that but deeper
+// than what the elements' errors can move the corner, through the angles
+// its planes meet at, is made; one within them is not.
 TEST(DirichletDomainCuts, ACornerWithinTheOnPlaneBoundIsDecidedFromThePlanesOfItsFaces) {
   struct Case {
-    double delta;
+    double off, delta;
     int vertices, edges, faces;
   };
-  for (const Case& c : {Case{3e-10, 12, 18, 8}, Case{0.0, 8, 12, 6}, Case{3e-14, 8, 12, 6},
-                        Case{-3e-14, 8, 12, 6}, Case{-3e-10, 8, 12, 6}}) {
-    SCOPED_TRACE(c.delta);
+  for (const Case& c :
+       {Case{0.0, 3e-10, 12, 18, 8}, Case{0.0, 0.0, 8, 12, 6}, Case{0.0, 3e-14, 8, 12, 6},
+        Case{0.0, -3e-14, 8, 12, 6}, Case{0.0, -3e-10, 8, 12, 6}, Case{1e-10, 3e-8, 12, 18, 8},
+        Case{1e-9, 3e-7, 12, 18, 8}, Case{1e-10, 3e-10, 8, 12, 6}, Case{1e-10, -3e-8, 8, 12, 6}}) {
+    SCOPED_TRACE(::testing::Message() << c.off << " " << c.delta);
     std::vector<Matrix44d> elements;
     for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
     const double s = 2 - 2 * c.delta / 3;
@@ -227,6 +233,7 @@ TEST(DirichletDomainCuts, ACornerWithinTheOnPlaneBoundIsDecidedFromThePlanesOfIt
       for (int i = 0; i < 3; i++) diagonal[3][i] = sign * s;
       elements.push_back(diagonal);
     }
+    for (std::size_t e = 1; e < elements.size(); e++) elements[e][0][1] = elements[e][1][0] = c.off;
     BuiltDomain built = BuildDomain(elements, Flat, Mates::Paired, Checks::Topology);
     ExpectCounts(built, c.vertices, c.edges, c.faces);
   }
@@ -291,9 +298,9 @@ bool Same(const Vec3& a, const Vec3& b) { return Length(a - b) < 1e-6; }
 //   three edges of the new triangle join the list;
 // - the new face is appended, and its someEdge is the last of its edges in
 //   the edge list;
-// - the cut reorients every face in face-list order, so an edge ends with
-//   the later of its two faces on its left, except the new face's edges,
-//   which no later cut has turned.
+// - every face is oriented in face-list order at the end, so an edge ends
+//   with the later of its two faces on its left, except the new face's
+//   edges.
 TEST(DirichletDomainLists, ACutFollowsTheCubesListOrders) {
   const std::vector<Matrix44> torus = CubeTorus(2, 2);
   BuiltDomain cube = BuildDomain(torus, Flat);
@@ -391,26 +398,30 @@ TEST(DirichletDomainLists, FacesComeInTheOrderOfTheirElements) {
     }
 }
 
-// Two faces whose elements are both the inverse of a third's, within the
-// mate tolerance: the translation by 2 along x, and one tilted by 1e-6,
-// whose plane the exact elements resolve into a sliver face of its own,
-// appended after it.  The face of the translation by -2 takes the last.
-TEST(DirichletDomainLists, FindMatesKeepsTheLastMatch) {
-  std::vector<Matrix44d> elements;
-  for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
-  Matrix44d tilted = elements[6];
-  ASSERT_EQ(tilted[3][0], 2.0);
-  tilted[3][1] = 1e-6;
-  elements.push_back(tilted);
-  BuiltDomain built = BuildDomain(elements, Flat, Mates::Optional, Checks::Topology);
-  ASSERT_EQ(built.summary.faces, 7);
-  const auto faces = Faces(built.Polyhedron());
-  EXPECT_EQ(faces[0]->g[3][0], -2.0f);
-  EXPECT_EQ(faces[5]->g[3][0], 2.0f);
-  EXPECT_EQ(faces[6]->g[3][1], 1e-6f);
-  EXPECT_EQ(faces[0]->mate, faces[6]);
-  EXPECT_EQ(faces[5]->mate, faces[0]);
-  EXPECT_EQ(faces[6]->mate, faces[0]);
+// A translation by 2 along x tilted by a little, beside the translations by
+// 2 and -2: its plane the exact elements resolve into a sliver face of its
+// own, appended after the others; its element is no inverse of the
+// translation by -2, however close the product comes to the identity, so
+// it has no mate, and the translations by 2 and -2 take each other.
+TEST(DirichletDomainLists, ANearInverseIsNoMate) {
+  for (double tilt : {1e-6, 1e-8}) {
+    SCOPED_TRACE(tilt);
+    std::vector<Matrix44d> elements;
+    for (const Matrix44& m : CubeTorus(2, 2)) elements.push_back(WidenedMatrix(m));
+    Matrix44d tilted = elements[6];
+    ASSERT_EQ(tilted[3][0], 2.0);
+    tilted[3][1] = tilt;
+    elements.push_back(tilted);
+    BuiltDomain built = BuildDomain(elements, Flat, Mates::Optional, Checks::Topology);
+    ASSERT_EQ(built.summary.faces, 7);
+    const auto faces = Faces(built.Polyhedron());
+    EXPECT_EQ(faces[0]->g[3][0], -2.0f);
+    EXPECT_EQ(faces[5]->g[3][0], 2.0f);
+    EXPECT_EQ(faces[6]->g[3][1], static_cast<float>(tilt));
+    EXPECT_EQ(faces[0]->mate, faces[5]);
+    EXPECT_EQ(faces[5]->mate, faces[0]);
+    EXPECT_EQ(faces[6]->mate, nullptr);
+  }
 }
 
 // ---- carrying the viewer back ----

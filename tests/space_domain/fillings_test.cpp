@@ -1,7 +1,8 @@
 // The long Dehn fillings load as a load builds them (LoadSpace, the
 // worker's road): the peer's vertex, edge and face counts with every face
 // mated.  A handful of small ones run in every build; all 119, up to 5.4
-// million elements, in an optimised build only.  Every vertex of ours is
+// million elements, in an optimised build only; and two fillings of other
+// manifolds with faces a thousandth across.  Every vertex of ours is
 // tried against the bisector of every listed element; where our domain and
 // the peer's differ, the table says which is right and why.
 #include <gtest/gtest.h>
@@ -35,9 +36,12 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
 }
 
 const fs::path kFolder = fs::path(ORVEX_SOURCE_DIR) / "tests/space_domain/fillings";
+// Fillings of other cusped manifolds whose domains have faces 1e-3 across,
+// cut by bisectors within 1e-8 of a vertex.
+const fs::path kOtherFolder = fs::path(ORVEX_SOURCE_DIR) / "tests/space_domain/fillings-other";
 
-Counts Expected(const std::string& name) {
-  std::ifstream in(kFolder / (name + ".expected"));
+Counts Expected(const fs::path& folder, const std::string& name) {
+  std::ifstream in(folder / (name + ".expected"));
   std::map<std::string, int> values;
   std::string key;
   int value;
@@ -93,12 +97,12 @@ VertexCheck CheckVertices(const DirichletDomain& domain, const std::vector<Matri
 }
 
 // Loads a filling as the program does and checks its domain.
-void ExpectFilling(const std::string& name) {
+void ExpectFilling(const std::string& name, const fs::path& folder = kFolder) {
   SCOPED_TRACE(name);
   platform::ScopedRecordingBackend backend;
   NoLoadProgress progress;
   LoadResult result =
-      LoadSpace((kFolder / (name + ".gen")).string(), kOpenGLReaders, BeamPrecision::Double, progress);
+      LoadSpace((folder / (name + ".gen")).string(), kOpenGLReaders, BeamPrecision::Double, progress);
   ASSERT_TRUE(std::holds_alternative<LoadedSpace>(result)) << std::get<LoadFailure>(result).box.text;
   const LoadedSpace& loaded = std::get<LoadedSpace>(result);
   EXPECT_TRUE(loaded.notices.empty());
@@ -111,16 +115,16 @@ void ExpectFilling(const std::string& name) {
   const auto difference = kDifferences.find(name);
   const bool oursIsRight = difference == kDifferences.end() || difference->second.oursIsRight;
   if (difference == kDifferences.end()) {
-    EXPECT_EQ(ours, Expected(name));
+    EXPECT_EQ(ours, Expected(folder, name));
   } else {
     EXPECT_EQ(ours, difference->second.ours) << difference->second.why;
-    EXPECT_NE(ours, Expected(name)) << "now the peer's: take " << name << " out of the table";
+    EXPECT_NE(ours, Expected(folder, name)) << "now the peer's: take " << name << " out of the table";
   }
   // The elements again, for the bisectors: a right domain has every vertex
   // on at least three of them and within all, to far less than the
   // smallest feature either domain resolves (4e-11) though more than the
   // rounding the elements carry (3e-13 at most).
-  ReadResult read = ReadSpace((kFolder / (name + ".gen")).string().c_str(), SpaceFileKind::Generator,
+  ReadResult read = ReadSpace((folder / (name + ".gen")).string().c_str(), SpaceFileKind::Generator,
                               kOpenGLReaders, {}, progress);
   ASSERT_TRUE(std::holds_alternative<SpaceData>(read));
   const VertexCheck check = CheckVertices(*loaded.domain, std::get<SpaceData>(read).exactElements);
@@ -143,6 +147,13 @@ TEST(Fillings, SmallOnesGiveThePeersDomain) {
   for (const char* name : {"m003_-4_1", "m003_-8_1", "m003_-12_1", "m004_5_3", "m004_7_5", "m004_13_5",
                            "m004_17_5", "m004_19_3"})
     ExpectFilling(name);
+}
+
+// Small faces, a thousandth across, whose bisectors cut less deep than the
+// elements' distance from isometries times a hundred: each is cut, and
+// every face is mated.
+TEST(Fillings, ShallowCutsOfOtherManifoldsAreMade) {
+  for (const char* name : {"m007_59_20", "m023_1_27"}) ExpectFilling(name, kOtherFolder);
 }
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)

@@ -3,11 +3,14 @@
 // matrices are close to each other in chains and where runs straddle the
 // grid's cell walls, and it stops when asked; and the threads a load uses.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,29 +114,48 @@ TEST(SieveCloseMatrices, StopsWhenAskedAndPassesOnFailures) {
                std::runtime_error);
 }
 
-// ORVEX_LOAD_THREADS keeps a load to that many threads; anything but a
-// whole number from 1 to 16 leaves the machine's cores.
+// ORVEX_LOAD_THREADS keeps a load to that many threads; more than 16 is
+// taken as 16, and anything but a whole number leaves the cores the process
+// may run on; either is said.  Without it a load uses those cores.
 TEST(LoadThreads, TheEnvironmentMayKeepALoadToFewerThreads) {
-  unsetenv("ORVEX_LOAD_THREADS");
-  const int cores = LoadThreads(0);
-  ASSERT_GE(cores, 1);
-  ASSERT_LE(cores, kMaxLoadThreads);
-  for (const auto& [text, threads] :
-       std::vector<std::pair<const char*, int>>{{"1", 1},
-                                                {"3", 3},
-                                                {"16", 16},
-                                                {"0", cores},
-                                                {"17", cores},
-                                                {"-2", cores},
-                                                {"2x", cores},
-                                                {"", cores},
-                                                {"many", cores},
-                                                {"99999999999999999999", cores}}) {
-    setenv("ORVEX_LOAD_THREADS", text, 1);
-    EXPECT_EQ(LoadThreads(0), threads) << '"' << text << '"';
-    EXPECT_EQ(LoadThreads(5), 5) << "asked for, whatever the environment says";
+  for (const auto& [text, threads, said] :
+       std::vector<std::tuple<const char*, int, bool>>{{"1", 1, false},
+                                                       {"3", 3, false},
+                                                       {"16", 16, false},
+                                                       {"17", 16, true},
+                                                       {"1000", 16, true},
+                                                       {"99999999999999999999", 16, true},
+                                                       {"0", 3, true},
+                                                       {"-2", 3, true},
+                                                       {"2x", 3, true},
+                                                       {"", 3, true},
+                                                       {"many", 3, true}}) {
+    const ThreadSetting setting = LoadThreadsSetting(text, 3);
+    EXPECT_EQ(setting.threads, threads) << '"' << text << '"';
+    EXPECT_EQ(!setting.complaint.empty(), said) << '"' << text << '"';
+    if (said) {
+      EXPECT_NE(setting.complaint.find(std::string("ORVEX_LOAD_THREADS=") + text), std::string::npos);
+    }
   }
+  EXPECT_EQ(LoadThreadsSetting(nullptr, 3).threads, 3);
+  EXPECT_EQ(LoadThreadsSetting(nullptr, 40).threads, kMaxLoadThreads);
+  EXPECT_TRUE(LoadThreadsSetting(nullptr, 40).complaint.empty());
+
   unsetenv("ORVEX_LOAD_THREADS");
+  cpu_set_t set;
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  EXPECT_EQ(LoadThreads(0), std::min(CPU_COUNT(&set), kMaxLoadThreads));
+  EXPECT_EQ(LoadThreads(5), 5) << "asked for, whatever the environment says";
+}
+
+// A pass gets a thread for each grain of its work, one at least, at most
+// the load's.
+TEST(LoadThreads, SmallPassesRunOnOneThread) {
+  EXPECT_EQ(WorkersFor(16, 0, 1000), 1);
+  EXPECT_EQ(WorkersFor(16, 1999, 1000), 1);
+  EXPECT_EQ(WorkersFor(16, 5000, 1000), 5);
+  EXPECT_EQ(WorkersFor(16, 1 << 30, 1000), 16);
+  EXPECT_EQ(WorkersFor(1, 1 << 30, 1000), 1);
 }
 
 }  // namespace
