@@ -508,6 +508,7 @@ SpaceData ReadGeneratorStream(FilePtr file, const ReaderEdition& edition, const 
 
   SpaceData space;
   space.geometry = geometry;
+  space.cutoff = cutoff;
   space.exactElements =
       EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress, limits.threads);
   space.elements.resize(space.exactElements.size());

@@ -63,6 +63,7 @@ struct SpaceData {
   std::vector<Matrix44d> exactElements;
   std::vector<int> parities;  // 1 where the element reverses orientation
   GeometryKind geometry = Flat;
+  std::optional<double> cutoff;  // a generator file's cutoff radius
   int Count() const { return static_cast<int>(elements.size()); }
 };
 
