@@ -160,7 +160,8 @@ std::optional<CensusCatalogue> CensusCatalogue::Open(const std::string& path, st
     }
     census.names_.push_back(Folded(manifold.name));
     census.volumes_.push_back(Folded(manifold.volume));
-    census.homologies_.push_back("+" + Folded(manifold.homology) + "+");
+    std::string& summands = census.homologies_.emplace_back(1, '+');
+    summands.append(Folded(manifold.homology)).push_back('+');
   }
 
   const std::uint32_t blocks = (count + census.blockSize_ - 1) / census.blockSize_;
@@ -214,7 +215,8 @@ std::vector<int> CensusCatalogue::Search(std::string_view text) const {
   std::vector<int> listed;
   if (text.size() > kMaxCensusNameLength) return listed;
   const std::string query = Folded(text);
-  const std::string summands = "+" + query + "+";
+  std::string summands(1, '+');
+  summands.append(query).push_back('+');
   const bool number = IsNumber(query);
   for (std::size_t i = 0; i < manifolds_.size(); i++) {
     if (query.empty() || names_[i].find(query) != std::string::npos ||
