@@ -16,6 +16,7 @@
 
 #include "command_line/command_line.h"
 #include "files/census.h"
+#include "tools/make_census/csv_fields.h"
 
 namespace {
 
@@ -26,21 +27,6 @@ struct Row {
   orvex::CensusManifold manifold;
   std::vector<double> numbers;  // the cutoff, then the generators' entries
 };
-
-// One line of a CSV file: fields split at commas outside double quotes.
-std::vector<std::string> CsvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      fields.emplace_back();
-    else if (c != '\r')
-      fields.back() += c;
-  }
-  return fields;
-}
 
 bool ReadWhole(const std::string& path, std::string& bytes) {
   std::ifstream file(path, std::ios::binary);
@@ -91,7 +77,7 @@ int main(int argc, char** argv) {
   if (!catalogue) return Fail("cannot read " + source + "/catalogue.csv");
   std::string line;
   std::getline(catalogue, line);
-  const std::vector<std::string> header = CsvFields(line);
+  const std::vector<std::string> header = orvex::CsvFields(line);
   const auto column = [&](const char* name) {
     for (std::size_t i = 0; i < header.size(); i++)
       if (header[i] == name) return static_cast<int>(i);
@@ -105,7 +91,7 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   while (std::getline(catalogue, line)) {
     if (line.empty()) continue;
-    const std::vector<std::string> fields = CsvFields(line);
+    const std::vector<std::string> fields = orvex::CsvFields(line);
     if (fields.size() != header.size()) return Fail("a catalogue line of another length: " + line);
     const auto field = [&](const char* name) { return fields[column(name)]; };
     Row row;
