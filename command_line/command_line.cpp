@@ -46,6 +46,12 @@ constexpr char kCompleteDetails[] =
     "program starts without it.  The sample spaces are in share/orvex/spaces beside\n"
     "the program's bin folder; File > Open... starts there.\n"
     "\n"
+    "NAME is the name of a manifold of the closed hyperbolic census (11,048 of them,\n"
+    "in share/orvex/census), opened at start-up as File > Open Census Manifold...\n"
+    "opens it: the Weeks manifold is m003(-3,1), the Meyerhoff manifold m003(-2,3).\n"
+    "Spaces and letter case do not matter; a name the census does not hold is\n"
+    "reported in a box with the nearest names, and the program starts without it.\n"
+    "\n"
     "The textures (Textures/EarthColor.bmp, EarthGrey.bmp, Beam.bmp, Spaceship.bmp)\n"
     "are looked for in the working directory, beside the program, in ../share/orvex\n"
     "from the program's folder, in the build tree's data folder beside it, and in\n" ORVEX_DATA_INSTALL_PATH
@@ -161,22 +167,30 @@ std::optional<int> ParseCommandLine(const Program& program, int argc, const char
 }
 
 std::optional<int> ParseWindowProgramCommandLine(const WindowProgram& program, int argc,
-                                                 const char* const* argv, std::optional<std::string>& file,
-                                                 std::FILE* out, std::FILE* err) {
+                                                 const char* const* argv, StartSpace& start, std::FILE* out,
+                                                 std::FILE* err) {
+  std::vector<Option> options;
+  if (program.opensFiles)
+    options.push_back(
+        {"--census", "NAME",
+         "open the census manifold NAME instead of a FILE, e.g. 'm003(-3,1)' (the Weeks manifold)"});
   const Program description{program.name,
-                            program.opensFiles ? "[OPTION]... [FILE]" : "[OPTION]...",
+                            program.opensFiles ? "[OPTION]... [FILE | --census NAME]" : "[OPTION]...",
                             program.opensFiles
                                 ? "Flies through a curved three-dimensional space, the one in FILE if given."
                                 : "Flies through a simply connected spherical, flat or hyperbolic space.",
-                            {},
+                            options,
                             program.opensFiles ? kCompleteDetails : kSimpleDetails,
                             0,
                             program.opensFiles ? 1 : 0,
                             kQtOptions};
   Arguments arguments;
   if (const auto exit = ParseCommandLine(description, argc, argv, arguments, out, err)) return exit;
-  file.reset();
-  if (!arguments.operands.empty()) file = arguments.operands.front();
+  start = {};
+  if (!arguments.operands.empty()) start.file = arguments.operands.front();
+  start.census = arguments.Value("--census");
+  if (start.file && start.census)
+    return UsageError(description, err, "give a FILE or --census NAME, not both");
   return std::nullopt;
 }
 

@@ -62,16 +62,21 @@ std::string HelpText(const Program& program);
 std::optional<int> ParseCommandLine(const Program& program, int argc, const char* const* argv,
                                     Arguments& arguments, std::FILE* out = stdout, std::FILE* err = stderr);
 
-// The command line of a window program: [FILE] when it opens space files,
-// Qt's own options (-platform NAME, -display DISPLAY, ...) passed on.
-// Gives the exit status when the program is to end now; otherwise `file`
-// holds the FILE given, if any.
+// The command line of a window program: [FILE] or --census NAME when it
+// opens space files, Qt's own options (-platform NAME, -display DISPLAY,
+// ...) passed on.  Gives the exit status when the program is to end now
+// (a FILE and a NAME both given are a usage error); otherwise `start`
+// holds what was given, if anything.
 struct WindowProgram {
   std::string_view name;  // "orvex-complete-gl"
   bool opensFiles;        // the complete editions
 };
+struct StartSpace {
+  std::optional<std::string> file;
+  std::optional<std::string> census;  // a census manifold's name, as typed
+};
 std::optional<int> ParseWindowProgramCommandLine(const WindowProgram& program, int argc,
-                                                 const char* const* argv, std::optional<std::string>& file,
+                                                 const char* const* argv, StartSpace& start,
                                                  std::FILE* out = stdout, std::FILE* err = stderr);
 
 }  // namespace orvex::cli

@@ -496,6 +496,17 @@ bool RunFileDialog(OpenFileName& request, bool save) {
 bool GetOpenFileName(OpenFileName& request) { return RunFileDialog(request, false); }
 bool GetSaveFileName(OpenFileName& request) { return RunFileDialog(request, true); }
 
+int SearchListDialog(SearchListRequest& request) {
+  if (!request.search) return -1;
+  std::optional<int> chosen;
+  {
+    ModalScope modal;
+    chosen = theBackend->ShowSearchListDialog(request);
+  }
+  if (!chosen || *chosen < 0 || static_cast<std::size_t>(*chosen) >= request.rows.size()) return -1;
+  return *chosen;
+}
+
 ProgressDialog::ProgressDialog(WindowHandle owner, std::string_view caption, std::string_view text)
     : backend_(theBackend) {
   object_.owner = owner;

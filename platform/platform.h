@@ -248,6 +248,28 @@ struct ProgressDialogObject {
   void* native = nullptr;
 };
 
+// ---- The search-list dialog -------------------------------------------------------
+// A modal dialog of a search field over a list of rows, each a few columns
+// of text under their headings.  As the user types, the list shows the rows
+// that `search` gives for the text, in the order it gives them; Enter (the
+// row selected, else the first listed), the OK button or a double-click
+// chooses one, Esc, Cancel or the close box cancel.
+struct SearchListRequest {
+  WindowHandle owner = nullptr;
+  std::string caption;
+  std::string prompt;                          // the field's label: "Search:"
+  std::string okText = "OK";                   // the button that chooses: "Open"
+  std::vector<std::string> columns;            // headings
+  std::vector<std::vector<std::string>> rows;  // each row's texts, a text a column
+  // The rows listed for a search text (indices into rows), called as the
+  // user types, with whatever was typed (of any length, any bytes).
+  std::vector<int> (*search)(std::string_view text, const void* context) = nullptr;
+  const void* context = nullptr;
+  // The text the field starts with; on return the last text typed, whether
+  // a row was chosen or not.
+  std::string text;
+};
+
 // ---- The backend -------------------------------------------------------------------
 
 struct DialogObject;
@@ -318,6 +340,9 @@ class Backend {
                                                         std::string_view initialFolder);
   virtual std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                                   std::array<ColorRef, 16>& customColors);
+  // The search-list dialog: the row chosen, or nullopt when cancelled (the
+  // request's text updated either way).  Without a screen none is shown.
+  virtual std::optional<int> ShowSearchListDialog(SearchListRequest&) { return std::nullopt; }
   // The progress dialog: shown (false when it cannot be), its text
   // changed, closed.  Without a screen nothing is shown.
   virtual bool ShowProgressDialog(ProgressDialogObject&) { return false; }
@@ -447,6 +472,10 @@ bool GetSaveFileName(OpenFileName& request);
 // colour.  With kCcRgbInit the dialog starts at result.
 bool ChooseColor(ChooseColorRequest& request);
 
+// The search-list dialog: the row chosen (an index into request.rows), or
+// -1 when the user cancelled or none could be shown; request.text holds the
+// last search typed.
+int SearchListDialog(SearchListRequest& request);
 // The progress dialog, shown while the object lives.  SetText changes the
 // line (the backend is told only of a change); Cancelled tells whether the
 // user has cancelled.  The dialog counts as no modal loop.

@@ -16,6 +16,26 @@ void RecordingBackend::MessageBox(std::string_view text, std::string_view captio
   if (onBox) onBox(boxes.back());
 }
 
+std::optional<int> RecordingBackend::ShowSearchListDialog(SearchListRequest& request) {
+  RecordedSearchList record{request.owner,   request.caption,     request.prompt, request.okText,
+                            request.columns, request.rows.size(), request.text,   {},
+                            std::nullopt};
+  SearchListAnswer answer;
+  if (!searchListAnswers.empty()) {
+    answer = std::move(searchListAnswers.front());
+    searchListAnswers.pop_front();
+  }
+  record.listings.emplace_back(request.text, request.search(request.text, request.context));
+  for (const std::string& text : answer.typed) {
+    request.text = text;
+    record.listings.emplace_back(text, request.search(text, request.context));
+  }
+  const std::vector<int>& listed = record.listings.back().second;
+  if (answer.choose && *answer.choose < listed.size()) record.chosen = listed[*answer.choose];
+  searchListDialogs.push_back(record);
+  return record.chosen;
+}
+
 bool RecordingBackend::ShowProgressDialog(ProgressDialogObject& dialog) {
   if (Fails("ProgressDialog")) return false;
   progressDialogs.push_back({dialog.owner, dialog.caption, {dialog.text}, tick, true});

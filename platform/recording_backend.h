@@ -68,6 +68,27 @@ struct RecordedColorDialog {
   std::array<ColorRef, 16> customColors{};
 };
 
+struct RecordedSearchList {
+  WindowHandle owner = nullptr;
+  std::string caption, prompt, okText;
+  std::vector<std::string> columns;
+  std::size_t rows = 0;
+  std::string initialText;
+  // Each text searched, the one the field started with first, and the rows
+  // it listed.
+  std::vector<std::pair<std::string, std::vector<int>>> listings;
+  std::optional<int> chosen;  // the row chosen; nullopt: cancelled
+};
+
+// What the user does in a search-list dialog: types each text in turn
+// (replacing the field's), then chooses the row at `choose` in the last
+// list shown (Enter on the first: 0), or cancels (nullopt, or a place the
+// list does not have).
+struct SearchListAnswer {
+  std::vector<std::string> typed;
+  std::optional<std::size_t> choose;
+};
+
 struct ColorAnswer {
   std::optional<ColorRef> color;                         // nullopt: cancel
   std::optional<std::array<ColorRef, 16>> customColors;  // the user's edits
@@ -117,6 +138,7 @@ class RecordingBackend : public Backend {
                                                 std::string_view initialFolder) override;
   std::optional<ColorRef> ShowColorDialog(WindowHandle owner, ColorRef initial,
                                           std::array<ColorRef, 16>& customColors) override;
+  std::optional<int> ShowSearchListDialog(SearchListRequest& request) override;
   bool ShowProgressDialog(ProgressDialogObject& dialog) override;
   void SetProgressDialogText(ProgressDialogObject& dialog) override;
   void CloseProgressDialog(ProgressDialogObject& dialog) override;
@@ -173,6 +195,7 @@ class RecordingBackend : public Backend {
   std::vector<RecordedOpenFile> openFileDialogs;
   std::vector<RecordedColorDialog> colorDialogs;
   std::vector<RecordedProgressDialog> progressDialogs;
+  std::vector<RecordedSearchList> searchListDialogs;
   // "SetCapture", "ReleaseCapture", "ShowCursor 0" / "ShowCursor 1",
   // "HideCursor", "SetCursorPos x y", in order.
   std::vector<std::string> cursorCalls;
@@ -207,6 +230,7 @@ class RecordingBackend : public Backend {
   std::deque<std::optional<std::string>> openFileAnswers;  // nullopt or none left: cancel
   std::deque<std::optional<std::string>> saveFileAnswers;  // the same for the save dialog
   std::deque<ColorAnswer> colorAnswers;                    // none left: cancel
+  std::deque<SearchListAnswer> searchListAnswers;          // none left: cancel
   // Called at every PeekMessage with the number of the pump (from 1): lets
   // a test post messages or quit after so many frames.
   std::function<void(int)> onPump;

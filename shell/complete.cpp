@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/census.h"
 #include "files/data_files.h"
 #include "shell/resources.h"
 #include "shell/save_picture.h"
@@ -19,6 +20,7 @@ using namespace platform;
 
 std::string theSpaceFilePath;
 std::string theOpenFolder;
+std::string theCensusSearch;
 
 namespace {
 
@@ -44,6 +46,50 @@ void OpenSpaceFile() {
   request.defaultExtension = "gen";
   request.flags = 0;  // the working directory follows the chosen file
   if (GetOpenFileName(request)) StartSpaceLoad(theSpaceFilePath);
+}
+
+std::vector<int> SearchCensus(std::string_view text, const void* census) {
+  return static_cast<const CensusCatalogue*>(census)->Search(text);
+}
+
+// The census's rows as the dialog lists them: name, volume, homology.
+const std::vector<std::vector<std::string>>& CensusRows(const CensusCatalogue& census) {
+  static const CensusCatalogue* rowsOf = nullptr;
+  static std::vector<std::vector<std::string>> rows;
+  if (rowsOf != &census) {
+    rows.clear();
+    rows.reserve(census.Manifolds().size());
+    for (const CensusManifold& m : census.Manifolds()) rows.push_back({m.name, m.volume, m.homology});
+    rowsOf = &census;
+  }
+  return rows;
+}
+
+void OpenCensusDialog() {
+  std::string error;
+  const CensusCatalogue* census = TheCensus(error);
+  if (!census) {
+    MessageBox(error, "File Error");
+    return;
+  }
+  SearchListRequest request;
+  request.owner = theMainWindow;
+  request.caption = "Open Census Manifold";
+  request.prompt = "&Search:";
+  request.okText = "Open";
+  request.columns = {"Name", "Volume", "Homology"};
+  request.rows = CensusRows(*census);
+  request.search = SearchCensus;
+  request.context = census;
+  request.text = theCensusSearch;
+  const int chosen = SearchListDialog(request);
+  theCensusSearch = request.text;
+  if (chosen >= 0) StartCensusLoad(*census, census->Manifolds()[static_cast<std::size_t>(chosen)]);
+}
+
+void ShowSpaceInfo() {
+  const std::optional<SpaceFacts>& facts = LoadedSpaceFacts();
+  MessageBox(facts ? FormatSpaceFacts(*facts) : std::string("No space is open."), "Space Info");
 }
 
 }  // namespace
@@ -75,6 +121,12 @@ void HandleCompleteCommand(unsigned command, WindowHandle window) {
   switch (command) {
     case kCommandOpen:
       OpenSpaceFile();
+      break;
+    case kCommandOpenCensus:
+      OpenCensusDialog();
+      break;
+    case kCommandSpaceInfo:
+      ShowSpaceInfo();
       break;
     case kCommandSavePicture:
       SavePicture(window);
@@ -151,6 +203,23 @@ void OpenStartFile(const char* path) {
   StartSpaceLoad(path);
 }
 
+void OpenCensusManifold(std::string_view name) {
+  std::string error;
+  const CensusCatalogue* census = TheCensus(error);
+  if (!census) {
+    MessageBox(error, "File Error");
+    return;
+  }
+  const CensusManifold* manifold = census->Find(name);
+  if (!manifold) {
+    MessageBox(UnknownCensusNameText(*census, name), "File Error");
+    return;
+  }
+  StartCensusLoad(*census, *manifold);
+}
+
+void OpenStartCensus(const char* name) { OpenCensusManifold(name ? name : ""); }
+
 std::string FindSampleSpacesFolder() { return FindDataFolder("spaces"); }
 
 EditionWindow CompleteWindow(const char* title, const MenuTemplate& (*menu)()) {
@@ -158,9 +227,9 @@ EditionWindow CompleteWindow(const char* title, const MenuTemplate& (*menu)()) {
 }
 
 EditionCommands CompleteCommands(void (*command)(unsigned command, WindowHandle window)) {
-  return {kCommandExit, kCommandInstructions,  kCommandAbout, InstructionsDialog,
-          AboutDialog,  SetCompleteCheckMarks, command,       OpenStartFile,
-          true,         PollSpaceLoad};
+  return {kCommandExit, kCommandInstructions,  kCommandAbout,  InstructionsDialog,
+          AboutDialog,  SetCompleteCheckMarks, command,        OpenStartFile,
+          true,         PollSpaceLoad,         OpenStartCensus};
 }
 
 void ApplyCompleteSettings(const Settings& settings) {
@@ -185,6 +254,7 @@ void ResetCompleteState() {
   ResetSpaceLoadState();
   theSpaceFilePath.clear();
   theOpenFolder.clear();
+  theCensusSearch.clear();
 }
 
 }  // namespace orvex

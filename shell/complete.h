@@ -2,13 +2,14 @@
 // commands and their check marks, the file-open dialog, the
 // viewing-distances dialog, the start file, and the link between the viewer
 // and the current space (the viewer's reset on a new space and its domain
-// step), and what both keep between runs.  Files open in the background
-// (shell/space_load.h).  Owns theSpaceFilePath and theOpenFolder.  Nothing
-// of a graphics library here.
+// step), and what both keep between runs.  Files and census manifolds
+// open in the background (shell/space_load.h).  Owns theSpaceFilePath,
+// theOpenFolder and theCensusSearch.  Nothing of a graphics library here.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -20,6 +21,8 @@ extern std::string theSpaceFilePath;
 // Where the open dialog starts while no file has been chosen: the folder
 // kept from the last run; empty: the sample spaces.
 extern std::string theOpenFolder;
+// The census dialog's last search, offered again when it next opens.
+extern std::string theCensusSearch;
 
 // Hands the space model the viewer's reset (InstallSpace) and the viewer
 // the current domain's KeepInDomain.
@@ -31,7 +34,10 @@ void DisconnectViewerFromSpace();
 // Every popup that opens shows the option flags' state on its items; the
 // items of other popups are left alone.
 void SetCompleteCheckMarks(platform::MenuHandle popup);
-// Open..., Save Picture..., the toggles, Perspective... and Frame Rate (whose read-out,
+// Open..., Open Census Manifold... (the census's search list; the chosen
+// manifold opens as a file does), Save Picture..., the toggles, Space
+// Info... (a box of the current space's facts, space/space_facts.h),
+// Perspective... and Frame Rate (whose read-out,
 // where it takes the title, gives it back to the space's name, or to the
 // edition's title before any space); any other command (Fog Color... in
 // the OpenGL edition) does nothing.
@@ -42,6 +48,12 @@ std::intptr_t ViewingDistancesDialogProc(platform::WindowHandle dialog, platform
 // A file given on the command line: offered by the open dialog as if it had
 // been chosen there, and loaded as a file chosen there is.
 void OpenStartFile(const char* path);
+// A census manifold by name (the command line's --census): opened as the
+// dialog opens it; a name the census does not hold, or a census that cannot
+// be read, is a "File Error" box (with the nearest names) and nothing else
+// changes.
+void OpenCensusManifold(std::string_view name);
+void OpenStartCensus(const char* name);
 
 // Where the sample spaces are: the "spaces" data folder, looked for like
 // every data file.  Empty when none exists.  The open dialog starts there
@@ -67,7 +79,7 @@ void ApplyCompleteSettings(const Settings& settings);
 void CollectCompleteSettings(Settings& settings);
 
 // Back to the state before start-up (for tests): an empty file name, no
-// kept folder and no load.
+// kept folder, no census search and no load.
 void ResetCompleteState();
 
 }  // namespace orvex

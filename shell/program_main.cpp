@@ -10,15 +10,16 @@
 namespace orvex {
 
 int OrvexMain(int argc, char** argv, const cli::WindowProgram& program, const Edition& edition) {
-  std::optional<std::string> file;
-  if (const auto exit = cli::ParseWindowProgramCommandLine(program, argc, argv, file)) return *exit;
+  cli::StartSpace start;
+  if (const auto exit = cli::ParseWindowProgramCommandLine(program, argc, argv, start)) return *exit;
   theSettingsPath = SettingsPathFor(program.name);
   auto backend = platform::MakeQtBackend(argc, argv);
   platform::SetBackend(backend.get());
   // In a window of its own the program answers between the slices of a
   // frame too large for the pace.
   theSliceFrames = true;
-  const int code = RunOrvex(edition, file ? file->c_str() : nullptr);
+  const int code = RunOrvex(edition, start.file ? start.file->c_str() : nullptr,
+                            start.census ? start.census->c_str() : nullptr);
   platform::SetBackend(nullptr);
   return code;
 }

@@ -14,8 +14,12 @@ MenuTemplate MakeCompleteMenu(bool fogColorItem) {
   MenuTemplate menu{
       "OrvexMenu",
       {{"&File",
-        {{"&Open...", kCommandOpen}, {"Save &Picture...", kCommandSavePicture}, {"E&xit", kCommandExit}}},
-       {"&View", {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}}},
+        {{"&Open...", kCommandOpen},
+         {"Open &Census Manifold...", kCommandOpenCensus},
+         {"Save &Picture...", kCommandSavePicture},
+         {"E&xit", kCommandExit}}},
+       {"&View",
+        {{"&Earth", kCommandEarth}, {"&Beams", kCommandBeams}, {"Space &Info...", kCommandSpaceInfo}}},
        {"&Options",
         {{"&Fog", kCommandFog},
          {"&Stereo", kCommandStereo},
@@ -118,7 +122,10 @@ const DialogTemplate& InstructionsDialog() {
         "MS Sans Serif",
         8,
         {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 79, 192, 50, 14},
-         Left("1.  Choose Open... from the File menu and select one of\nthe Sample Spaces.", 8, 8, 200, 16),
+         Left("1.  Choose Open... from the File menu and select one of\nthe Sample Spaces, or Open Census "
+              "Manifold... and type a\n"
+              "name, such as m003(-3,1) for the Weeks manifold.",
+              8, 8, 200, 24),
          Left("2.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8, 32,
               200, 16)}};
     auto add = [&d](std::vector<DialogControlTemplate> rows) {

@@ -26,7 +26,9 @@ enum MenuCommand : unsigned {
   kCommandFrameRate,
   kCommandInstructions,
   kCommandAbout,
-  kCommandSavePicture,  // after Open... in the menu; numbered last
+  kCommandSavePicture,  // after Open... in the menu; numbered after the first twelve
+  kCommandOpenCensus,   // File > Open Census Manifold..., right after Open...
+  kCommandSpaceInfo,    // View > Space Info..., after Beams
 };
 
 // Edit fields of the viewing-distances dialog.

@@ -16,6 +16,7 @@ const Edition* theShellEdition = nullptr;
 namespace {
 
 const char* theStartFile = nullptr;
+const char* theStartCensus = nullptr;
 // What the settings file held at start-up, when this run keeps settings.
 std::optional<Settings> theKeptSettings;
 
@@ -32,6 +33,8 @@ void Frame() {
 void Ready() {
   if (theStartFile && *theStartFile && theShellEdition->commands.openStartFile)
     theShellEdition->commands.openStartFile(theStartFile);
+  if (theStartCensus && theShellEdition->commands.openStartCensus)
+    theShellEdition->commands.openStartCensus(theStartCensus);
 }
 
 // The settings of this run: the kept ones with the current values over
@@ -48,10 +51,11 @@ void SaveSettings() {
 
 }  // namespace
 
-int RunOrvex(const Edition& edition, const char* startFile) {
+int RunOrvex(const Edition& edition, const char* startFile, const char* startCensus) {
   theShellEdition = &edition;
   UseEdition(edition.core);
   theStartFile = startFile;
+  theStartCensus = startCensus;
 
   // Without the scene no window is made and nothing is shown.
   if (edition.scene.create()) {
@@ -70,6 +74,7 @@ int RunOrvex(const Edition& edition, const char* startFile) {
   }
   edition.scene.destroy();
   theStartFile = nullptr;
+  theStartCensus = nullptr;
   theKeptSettings.reset();
   return 0;
 }
@@ -156,6 +161,7 @@ std::intptr_t SimpleDialogProc(WindowHandle dialog, Message message, WParam wPar
 void ResetShellState() {
   theShellEdition = nullptr;
   theStartFile = nullptr;
+  theStartCensus = nullptr;
   theKeptSettings.reset();
   ResetSettingsState();
   ResetProgramState();

@@ -68,9 +68,10 @@ struct EditionCommands {
   const platform::DialogTemplate& (*aboutDialog)();
   void (*setCheckMarks)(platform::MenuHandle popup);
   void (*command)(unsigned command, platform::WindowHandle window);  // every other command
-  void (*openStartFile)(const char* path);  // a file named on the command line; may be null
-  bool wheelAndMiddleButton;                // the complete editions fly with them too
-  void (*everyFrame)() = nullptr;           // before each frame's step (a background load's look)
+  void (*openStartFile)(const char* path);              // a file named on the command line; may be null
+  bool wheelAndMiddleButton;                            // the complete editions fly with them too
+  void (*everyFrame)() = nullptr;                       // before each frame's step (a background load's look)
+  void (*openStartCensus)(const char* name) = nullptr;  // --census NAME on the command line; may be null
 };
 
 // The scene: made before the window, deleted after it is gone.
@@ -118,11 +119,10 @@ inline constexpr char kWindowClassName[] = "Orvex Window Class";
 
 // The whole run: the edition chosen (UseEdition), createScene, the kept
 // settings applied (theSettingsPath, when the edition keeps any: the
-// window's place and size too), the window, graphics, startFile (when given
-// and the edition opens files), the main loop, the settings written, then
-// graphics released, the window destroyed and deleteScene.
-// Returns the exit code, always 0.
-int RunOrvex(const Edition& edition, const char* startFile = nullptr);
+// window's place and size too), the window, graphics, startFile or the
+// census manifold startCensus (when given and the edition opens files), the main loop, the settings written,
+// then graphics released, the window destroyed and deleteScene. Returns the exit code, always 0.
+int RunOrvex(const Edition& edition, const char* startFile = nullptr, const char* startCensus = nullptr);
 
 // One menu command: Exit, Instructions and About here, anything else to the
 // edition.

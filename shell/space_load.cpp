@@ -10,6 +10,7 @@
 
 #include "geometry/edition.h"
 #include "platform/platform.h"
+#include "space/census_load.h"
 #include "space/space.h"
 
 namespace orvex {
@@ -23,8 +24,12 @@ namespace {
 // and the user's Cancel belong to the window's thread.
 class SpaceLoad final : public LoadProgress {
  public:
-  SpaceLoad(const std::string& path, SpaceLoadWork work)
-      : name_(std::filesystem::path(path).filename().string()), started_(GetTickCount()) {
+  // census: the census manifold loaded, null for a file.
+  SpaceLoad(const std::string& path, const CensusManifold* census, SpaceLoadWork work)
+      : path_(path),
+        name_(census ? census->name : std::filesystem::path(path).filename().string()),
+        census_(census ? std::optional<CensusManifold>(*census) : std::nullopt),
+        started_(GetTickCount()) {
     worker_ = std::jthread([this, path, work = std::move(work)] {
       result_ = work(path, *this);
       done_.store(true, std::memory_order_release);
@@ -50,12 +55,16 @@ class SpaceLoad final : public LoadProgress {
   std::int64_t Count() const { return count_.load(std::memory_order_relaxed); }
   std::uint32_t Started() const { return started_; }
   const std::string& Name() const { return name_; }
+  const std::string& Path() const { return path_; }
+  const CensusManifold* Census() const { return census_ ? &*census_ : nullptr; }
 
   std::unique_ptr<ProgressDialog> dialog;
   bool cancelled = false;  // by the user: whatever the work gives is dropped
 
  private:
+  std::string path_;
   std::string name_;
+  std::optional<CensusManifold> census_;
   std::uint32_t started_;
   std::atomic<LoadPhase> phase_{LoadPhase::Reading};
   std::atomic<std::int64_t> count_{0};
@@ -68,6 +77,7 @@ class SpaceLoad final : public LoadProgress {
 std::unique_ptr<SpaceLoad> theSpaceLoad;
 SpaceLoadWork theSpaceLoadWork;
 std::string theLoadedSpaceTitle;
+std::optional<SpaceFacts> theLoadedSpaceFacts;
 
 // The edition's settings are read here, on the window's thread.
 SpaceLoadWork EditionLoadWork() {
@@ -92,10 +102,14 @@ void EndFinishedLoad() {
   std::unique_ptr<SpaceLoad> finished = std::move(theSpaceLoad);
   LoadResult result = finished->TakeResult();
   const bool dropped = finished->cancelled;
+  std::optional<SpaceFacts> facts;
+  if (const auto* space = std::get_if<LoadedSpace>(&result))
+    facts = FactsOfSpace(*space, finished->Path(), finished->Census());
   finished.reset();  // the dialog goes before any box or notice
   if (dropped) return;
   if (auto* space = std::get_if<LoadedSpace>(&result)) {
     theLoadedSpaceTitle = SpaceTitleFromPath(space->path);
+    theLoadedSpaceFacts = std::move(facts);
     InstallLoadedSpace(std::move(*space));
   } else if (const LoadFailure& failure = std::get<LoadFailure>(result); !failure.cancelled) {
     MessageBox(failure.box.text, failure.box.caption);
@@ -106,7 +120,19 @@ void EndFinishedLoad() {
 
 void StartSpaceLoad(const std::string& path) {
   CancelSpaceLoad();
-  theSpaceLoad = std::make_unique<SpaceLoad>(path, EditionLoadWork());
+  theSpaceLoad = std::make_unique<SpaceLoad>(path, nullptr, EditionLoadWork());
+}
+
+void StartCensusLoad(const CensusCatalogue& census, const CensusManifold& manifold) {
+  CancelSpaceLoad();
+  SpaceLoadWork work = theSpaceLoadWork;
+  if (!work) {
+    work = [&census, &manifold, readers = EditionReaders(), precision = theEdition->beamPrecision](
+               const std::string&, LoadProgress& progress) {
+      return LoadCensusManifold(census, manifold, readers, precision, progress);
+    };
+  }
+  theSpaceLoad = std::make_unique<SpaceLoad>(CensusSpacePath(manifold), &manifold, std::move(work));
 }
 
 void PollSpaceLoad() {
@@ -136,6 +162,8 @@ bool SpaceLoadRunning() { return theSpaceLoad != nullptr; }
 
 const std::string& LoadedSpaceTitle() { return theLoadedSpaceTitle; }
 
+const std::optional<SpaceFacts>& LoadedSpaceFacts() { return theLoadedSpaceFacts; }
+
 std::string ProgressText(LoadPhase phase, std::int64_t count) {
   switch (phase) {
     case LoadPhase::Reading:
@@ -158,6 +186,7 @@ void ResetSpaceLoadState() {
   theSpaceLoad.reset();
   theSpaceLoadWork = nullptr;
   theLoadedSpaceTitle.clear();
+  theLoadedSpaceFacts.reset();
 }
 
 }  // namespace orvex

@@ -6,16 +6,19 @@
 // finished space is installed there, in one step; a failure's box is shown
 // there, once the dialog is gone; Cancel drops the load, and the current
 // space stays exactly as it was.  One load at a time: opening another file
-// cancels the one running and drops whatever it gives.  Owns the running
-// load, its worker and its dialog, and the title of the space it last
-// installed.
+// cancels the one running and drops whatever it gives.  A census manifold
+// opens the same way (StartCensusLoad).  Owns the running load, its worker
+// and its dialog, and the title and facts of the space it last installed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "files/census.h"
 #include "space/load.h"
+#include "space/space_facts.h"
 
 namespace orvex {
 
@@ -25,6 +28,9 @@ inline constexpr std::uint32_t kProgressDelay = 500;
 // Starts loading path on a worker.  A load already running is cancelled
 // first and its result dropped.
 void StartSpaceLoad(const std::string& path);
+// The same for a census manifold of census (which outlives the load); the
+// progress dialog and the title name the manifold.
+void StartCensusLoad(const CensusCatalogue& census, const CensusManifold& manifold);
 // On the window's thread, once a frame: shows, updates or closes the
 // progress dialog, stops the load on Cancel, and ends a finished load.
 void PollSpaceLoad();
@@ -36,6 +42,9 @@ bool SpaceLoadRunning();
 // The title of the space the last finished load installed (the file's name
 // less its folder and extension); empty before any.
 const std::string& LoadedSpaceTitle();
+// The facts of the space the last finished load installed (View > Space
+// Info...); none before any.
+const std::optional<SpaceFacts>& LoadedSpaceFacts();
 
 // The progress dialog's line for a phase and its count, e.g. "Listing the
 // elements: 41,905 so far".
@@ -43,7 +52,8 @@ std::string ProgressText(LoadPhase phase, std::int64_t count);
 
 // ---- For tests ----
 // The work a load runs on its worker; empty: LoadSpace with the edition's
-// readers and beam precision.
+// readers and beam precision.  A census manifold's load is handed its
+// name as a generator file's (CensusSpacePath).
 using SpaceLoadWork = std::function<LoadResult(const std::string& path, LoadProgress& progress)>;
 void SetSpaceLoadWork(SpaceLoadWork work);
 // Blocks until the running load's work has returned (the next

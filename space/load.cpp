@@ -29,7 +29,12 @@ LoadResult LoadSpace(const std::string& path, const ReaderEdition& readers, Beam
                      LoadProgress& progress) {
   const SpaceFileKind kind = SpaceFileKindFromPath(path.c_str());
   if (kind == SpaceFileKind::Unknown) return LoadFailure{false, UnknownSpaceFileBox(path)};
-  ReadResult read = ReadSpace(path.c_str(), kind, readers, ReaderLimits{}, progress);
+  return LoadReadSpace(ReadSpace(path.c_str(), kind, readers, ReaderLimits{}, progress), path, beamPrecision,
+                       progress);
+}
+
+LoadResult LoadReadSpace(ReadResult read, const std::string& path, BeamPrecision beamPrecision,
+                         LoadProgress& progress) {
   if (const ReadFailure* failure = std::get_if<ReadFailure>(&read))
     return LoadFailure{failure->cancelled, {failure->cancelled ? "" : failure->message, "File Error"}};
   SpaceData& data = std::get<SpaceData>(read);

@@ -46,6 +46,11 @@ using LoadResult = std::variant<LoadedSpace, LoadFailure>;
 LoadResult LoadSpace(const std::string& path, const ReaderEdition& readers, BeamPrecision beamPrecision,
                      LoadProgress& progress);
 
+// The rest of a load once the reader has read: the domain built from what
+// it read, or the box its failure calls for; path is the loaded space's.
+LoadResult LoadReadSpace(ReadResult read, const std::string& path, BeamPrecision beamPrecision,
+                         LoadProgress& progress);
+
 // The "File Error" box for a path whose name calls for no reader.
 LoadBox UnknownSpaceFileBox(const std::string& path);
 

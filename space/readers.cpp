@@ -441,10 +441,10 @@ void RequireIsometry(const Matrix44d& m, GeometryKind geometry, const char* what
 using SpaceReader = SpaceData (*)(const char*, const ReaderEdition&, const ReaderLimits&, LoadProgress&);
 
 // Runs a reader, turning what it raises into the failure's message.
-ReadResult ReadCatching(SpaceReader read, const char* path, const ReaderEdition& edition,
-                        const ReaderLimits& limits, LoadProgress& progress) {
+template <typename Read>
+ReadResult ReadCatching(Read read) {
   try {
-    return read(path, edition, limits, progress);
+    return read();
   } catch (CException* exception) {
     std::unique_ptr<CException> owned(exception);
     return ReadFailure{false, owned->GetErrorText()};
@@ -453,6 +453,11 @@ ReadResult ReadCatching(SpaceReader read, const char* path, const ReaderEdition&
   } catch (const LoadCancelled&) {
     return ReadFailure{true, {}};
   }
+}
+
+ReadResult ReadCatching(SpaceReader read, const char* path, const ReaderEdition& edition,
+                        const ReaderLimits& limits, LoadProgress& progress) {
+  return ReadCatching([&] { return read(path, edition, limits, progress); });
 }
 
 std::optional<SpaceData> ReadSpaceReporting(SpaceReader read, const char* path, const ReaderEdition& edition,
@@ -464,9 +469,9 @@ std::optional<SpaceData> ReadSpaceReporting(SpaceReader read, const char* path, 
   return std::nullopt;
 }
 
-SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
-                             LoadProgress& progress) {
-  FilePtr file = OpenRegularFile(path);
+// A generator file's space from the open file.
+SpaceData ReadGeneratorStream(FilePtr file, const ReaderEdition& edition, const ReaderLimits& limits,
+                              LoadProgress& progress) {
   NumberReader reader(file.get());
 
   double cutoff = 0.0;
@@ -503,6 +508,7 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
 
   SpaceData space;
   space.geometry = geometry;
+  space.cutoff = cutoff;
   space.exactElements =
       EnumerateElements(generators, cutoff, geometry, limits.maxElements, &progress, limits.threads);
   space.elements.resize(space.exactElements.size());
@@ -510,6 +516,11 @@ SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, con
                [&](std::size_t i) { space.elements[i] = RoundedMatrix(space.exactElements[i]); });
   FinishSpace(space, edition);
   return space;
+}
+
+SpaceData ReadGeneratorSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
+                             LoadProgress& progress) {
+  return ReadGeneratorStream(OpenRegularFile(path), edition, limits, progress);
 }
 
 SpaceData ReadMatrixSpace(const char* path, const ReaderEdition& edition, const ReaderLimits& limits,
@@ -587,6 +598,17 @@ ReadResult ReadSpace(const char* path, SpaceFileKind kind, const ReaderEdition& 
                      const ReaderLimits& limits, LoadProgress& progress) {
   return ReadCatching(kind == SpaceFileKind::Matrix ? ReadMatrixSpace : ReadGeneratorSpace, path, edition,
                       limits, progress);
+}
+
+ReadResult ReadGeneratorText(std::string_view text, const ReaderEdition& edition, const ReaderLimits& limits,
+                             LoadProgress& progress) {
+  return ReadCatching([&] {
+    // The text as a file of its own: the same reader reads it as it reads a
+    // file, number by number.
+    std::FILE* file = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (!file) Raise(text.empty() ? kNoCutoff : kMemory);
+    return ReadGeneratorStream(FilePtr(file), edition, limits, progress);
+  });
 }
 
 std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition) {

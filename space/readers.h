@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -62,6 +63,7 @@ struct SpaceData {
   std::vector<Matrix44d> exactElements;
   std::vector<int> parities;  // 1 where the element reverses orientation
   GeometryKind geometry = Flat;
+  std::optional<double> cutoff;  // a generator file's cutoff radius
   int Count() const { return static_cast<int>(elements.size()); }
 };
 
@@ -90,6 +92,10 @@ using ReadResult = std::variant<SpaceData, ReadFailure>;
 // reads and lists.  Safe to call on any thread.
 ReadResult ReadSpace(const char* path, SpaceFileKind kind, const ReaderEdition& edition,
                      const ReaderLimits& limits, LoadProgress& progress);
+
+// A generator file's text, held in memory, read as the file would be.
+ReadResult ReadGeneratorText(std::string_view text, const ReaderEdition& edition, const ReaderLimits& limits,
+                             LoadProgress& progress);
 
 // 1 if every pair of corresponding entries differs by at most 0.001, else 0.
 int MatricesAreClose(const Matrix44& a, const Matrix44& b);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/qt/qt_progress.h"
+#include "platform/qt/qt_search_list.h"
 #include "platform/qt/qt_windows.h"
 
 namespace orvex::platform {
@@ -443,6 +444,10 @@ class QtBackend : public Backend {
     if (!accepted) return std::nullopt;
     const QColor c = dialog.selectedColor();
     return Rgb(c.red(), c.green(), c.blue());
+  }
+
+  std::optional<int> ShowSearchListDialog(SearchListRequest& request) override {
+    return qt::RunSearchList(request, MainOf(request.owner));
   }
 
   bool ShowProgressDialog(ProgressDialogObject& dialog) override {

@@ -121,6 +121,7 @@ TEST(CommandLine, WindowPrograms) {
     bool opensFiles;
     std::optional<int> exit;
     std::optional<std::string> file;
+    std::optional<std::string> census = std::nullopt;
   };
   const Case cases[] = {
       {{}, true, std::nullopt, std::nullopt},
@@ -133,21 +134,27 @@ TEST(CommandLine, WindowPrograms) {
       {{"-display"}, true, 2, std::nullopt},
       {{"--fullscreen"}, true, 2, std::nullopt},
       {{"--version"}, false, 0, std::nullopt},
+      {{"--census", "m003(-3,1)"}, true, std::nullopt, std::nullopt, "m003(-3,1)"},
+      {{"--census=", "-platform", "offscreen"}, true, std::nullopt, std::nullopt, ""},
+      {{"--census", "m003(-3,1)", "x.gen"}, true, 2, std::nullopt},
+      {{"--census"}, true, 2, std::nullopt},
+      {{"--census", "m003(-3,1)"}, false, 2, std::nullopt},
   };
   for (const Case& c : cases) {
     std::vector<const char*> args = c.args;
     args.insert(args.begin(), "orvex-program");
-    std::optional<std::string> file = "stale";
+    orvex::cli::StartSpace start{"stale", "stale"};
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     SCOPED_TRACE(::testing::Message()
                  << c.args.size() << " arguments, first " << (c.args.empty() ? "" : c.args[0]));
     const auto exit = orvex::cli::ParseWindowProgramCommandLine(
-        {"orvex-program", c.opensFiles}, static_cast<int>(args.size()), args.data(), file, out, err);
+        {"orvex-program", c.opensFiles}, static_cast<int>(args.size()), args.data(), start, out, err);
     EXPECT_EQ(exit, c.exit) << Drain(err);
     Drain(out);
     if (!exit) {
-      EXPECT_EQ(file, c.file);
+      EXPECT_EQ(start.file, c.file);
+      EXPECT_EQ(start.census, c.census);
     }
   }
 }

@@ -56,6 +56,10 @@ done
 count=$(find "$prefix/share/orvex/spaces" -name '*.gen' -o -name '*.mat' 2>/dev/null | wc -l)
 source_count=$(find "$source_dir/data/spaces" -name '*.gen' -o -name '*.mat' | wc -l)
 check "all $source_count sample spaces ($count installed)" test "$count" -eq "$source_count"
+check "the census installed as shipped" cmp "$source_dir/data/census/closed_census.dat" \
+  "$prefix/share/orvex/census/closed_census.dat"
+check "orvex-space-info finds the installed census by name" \
+  sh -c "'$prefix/bin/orvex-space-info' --census 'm003(-2,3)' | grep -qx 'volume: 0.9813688289'"
 
 # ---- Desktop entries and icons ----
 programs=()

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/census.h"
 #include "render_d3d/device.h"
 #include "shell/complete_d3d.h"
 #include "shell/complete_gl.h"
@@ -195,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "not be read"},
         HostileCase{"--output p.png bad.gen", 1, "File Error: Couldn't read cutoff radius."},
         HostileCase{"--output p.png empty.mat", 1, "File Error"},
-        HostileCase{"--size 8 --output no/such/p.png", 1, "couldn't write no/such/p.png: No such file"}),
+        HostileCase{"--size 8 --output no/such/p.png", 1, "couldn't write no/such/p.png: No such file"},
+        HostileCase{"--output p.png --census 'm003(-3,2)'", 1,
+                    "orvex-render: There is no census manifold \"m003(-3,2)\".  Nearest: m003(-3,1)"},
+        HostileCase{"--output p.png --census ''", 1, "orvex-render: No census manifold was named."},
+        HostileCase{"--output p.png --census bad.gen", 1, "There is no census manifold \"bad.gen\""},
+        HostileCase{"--census 'm003(-3,1)' bad.gen", 2, "not both"},
+        HostileCase{"--simple gl --census 'm003(-3,1)'", 2, "the simple editions draw their own scene"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(RenderTool, TheSameInputGivesTheSameBytesAndTheDefaultSize) {
@@ -207,6 +214,28 @@ TEST(RenderTool, TheSameInputGivesTheSameBytesAndTheDefaultSize) {
   const Picture picture = testing::ReadPng((folder.Path() / "a.png").string());
   EXPECT_EQ(picture.width, 691);
   EXPECT_EQ(picture.height, 691);
+}
+
+// A census manifold by name is drawn as its generator file is.
+TEST(RenderTool, ACensusManifoldByNameIsDrawnAsItsGeneratorFile) {
+  testing::TempDir folder;
+  std::string error;
+  const auto census =
+      CensusCatalogue::Open(std::string(ORVEX_SOURCE_DIR) + "/data/census/closed_census.dat", error);
+  ASSERT_TRUE(census) << error;
+  const auto text = census->GeneratorText(*census->Find("m003(-2,3)"), error);
+  ASSERT_TRUE(text) << error;
+  const std::string file = folder.Write("meyerhoff.gen", *text);
+  for (const char* edition : {"gl", "d3d"}) {
+    SCOPED_TRACE(edition);
+    const std::string options = std::string("--size 96 --forward 0.2 --yaw 20 --edition ") + edition;
+    ASSERT_EQ(Tool(folder.Path(), options + " --output name.png --census 'M003(-2, 3)'").status, 0);
+    ASSERT_EQ(Tool(folder.Path(), options + " --output file.png '" + file + "'").status, 0);
+    EXPECT_EQ(Slurp(folder.Path() / "name.png"), Slurp(folder.Path() / "file.png"));
+    const Picture picture = testing::ReadPng((folder.Path() / "name.png").string());
+    EXPECT_NE(std::count(picture.pixels.begin(), picture.pixels.end(), 0),
+              std::ptrdiff_t(picture.pixels.size()));
+  }
 }
 
 TEST(RenderTool, WithoutAFileOrWithSimpleItDrawsTheEditionsOwnScene) {

@@ -65,7 +65,8 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() { ResetProgramState(); }
 
-int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFile, const Edition* edition) {
+int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFile, const Edition* edition,
+                   const char* startCensus) {
   stepsRun_ = 0;
   backend_->onPump = [this, steps](int pump) {
     pumpsAtEnd_ = pump;
@@ -90,7 +91,7 @@ int ShellTest::Run(std::vector<std::function<void()>> steps, const char* startFi
       platform::PostQuitMessage(0);
     }
   };
-  const int code = RunOrvex(edition ? *edition : CompleteGLEdition(), startFile);
+  const int code = RunOrvex(edition ? *edition : CompleteGLEdition(), startFile, startCensus);
   backend_->onPump = nullptr;
   return code;
 }

@@ -32,7 +32,7 @@ class ShellTest : public ::testing::Test {
   // quits as File > Exit would.  A step may end the run itself.  The
   // edition is the complete OpenGL one unless the test gives another.
   int Run(std::vector<std::function<void()>> steps, const char* startFile = nullptr,
-          const Edition* edition = nullptr);
+          const Edition* edition = nullptr, const char* startCensus = nullptr);
 
   // The main window's own procedure, called at once.
   static void Send(platform::Message message, platform::WParam wParam = 0, platform::LParam lParam = 0);

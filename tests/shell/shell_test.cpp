@@ -292,10 +292,11 @@ TEST_F(ShellTest, MenuHasTheEditionsItemsInOrder) {
     }
   }});
   EXPECT_THAT(lines,
-              ElementsAre("&File", "  &Open... 40001", "  Save &Picture... 40013", "  E&xit 40002", "&View",
-                          "  &Earth 40003", "  &Beams 40004", "&Options", "  &Fog 40005", "  &Stereo 40007",
-                          "  &Perspective... 40008", "  &Back Hemisphere 40009", "  Frame &Rate 40010",
-                          "&Help", "  &Instructions... 40011", "  &About... 40012"));
+              ElementsAre("&File", "  &Open... 40001", "  Open &Census Manifold... 40014",
+                          "  Save &Picture... 40013", "  E&xit 40002", "&View", "  &Earth 40003",
+                          "  &Beams 40004", "  Space &Info... 40015", "&Options", "  &Fog 40005",
+                          "  &Stereo 40007", "  &Perspective... 40008", "  &Back Hemisphere 40009",
+                          "  Frame &Rate 40010", "&Help", "  &Instructions... 40011", "  &About... 40012"));
 }
 
 TEST_F(ShellTest, EachToggleCommandFlipsItsFlag) {

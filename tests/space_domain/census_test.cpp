@@ -18,6 +18,7 @@
 #include "platform/recording_backend.h"
 #include "space/readers.h"
 #include "tests/space_domain/domain_check.h"
+#include "tools/make_census/csv_fields.h"
 
 namespace orvex::testing {
 namespace {
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 struct Counts {
   int vertices = 0, edges = 0, faces = 0;
 };
-
-// One line of a catalogue.csv: fields split at commas outside quotes.
-std::vector<std::string> CsvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
 
 // The census catalogue: file name to the peer's counts and our element count.
 std::map<std::string, std::pair<Counts, int>> Catalogue(const fs::path& csv) {

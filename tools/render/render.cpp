@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "command_line/command_line.h"
+#include "files/census.h"
 #include "platform/backend_objects.h"
 #include "platform/platform.h"
 #include "tools/render/offscreen_backend.h"
@@ -23,7 +24,7 @@ namespace {
 const cli::Program& RenderProgram() {
   static const cli::Program program{
       "orvex-render",
-      "[OPTION]... [FILE]",
+      "[OPTION]... [FILE | --census NAME]",
       "Draws a space file into a PNG picture, without a window or a display.",
       {{"--output", "FILE", "the picture to write (default picture.png)"},
        {"--size", "WxH", "the picture's size in pixels, up to 16384x16384 (default 691x691)"},
@@ -41,8 +42,11 @@ const cli::Program& RenderProgram() {
        {"--yaw", "DEGREES", "then turn sideways (yaw) by this much"},
        {"--pitch", "DEGREES", "then turn up or down (pitch) by this much"},
        {"--roll", "DEGREES", "then roll about the line of sight by this much"},
-       {"--spin", "SECONDS", "how long the Earth has turned (default 0)"}},
+       {"--spin", "SECONDS", "how long the Earth has turned (default 0)"},
+       {"--census", "NAME", "draw the census manifold NAME instead of a FILE, e.g. 'm003(-3,1)'"}},
       "FILE is a space file (.gen or .mat).  Without one the edition's empty frame is drawn.\n"
+      "NAME is a manifold of the closed hyperbolic census (the Weeks manifold is m003(-3,1));\n"
+      "a name the census does not hold is answered with the nearest names and exit status 1.\n"
       "Textures are looked for as the programs look for them.  The same input gives the same\n"
       "bytes.  Exit status: 0 written, 1 the file could not be read or the picture not drawn\n"
       "or written, 2 usage.",
@@ -173,6 +177,11 @@ std::optional<int> ParseRenderCommandLine(int argc, const char* const* argv, Ren
     return refuse("--space", arguments.Value("--space").value_or(""), "only with --simple");
   }
   if (!arguments.operands.empty()) request.spaceFile = arguments.operands[0];
+  request.census = arguments.Value("--census");
+  if (request.census && (simple || !request.spaceFile.empty()))
+    return refuse(
+        "--census", *request.census,
+        simple ? "the simple editions draw their own scene" : "give a FILE or --census NAME, not both");
   return std::nullopt;
 }
 
@@ -190,6 +199,15 @@ void PlaceViewer(const Flight& flight) {
 }
 
 Picture RenderPicture(const RenderRequest& request, std::string& error) {
+  // A name the census does not hold is told before anything is drawn.
+  if (request.census) {
+    const CensusCatalogue* census = TheCensus(error);
+    if (!census) return {};
+    if (!census->Find(*request.census)) {
+      error = UnknownCensusNameText(*census, *request.census);
+      return {};
+    }
+  }
   OffscreenContext context(request.width, request.height);
   if (!context.Ok()) {
     error = "no offscreen GL context of " + std::to_string(request.width) + "x" +
@@ -221,7 +239,8 @@ Picture RenderPicture(const RenderRequest& request, std::string& error) {
     }
     stage++;
   };
-  RunOrvex(edition, request.spaceFile.empty() ? nullptr : request.spaceFile.c_str());
+  RunOrvex(edition, request.spaceFile.empty() ? nullptr : request.spaceFile.c_str(),
+           request.census ? request.census->c_str() : nullptr);
   platform::SetBackend(previous);
   // A box about the space alone (its domain too big for beams) leaves a
   // picture worth having; one that kept the space out does not.
@@ -229,8 +248,9 @@ Picture RenderPicture(const RenderRequest& request, std::string& error) {
     error = "no picture written: the program could not start as it should";
     return {};
   }
-  if (!request.spaceFile.empty() && !installed) {
-    error = "no picture written: " + request.spaceFile + " could not be read";
+  if ((!request.spaceFile.empty() || request.census) && !installed) {
+    error = "no picture written: " + (request.census ? *request.census : request.spaceFile) +
+            " could not be read";
     return {};
   }
   if (picture.pixels.empty()) error = "nothing could be drawn";

@@ -33,6 +33,7 @@ struct RenderRequest {
   int width = 691, height = 691;
   RenderEdition edition = RenderEdition::CompleteGL;
   std::string spaceFile;                    // empty: the edition's empty frame
+  std::optional<std::string> census;        // a census manifold's name instead of a file
   std::optional<GeometryKind> simpleSpace;  // the simple editions' Space menu
   bool earth = true, beams = true, fog = true, stereo = false, backHemisphere = false;
   bool fullDetail = false;                // every triangle drawn, as a check on the frame's selection

@@ -1,13 +1,13 @@
-// orvex-space-info FILE [--elements] [--times]: loads a space file as the programs
-// do (LoadSpace: the reader picked by the name's last three characters, the
-// OpenGL edition's readers, the Dirichlet domain built from the elements in
-// double precision) and prints what it holds, one "key: value" a line, with
-// the shape of the domain ("domain:" polyhedron, simply connected,
-// projective, too big, not a polyhedron or too many faces).  A file error
+// orvex-space-info FILE | --census NAME [--elements] [--times]: loads a
+// space file, or a census manifold by name, as the programs do (LoadSpace:
+// the reader picked by the name's last three characters, the OpenGL
+// edition's readers, the Dirichlet domain built from the elements in double
+// precision) and prints what it holds, one "key: value" a line: the facts
+// the programs' Space Info... shows (space/space_facts.h).  A file error
 // and the domain's boxes go to standard error through the console backend;
 // while it loads, a terminal on standard error shows the phase and count.
 // With --times it also prints how long each phase took and the peak memory.
-// Exit status: 0 read, 1 file error, 2 usage.
+// Exit status: 0 read, 1 file error or a name not in the census, 2 usage.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,43 +17,15 @@
 #include <optional>
 
 #include "command_line/command_line.h"
+#include "files/census.h"
 #include "platform/platform.h"
+#include "space/census_load.h"
 #include "space/dirichlet.h"
 #include "space/load.h"
 #include "space/readers.h"
+#include "space/space_facts.h"
 
 namespace {
-
-const char* GeometryName(orvex::GeometryKind geometry) {
-  switch (geometry) {
-    case orvex::Spherical:
-      return "spherical";
-    case orvex::Flat:
-      return "flat";
-    default:
-      return "hyperbolic";
-  }
-}
-
-const char* DomainOutcomeName(orvex::DomainOutcome outcome) {
-  switch (outcome) {
-    case orvex::DomainOutcome::Polyhedron:
-      return "polyhedron";
-    case orvex::DomainOutcome::SimplyConnected:
-      return "simply connected";
-    case orvex::DomainOutcome::Projective:
-      return "projective";
-    case orvex::DomainOutcome::NotPolyhedron:
-      return "not a polyhedron";
-    case orvex::DomainOutcome::TooManyFaces:
-      return "too many faces";
-    case orvex::DomainOutcome::Cancelled:
-      return "cancelled";
-    case orvex::DomainOutcome::TooBig:
-      break;
-  }
-  return "too big";
-}
 
 // One line on a terminal, rewritten in place as a phase begins and at most
 // every tenth of a second within it: the phase and its count.  Cleared when
@@ -91,27 +63,15 @@ class TerminalProgress final : public orvex::LoadProgress {
   orvex::LoadPhase phase_ = orvex::LoadPhase::Reading;
 };
 
-// Everything the tool prints about a loaded space; the domain's boxes go to
-// standard error.
-void PrintSpace(std::FILE* out, const orvex::LoadedSpace& loaded, bool listElements) {
-  const orvex::SpaceData& space = loaded.data;
-  int reversing = 0;
-  for (int parity : space.parities) reversing += parity;
-  std::fprintf(out, "geometry: %s\n", GeometryName(space.geometry));
-  std::fprintf(out, "elements: %d\n", space.Count());
-  std::fprintf(out, "reversing: %d\n", reversing);
+// Everything the tool prints about a loaded space (the facts the programs'
+// Space Info... shows, then the elements when asked for); the domain's
+// boxes go to standard error.
+void PrintSpace(std::FILE* out, const orvex::LoadedSpace& loaded, const orvex::SpaceFacts& facts,
+                bool listElements) {
   for (const orvex::LoadBox& box : loaded.notices) orvex::platform::MessageBox(box.text, box.caption);
-
-  const orvex::DomainSummary summary = loaded.domain->Summary();
-  std::fprintf(out, "domain: %s\n", DomainOutcomeName(summary.outcome));
-  if (summary.outcome == orvex::DomainOutcome::Polyhedron) {
-    std::fprintf(out, "vertices: %d\n", summary.vertices);
-    std::fprintf(out, "edges: %d\n", summary.edges);
-    std::fprintf(out, "faces: %d\n", summary.faces);
-    std::fprintf(out, "unmated faces: %d\n", summary.unmatedFaces);
-  }
+  std::fputs(orvex::FormatSpaceFacts(facts).c_str(), out);
   if (!listElements) return;
-  for (const orvex::Matrix44& m : space.elements) {
+  for (const orvex::Matrix44& m : loaded.data.elements) {
     // Adding zero prints the z reversal's negative zeros as plain zeros.
     for (int i = 0; i < 16; i++) std::fprintf(out, i ? " %.9g" : "%.9g", m.data()[i] + 0.0f);
     std::fputc('\n', out);
@@ -120,15 +80,18 @@ void PrintSpace(std::FILE* out, const orvex::LoadedSpace& loaded, bool listEleme
 
 const orvex::cli::Program kProgram{
     "orvex-space-info",
-    "FILE [--elements]",
+    "[OPTION]... FILE | --census NAME",
     "Reads a space file as the programs do and prints what it holds, one \"key: value\" a line.",
-    {{"--elements", "", "also list every group element, 16 numbers a line"},
+    {{"--census", "NAME", "read the census manifold NAME instead of a FILE, e.g. 'm003(-3,1)'"},
+     {"--elements", "", "also list every group element, 16 numbers a line"},
      {"--times", "", "also print the seconds each phase took and the peak memory"}},
     "FILE is a generator file (name ending in \"gen\": a cutoff radius, then 4x4 generator\n"
     "matrices) or a matrix file (\"mat\": the group elements).  The sample spaces are\n"
-    "installed in share/orvex/spaces beside the programs' bin folder.\n"
-    "Exit status: 0 read, 1 file error, 2 usage.",
-    1,
+    "installed in share/orvex/spaces beside the programs' bin folder.  NAME is the name of a\n"
+    "manifold of the closed hyperbolic census, from the Weeks manifold m003(-3,1) to volume 6.45\n"
+    "(11,048 in all; the Meyerhoff manifold is m003(-2,3)), read from share/orvex/census.\n"
+    "Exit status: 0 read, 1 file error or a name not in the census, 2 usage.",
+    0,
     1};
 
 }  // namespace
@@ -136,18 +99,43 @@ const orvex::cli::Program kProgram{
 int main(int argc, char** argv) {
   orvex::cli::Arguments arguments;
   if (const auto exit = orvex::cli::ParseCommandLine(kProgram, argc, argv, arguments)) return *exit;
-  const char* path = arguments.operands.front().c_str();
-  if (orvex::SpaceFileKindFromPath(path) == orvex::SpaceFileKind::Unknown) {
-    std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n%s\n", path,
+  const std::optional<std::string> name = arguments.Value("--census");
+  if (name.has_value() == !arguments.operands.empty()) {
+    std::fprintf(stderr, "orvex-space-info: give a FILE or --census NAME\n%s\n",
                  orvex::cli::UsageLine(kProgram).c_str());
     return 2;
+  }
+  const orvex::CensusCatalogue* census = nullptr;
+  const orvex::CensusManifold* manifold = nullptr;
+  std::string path;
+  if (name) {
+    std::string error;
+    census = orvex::TheCensus(error);
+    if (!census) {
+      std::fprintf(stderr, "orvex-space-info: %s\n", error.c_str());
+      return 1;
+    }
+    manifold = census->Find(*name);
+    if (!manifold) {
+      std::fprintf(stderr, "orvex-space-info: %s\n", orvex::UnknownCensusNameText(*census, *name).c_str());
+      return 1;
+    }
+  } else {
+    path = arguments.operands.front();
+    if (orvex::SpaceFileKindFromPath(path.c_str()) == orvex::SpaceFileKind::Unknown) {
+      std::fprintf(stderr, "orvex-space-info: %s: the name must end in \"gen\" or \"mat\"\n%s\n",
+                   path.c_str(), orvex::cli::UsageLine(kProgram).c_str());
+      return 2;
+    }
   }
   std::optional<std::chrono::steady_clock::time_point> began[3];
   const auto start = std::chrono::steady_clock::now();
   orvex::LoadResult result = [&] {
     TerminalProgress progress;
     orvex::LoadResult loaded =
-        orvex::LoadSpace(path, orvex::kOpenGLReaders, orvex::BeamPrecision::Double, progress);
+        manifold ? orvex::LoadCensusManifold(*census, *manifold, orvex::kOpenGLReaders,
+                                             orvex::BeamPrecision::Double, progress)
+                 : orvex::LoadSpace(path, orvex::kOpenGLReaders, orvex::BeamPrecision::Double, progress);
     std::copy(std::begin(progress.began_), std::end(progress.began_), began);
     return loaded;
   }();
@@ -156,7 +144,8 @@ int main(int argc, char** argv) {
     orvex::platform::MessageBox(failure->box.text, failure->box.caption);
     return 1;
   }
-  PrintSpace(stdout, std::get<orvex::LoadedSpace>(result), arguments.Has("--elements"));
+  const orvex::LoadedSpace& loaded = std::get<orvex::LoadedSpace>(result);
+  PrintSpace(stdout, loaded, orvex::FactsOfSpace(loaded, path, manifold), arguments.Has("--elements"));
   if (arguments.Has("--times")) {
     // Each phase runs from its first report to the next phase's (the load's
     // end for the last).
