@@ -119,7 +119,7 @@ struct MinMaxInfo {
   Point maxSize;
   Point maxPosition;
   Point minTrackSize;  // smallest outer size the user can drag the window to
-  Point maxTrackSize;
+  Point maxTrackSize;  // largest; 0 across or down: no bound there
 };
 
 struct Msg {

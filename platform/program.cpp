@@ -75,6 +75,8 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
       observe();
       reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize =
           WindowSizeForClient(kMinClientSide, kMinClientSide);
+      reinterpret_cast<MinMaxInfo*>(lParam)->maxTrackSize =
+          WindowSizeForClient(kMaxClientSide, kMaxClientSide);
       return 0;
     case Message::DisplayChange:
       observe();

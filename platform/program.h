@@ -27,6 +27,10 @@ inline constexpr int kLargestSquare = -1;
 // The smallest client area the user can drag the window to: a square of
 // this side.
 inline constexpr int kMinClientSide = 192;
+// The largest client side the renderers can draw (Mesa's software renderer
+// takes at most 16384 pixels a side, and crashes beyond it): the window is
+// never made or dragged larger.
+inline constexpr int kMaxClientSide = 16384;
 struct WindowPlacement {
   int x, y;
   int clientWidth, clientHeight;

@@ -250,20 +250,38 @@ platform::WindowPlacement PlacementFromSettings(const Settings& settings,
                                                 const std::vector<Rect>& screens, int minClient) {
   platform::WindowPlacement placement = fallback;
   const Point frame = platform::WindowSizeForClient(0, 0);
+  // The kept client size, while the renderers can draw it.
+  std::optional<Point> client;
   if (settings.windowSize) {
-    const Point client{settings.windowSize->x - frame.x, settings.windowSize->y - frame.y};
-    if (client.x >= minClient && client.y >= minClient) {
-      placement.clientWidth = client.x;
-      placement.clientHeight = client.y;
-    }
+    const Point c{settings.windowSize->x - frame.x, settings.windowSize->y - frame.y};
+    const auto drawable = [&](int side) { return side >= minClient && side <= platform::kMaxClientSide; };
+    if (drawable(c.x) && drawable(c.y)) client = c;
   }
+  // The screen the window is shown on: the one its kept top edge lies on,
+  // else the one holding the default place (or the first).
+  const Rect* screen = nullptr;
   if (settings.windowPosition) {
-    const Point size = platform::OuterSizeFor(placement);
-    if (std::any_of(screens.begin(), screens.end(),
-                    [&](const Rect& s) { return TopEdgeOnScreen(*settings.windowPosition, size, s); })) {
+    platform::WindowPlacement kept = placement;
+    if (client) kept.clientWidth = client->x, kept.clientHeight = client->y;
+    const Point size = platform::OuterSizeFor(kept);
+    for (const Rect& s : screens)
+      if (!screen && TopEdgeOnScreen(*settings.windowPosition, size, s)) screen = &s;
+    if (screen) {
       placement.x = settings.windowPosition->x;
       placement.y = settings.windowPosition->y;
     }
+  }
+  if (!screen) {
+    for (const Rect& s : screens)
+      if (!screen && placement.x >= s.left && placement.x < s.right && placement.y >= s.top &&
+          placement.y < s.bottom)
+        screen = &s;
+    if (!screen && !screens.empty()) screen = &screens.front();
+  }
+  // A size larger than that screen is not kept.
+  if (client && screen && client->x + frame.x <= screen->Width() && client->y + frame.y <= screen->Height()) {
+    placement.clientWidth = client->x;
+    placement.clientHeight = client->y;
   }
   return placement;
 }

@@ -75,9 +75,11 @@ std::string ReadSettingsFile(const std::string& path);
 std::optional<std::string> WriteSettingsFile(const std::string& path, std::string_view text);
 
 // The window's place from the settings: the default placement with the
-// kept size (when its client area is at least minClient square) and the
 // kept place (when the window's top edge lies on one of the screens, with
-// room to grab it); the default for what does not hold.
+// room to grab it) and the kept size (when its client area is at least
+// minClient square, no larger than the renderers draw, and the whole
+// window fits the screen it is shown on); the default for what does not
+// hold.
 platform::WindowPlacement PlacementFromSettings(const Settings& settings,
                                                 const platform::WindowPlacement& fallback,
                                                 const std::vector<platform::Rect>& screens, int minClient);

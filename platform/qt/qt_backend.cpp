@@ -316,6 +316,9 @@ class QtBackend : public Backend {
     if (!IsWindow(&window)) return false;
     main->container()->setMinimumSize(std::max(0, info.minTrackSize.x - extraX),
                                       std::max(0, info.minTrackSize.y - extraY));
+    if (info.maxTrackSize.x > 0 && info.maxTrackSize.y > 0)
+      main->container()->setMaximumSize(std::max(1, info.maxTrackSize.x - extraX),
+                                        std::max(1, info.maxTrackSize.y - extraY));
     const int clientWidth = width == kUseDefault ? 640 : std::max(1, width - extraX);
     const int clientHeight = height == kUseDefault ? 480 : std::max(1, height - extraY);
     main->resize(clientWidth, clientHeight + (window.menu ? main->menuBar()->sizeHint().height() : 0));

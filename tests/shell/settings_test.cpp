@@ -202,6 +202,21 @@ TEST(SettingsWindow, KeptPlaceAndSizeOnlyWhereTheWindowCanBeReached) {
       {"title bar above the screen", Point{100, -10}, {}, fallback},
       {"title bar below the screen", Point{100, 750}, {}, fallback},
       {"only a sliver on screen", Point{1000, 100}, Point{508, 545}, {16, 16, 500, 500}},
+      // A size must fit the screen the window is shown on, and the renderer.
+      {"the whole first screen", Point{0, 0}, Point{1024, 768}, {0, 0, 1016, 723}},
+      {"a pixel taller than the first screen",
+       Point{0, 0},
+       Point{1024, 769},
+       {0, 0, fallback.clientWidth, fallback.clientHeight}},
+      {"the largest coordinates",
+       Point{0, 0},
+       Point{32767, 32767},
+       {0, 0, fallback.clientWidth, fallback.clientHeight}},
+      {"larger than the first screen, at the default place", {}, Point{1200, 1000}, fallback},
+      {"larger than the first screen, fitting the taller one it is on",
+       Point{-1280, 0},
+       Point{1200, 1000},
+       {-1280, 0, 1192, 955}},
   };
   Settings settings;
   for (const Case& c : cases) {
@@ -217,6 +232,17 @@ TEST(SettingsWindow, KeptPlaceAndSizeOnlyWhereTheWindowCanBeReached) {
   settings.windowPosition = Point{100, 50};
   EXPECT_EQ(PlacementFromSettings(settings, fallback, {}, platform::kMinClientSide).x, 16)
       << "no screen known: the default place";
+
+  // On a screen larger than any window the renderers can draw.
+  const std::vector<Rect> huge{{0, 0, 40000, 40000}};
+  const auto clientWidthFor = [&](int outerSide) {
+    settings.windowPosition = Point{0, 0};
+    settings.windowSize = Point{outerSide, outerSide};
+    return PlacementFromSettings(settings, fallback, huge, platform::kMinClientSide).clientWidth;
+  };
+  EXPECT_EQ(clientWidthFor(platform::kMaxClientSide + 8), platform::kMaxClientSide);
+  EXPECT_EQ(clientWidthFor(platform::kMaxClientSide + 45 + 8), fallback.clientWidth);
+  EXPECT_EQ(clientWidthFor(32767), fallback.clientWidth);
 }
 
 }  // namespace
