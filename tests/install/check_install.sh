@@ -9,7 +9,8 @@
 #  - the file types: a generator and a matrix file are ours by the MIME
 #    database built in the prefix, other software's file stays theirs, and
 #    the complete editions are the handlers;
-#  - --help, --version and an unknown option of every program and tool;
+#  - --help, --version and an unknown option of every program and tool (the
+#    helpers in libexec/orvex too, each under its own name);
 #  - the Debian package from the build tree, its dependencies read from
 #    the binaries and its contents.
 #   check_install.sh BUILD_DIR WORK_DIR VERSION [TOOL...]
@@ -150,7 +151,7 @@ manners() {  # manners PATH
     test $status -eq 2 -a -z "$out" -a "$(grep -c "usage: $name" <<<"$err")" -eq 1
   check "$name --no-such-option is short ($(wc -l <<<"$err") lines)" test "$(wc -l <<<"$err")" -le 4
 }
-for path in "$prefix"/bin/* "${tools[@]}"; do manners "$path"; done
+for path in "$prefix"/bin/* "$prefix"/libexec/orvex/* "${tools[@]}"; do manners "$path"; done
 
 # ---- The Debian package, built from this build tree ----
 (cd "$work" && cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1
