@@ -99,6 +99,9 @@ std::string Backend::GetWindowText(WindowHandle window) {
 }
 Rect Backend::GetClientRect(WindowHandle) { return {}; }
 Rect Backend::GetWindowRect(WindowHandle) { return {}; }
+WindowState Backend::GetWindowState(WindowHandle window) { return window->state; }
+void Backend::SetWindowState(WindowHandle window, WindowState state) { window->state = state; }
+
 std::vector<Rect> Backend::GetScreenRects() {
   const int w = GetSystemMetrics(SystemMetric::ScreenWidth), h = GetSystemMetrics(SystemMetric::ScreenHeight);
   if (w <= 0 || h <= 0) return {};
@@ -160,6 +163,12 @@ std::string GetWindowText(WindowHandle window) { return theBackend->GetWindowTex
 Rect GetClientRect(WindowHandle window) { return theBackend->GetClientRect(window); }
 Rect GetWindowRect(WindowHandle window) { return theBackend->GetWindowRect(window); }
 Rect GetNormalWindowRect(WindowHandle window) { return theBackend->GetNormalWindowRect(window); }
+WindowState GetWindowState(WindowHandle window) {
+  return IsWindow(window) ? theBackend->GetWindowState(window) : WindowState::Normal;
+}
+void SetWindowState(WindowHandle window, WindowState state) {
+  if (IsWindow(window)) theBackend->SetWindowState(window, state);
+}
 std::vector<Rect> GetScreenRects() { return theBackend->GetScreenRects(); }
 int GetSystemMetrics(SystemMetric metric) { return theBackend->GetSystemMetrics(metric); }
 

@@ -49,6 +49,9 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// How a main window is shown besides its normal place and size.
+enum class WindowState { Normal, Maximized, FullScreen };
+
 extern WindowHandle theMainWindow;
 
 // ---- Messages ---------------------------------------------------------------
@@ -275,6 +278,10 @@ class Backend {
   // maximized or minimized), in the units CreateWindow takes; by default
   // the window rectangle.
   virtual Rect GetNormalWindowRect(WindowHandle window) { return GetWindowRect(window); }
+  // Maximized or full screen (also while minimized from there), or
+  // normal; by default what SetWindowState last set.
+  virtual WindowState GetWindowState(WindowHandle window);
+  virtual void SetWindowState(WindowHandle window, WindowState state);
   // The screens' rectangles in screen coordinates; by default one screen
   // of the metrics' size at (0, 0), none when they are 0.
   virtual std::vector<Rect> GetScreenRects();
@@ -361,6 +368,8 @@ std::string GetWindowText(WindowHandle window);
 Rect GetClientRect(WindowHandle window);
 Rect GetWindowRect(WindowHandle window);
 Rect GetNormalWindowRect(WindowHandle window);
+WindowState GetWindowState(WindowHandle window);
+void SetWindowState(WindowHandle window, WindowState state);
 std::vector<Rect> GetScreenRects();
 int GetSystemMetrics(SystemMetric metric);
 // The outer size of the programs' window, from the system metrics: the

@@ -45,6 +45,7 @@ void CreateMainWindow(const ProgramWindow& window) {
   const Point size = OuterSizeFor(window.placement);
   theMainWindow = CreateWindow(window.className, window.title, kWsOverlappedWindow | kWsVisible,
                                window.placement.x, window.placement.y, size.x, size.y);
+  if (window.placement.state != WindowState::Normal) SetWindowState(theMainWindow, window.placement.state);
 }
 
 LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LParam lParam) {

@@ -34,6 +34,7 @@ inline constexpr int kMaxClientSide = 16384;
 struct WindowPlacement {
   int x, y;
   int clientWidth, clientHeight;
+  WindowState state = WindowState::Normal;  // applied once the window is made
 };
 inline constexpr WindowPlacement kSquareAt16{16, 16, kLargestSquare, kLargestSquare};
 inline constexpr WindowPlacement kClient400AtDefault{kUseDefault, kUseDefault, 400, 400};

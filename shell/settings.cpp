@@ -127,6 +127,18 @@ std::optional<Point> ParsePair(std::string_view s) {
 
 std::string CustomColorKey(std::size_t i) { return "custom-color-" + std::to_string(i + 1); }
 
+constexpr std::array<std::pair<platform::WindowState, const char*>, 3> kWindowStates{{
+    {platform::WindowState::Normal, "normal"},
+    {platform::WindowState::Maximized, "maximized"},
+    {platform::WindowState::FullScreen, "full-screen"},
+}};
+
+std::optional<platform::WindowState> ParseWindowState(std::string_view s) {
+  for (const auto& [state, name] : kWindowStates)
+    if (s == name) return state;
+  return std::nullopt;
+}
+
 void ParseLine(std::string_view line, Settings& settings) {
   line = Trim(line);
   if (line.empty() || line.front() == '#' || line.size() > kMaxLine) return;
@@ -145,6 +157,7 @@ void ParseLine(std::string_view line, Settings& settings) {
     if (key == CustomColorKey(i)) return set(settings.customColors[i], ParseColor(value));
   if (key == "fog-color") return set(settings.fogColor, ParseColor(value));
   if (key == "window-position") return set(settings.windowPosition, ParsePair(value));
+  if (key == "window-state") return set(settings.windowState, ParseWindowState(value));
   if (key == "window-size") {
     const auto size = ParsePair(value);
     if (size && size->x > 0 && size->y > 0) settings.windowSize = size;
@@ -208,6 +221,9 @@ std::string FormatSettings(const Settings& settings) {
   const auto pair = [](Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
   if (settings.windowPosition) line("window-position", pair(*settings.windowPosition));
   if (settings.windowSize) line("window-size", pair(*settings.windowSize));
+  if (settings.windowState)
+    for (const auto& [state, name] : kWindowStates)
+      if (state == *settings.windowState) line("window-state", name);
   return text;
 }
 
@@ -278,6 +294,7 @@ platform::WindowPlacement PlacementFromSettings(const Settings& settings,
         screen = &s;
     if (!screen && !screens.empty()) screen = &screens.front();
   }
+  if (settings.windowState) placement.state = *settings.windowState;
   // A size larger than that screen is not kept.
   if (client && screen && client->x + frame.x <= screen->Width() && client->y + frame.y <= screen->Height()) {
     placement.clientWidth = client->x;
@@ -305,6 +322,7 @@ void CollectWindowSettings(Settings& settings) {
   if (r.Width() <= 0 || r.Height() <= 0) return;
   settings.windowPosition = Point{r.left, r.top};
   settings.windowSize = Point{r.Width(), r.Height()};
+  settings.windowState = platform::GetWindowState(platform::theMainWindow);
 }
 
 void ResetSettingsState() { theSettingsPath.clear(); }

@@ -37,9 +37,11 @@ struct Settings {
   std::optional<platform::ColorRef> fogColor;
   std::array<std::optional<platform::ColorRef>, kCustomColorCount> customColors;
   std::optional<std::string> openFolder;  // absolute
-  // The window's outer rectangle when restored, in screen coordinates.
+  // The window's outer rectangle when restored, in screen coordinates,
+  // and whether it is maximized or full screen.
   std::optional<platform::Point> windowPosition;
   std::optional<platform::Point> windowSize;
+  std::optional<platform::WindowState> windowState;
   bool operator==(const Settings&) const = default;
 };
 
@@ -79,7 +81,7 @@ std::optional<std::string> WriteSettingsFile(const std::string& path, std::strin
 // room to grab it) and the kept size (when its client area is at least
 // minClient square, no larger than the renderers draw, and the whole
 // window fits the screen it is shown on); the default for what does not
-// hold.
+// hold.  The kept state (maximized, full screen) comes with it.
 platform::WindowPlacement PlacementFromSettings(const Settings& settings,
                                                 const platform::WindowPlacement& fallback,
                                                 const std::vector<platform::Rect>& screens, int minClient);
@@ -88,7 +90,8 @@ platform::WindowPlacement PlacementFromSettings(const Settings& settings,
 // and collected (all) from their owners' program-wide state.
 void ApplyViewerSettings(const Settings& settings);
 void CollectViewerSettings(Settings& settings);
-// The main window's restored rectangle, unless it is minimized.
+// The main window's restored rectangle and its state, unless it is
+// minimized.
 void CollectWindowSettings(Settings& settings);
 
 // Back to the state before start-up (for tests): no settings file.

@@ -210,8 +210,9 @@ class QtBackend : public Backend {
 
   void MessageBox(std::string_view text, std::string_view caption) override {
     const QString title = QString::fromUtf8(caption.data(), static_cast<int>(caption.size()));
+    // Over the program's window, centred on it, where there is one.
     QMessageBox box(QMessageBox::NoIcon, title, QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, theMainWindow ? MainOf(theMainWindow) : nullptr);
     // Qt sizes a box by its text alone, and the window manager then cuts a
     // longer title short ("Fil…ror" above "File is empty."): a row across
     // the whole box holds it at least as wide as its title bar needs.
@@ -219,6 +220,10 @@ class QtBackend : public Backend {
     if (grid) {
       grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                     grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (const QWidget* owner = box.parentWidget()) {
+      box.adjustSize();
+      qt::CentreOn(box, *owner);
     }
     box.exec();
   }
@@ -254,8 +259,15 @@ class QtBackend : public Backend {
     if (!main) return {};
     const bool restored =
         !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const std::optional<QPoint> seen = main->NormalFrameOffset();
+    // Made maximized or full screen and never shown otherwise: as made.
+    if (!restored && !seen && main->madeAs) {
+      const QRect r = *main->madeAs;
+      return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     const QRect normal = restored ? main->geometry() : main->normalGeometry();
-    const QPoint frameOffset = main->geometry().topLeft() - main->frameGeometry().topLeft();
+    // A window with no frame (no window manager) has its corner where the frame's would be.
+    const QPoint frameOffset = seen.value_or(QPoint());
     const bool menu = window->windowClass.menu != nullptr;
     const int clientHeight = normal.height() - (menu ? main->menuBar()->sizeHint().height() : 0);
     const int outerWidth = normal.width() + 2 * kFrame;
@@ -263,6 +275,22 @@ class QtBackend : public Backend {
                             (menu ? MenuBarHeight() : 0) + 2 * kFrame;
     const QPoint corner = normal.topLeft() - frameOffset;
     return {corner.x(), corner.y(), corner.x() + outerWidth, corner.y() + outerHeight};
+  }
+
+  WindowState GetWindowState(WindowHandle window) override {
+    MainWindow* main = MainOf(window);
+    if (!main) return WindowState::Normal;
+    const Qt::WindowStates state = main->windowState();
+    if (state & Qt::WindowFullScreen) return WindowState::FullScreen;
+    return state & Qt::WindowMaximized ? WindowState::Maximized : WindowState::Normal;
+  }
+
+  void SetWindowState(WindowHandle window, WindowState state) override {
+    MainWindow* main = MainOf(window);
+    if (!main) return;
+    main->setWindowState(state == WindowState::FullScreen  ? Qt::WindowFullScreen
+                         : state == WindowState::Maximized ? Qt::WindowMaximized
+                                                           : Qt::WindowNoState);
   }
 
   std::vector<Rect> GetScreenRects() override {
@@ -322,7 +350,10 @@ class QtBackend : public Backend {
     const int clientWidth = width == kUseDefault ? 640 : std::max(1, width - extraX);
     const int clientHeight = height == kUseDefault ? 480 : std::max(1, height - extraY);
     main->resize(clientWidth, clientHeight + (window.menu ? main->menuBar()->sizeHint().height() : 0));
-    if (x != kUseDefault && y != kUseDefault) main->move(x, y);
+    if (x != kUseDefault && y != kUseDefault) {
+      main->move(x, y);
+      if (width != kUseDefault && height != kUseDefault) main->madeAs = QRect(x, y, width, height);
+    }
     if (window.style & kWsVisible) {
       main->show();
       main->container()->setFocus();

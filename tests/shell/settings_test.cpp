@@ -33,6 +33,7 @@ Settings Everything() {
   s.openFolder = "/home/some one/Spaces = mine #1";
   s.windowPosition = Point{-1200, 35};
   s.windowSize = Point{640, 702};
+  s.windowState = platform::WindowState::FullScreen;
   return s;
 }
 
@@ -90,6 +91,10 @@ TEST(SettingsText, BadValuesAreLeftOutAndTheOthersKept) {
        "window-size = 0 0\nwindow-size = -5 100\nwindow-size = 100000 100\nwindow-position = 12\n"
        "window-position = a b\nwindow-position = 40000 0\n",
        [](Settings&) {}},
+      {"window states that cannot be", "window-state = Maximized\nwindow-state = 2\nwindow-state =\n",
+       [](Settings&) {}},
+      {"a window state", "window-state = maximized\n",
+       [](Settings& s) { s.windowState = platform::WindowState::Maximized; }},
       {"a relative folder", "open-folder = spaces/flat\n", [](Settings&) {}},
       {"the last good value of a key counts, CRLF lines too",
        "fog = 0\r\nfog = 7\r\nwindow-position = 5 6\r\n",
