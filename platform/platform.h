@@ -193,8 +193,14 @@ struct PixelFormatDescriptor {
 
 struct FileFilter {
   std::string description;  // "Generator files (*.gen)"
-  std::string pattern;      // "*.gen"
+  std::string pattern;      // "*.gen", or several separated by ';'
 };
+
+// What a file dialog names the type of a file: the description of the
+// first filter whose patterns match its name (in any letter case), without
+// the patterns in brackets; empty when none does.  The program's own name
+// stands whatever the desktop's file-type database calls the suffix.
+std::string FilterTypeName(const std::vector<FileFilter>& filters, std::string_view fileName);
 
 enum OpenFileFlags : unsigned { kOfnNoChangeDir = 0x0008 };
 inline constexpr std::size_t kMaxPath = 260;

@@ -7,6 +7,7 @@
 #include <QBitmap>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -173,6 +174,28 @@ void GiveRoom(QFileDialog& dialog) {
     header->setSectionResizeMode(0, QHeaderView::Stretch);
   }
 }
+
+// The file dialog's type column and icons for the request's own file
+// types, named as its filters name them: the desktop's database may know
+// the suffix as another program's (or not know it at all, for a program
+// run from its build tree).
+class FilterTypes : public QFileIconProvider {
+ public:
+  explicit FilterTypes(const std::vector<FileFilter>& filters) : filters_(filters) {}
+  QString type(const QFileInfo& info) const override {
+    const std::string name = info.isDir() ? "" : FilterTypeName(filters_, info.fileName().toStdString());
+    return name.empty() ? QFileIconProvider::type(info) : QString::fromStdString(name);
+  }
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isDir() && !FilterTypeName(filters_, info.fileName().toStdString()).empty())
+      return QFileIconProvider::icon(QAbstractFileIconProvider::File);
+    return QFileIconProvider::icon(info);
+  }
+  using QFileIconProvider::icon;
+
+ private:
+  const std::vector<FileFilter>& filters_;
+};
 
 MainWindow* MainOf(WindowHandle window) {
   return window && !window->dialog ? static_cast<MainWindow*>(window->native) : nullptr;
@@ -432,8 +455,10 @@ class QtBackend : public Backend {
   }
   std::optional<std::string> ShowFileDialog(const OpenFileName& request, std::string_view initialName,
                                             std::string_view initialFolder, QFileDialog::AcceptMode mode) {
+    FilterTypes types(request.filters);
     QFileDialog dialog(MainOf(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist, as without "must exist"
     QStringList filters;

@@ -122,6 +122,10 @@ check "x.gen is application/x-orvex-generators" test "$(file_type "$work/files/x
 check "x.mat is application/x-orvex-matrices" test "$(file_type "$work/files/x.mat")" = application/x-orvex-matrices
 rom_type=$(file_type "$work/files/rom.gen")
 check "a cartridge image named .gen stays $rom_type" test "$rom_type" != application/x-orvex-generators
+# Told by its content too (the magic rule that tells it from a cartridge image).
+cp "$source_dir/data/spaces/flat/CubeTorus.gen" "$work/files/cube-torus"
+check "a generator file without its suffix is application/x-orvex-generators" \
+  test "$(file_type "$work/files/cube-torus")" = application/x-orvex-generators
 # The complete editions are the handlers; the desktop picks the default
 # among them.
 complete_entries=$(grep -l '^TryExec=orvex-complete-' "$prefix"/share/applications/*.desktop | xargs -n 1 basename)
