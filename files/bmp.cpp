@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,38 +33,45 @@ std::uint32_t ReadU32(const unsigned char* p) {
 std::int32_t ReadI32(const unsigned char* p) { return static_cast<std::int32_t>(ReadU32(p)); }
 std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool ReadExactly(std::FILE* file, void* buffer, std::size_t size) {
-  return std::fread(buffer, 1, size, file) == size;
-}
-
-// Length of the whole file, or -1 when it cannot be told.
-long long FileLength(std::FILE* file) {
-  const long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long length = std::ftell(file);
-  if (std::fseek(file, here, SEEK_SET) != 0) return -1;
-  return length;
-}
-
-// Opens path for reading if it is a regular file.  The descriptor is opened
-// without blocking, so that a FIFO with no writer does not hang the open,
-// and checked before anything is read from it.
-File OpenRegularFile(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
+// The descriptor of a file being read, closed with it.
+class File {
+ public:
+  explicit File(int fd) : fd_(fd) {}
+  File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  ~File() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) ::close(fd);
-  return File(file);
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads size bytes at offset; false when the file holds fewer.
+bool ReadAt(const File& file, void* buffer, std::size_t size, std::uint64_t offset) {
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::pread(file.fd(), p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n, size -= std::size_t(n), offset += std::uint64_t(n);
+  }
+  return true;
+}
+
+// Opens path for reading if it is a regular file, and tells its length.
+// The descriptor is opened without blocking, so that a FIFO with no
+// writer does not hang the open, and checked before anything is read.
+std::optional<File> OpenRegularFile(const char* path, std::uint64_t& length) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<File> file(std::in_place, fd);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
+  length = static_cast<std::uint64_t>(info.st_size);
+  return file;
 }
 
 constexpr BmpResult kInvalid = BmpResult::Invalid;
@@ -82,48 +92,35 @@ struct Reduction {
   int Count(int t, int source) const { return std::min(factor, source - t * factor); }
 };
 
-// The rows of the pixel data, read one at a time in file order, turned
-// into top-down red-green-blue (or luminance) rows of the image, reduced
-// by whole blocks where the image is larger than asked for.  Only one
-// stored row and one row of sums are held besides the result.
-BmpResult ReadPixels(std::FILE* file, int width, int height, bool bottomUp, int channels, int largestSide,
-                     TextureImage& image) {
+// The rows of the pixel data that the image needs, each read at its place,
+// turned into top-down red-green-blue (or luminance) rows of the image.
+// Where the image is larger than asked for it is reduced by whole blocks:
+// across, each texel is the mean of its block of the row; down, each block
+// of rows is represented by its middle row, so that only as many rows are
+// read as the reduced image has.  Only one stored row and the result are
+// held.
+BmpResult ReadPixels(const File& file, std::uint64_t dataOffset, int width, int height, bool bottomUp,
+                     int channels, int largestSide, TextureImage& image) {
   const std::uint64_t rowBytes = std::uint64_t(width) * channels;
   const std::uint64_t stride = (rowBytes + 3) / 4 * 4;
   const Reduction across(width, largestSide), down(height, largestSide);
   const std::uint64_t outRowBytes = std::uint64_t(across.target) * channels;
   std::vector<unsigned char> row;
-  std::vector<std::uint64_t> sums;  // a block may hold up to 2^32 pixels
   std::unique_ptr<unsigned char[]> pixels;
   try {
     row.resize(stride);
-    if (across.factor > 1 || down.factor > 1) sums.resize(outRowBytes);
     pixels.reset(new unsigned char[outRowBytes * std::uint64_t(down.target)]);
   } catch (const std::bad_alloc&) {
     return kNoMemory;
   }
-  // The block of image rows being summed, -1 before the first.
-  int block = -1;
-  auto flush = [&] {
-    if (block < 0) return;
-    unsigned char* out = pixels.get() + std::uint64_t(block) * outRowBytes;
-    const std::uint64_t rows = std::uint64_t(down.Count(block, height));
-    for (int x = 0; x < across.target; x++) {
-      const std::uint64_t n = rows * std::uint64_t(across.Count(x, width));
-      for (int c = 0; c < channels; c++) {
-        std::uint64_t& sum = sums[std::size_t(x) * channels + c];
-        out[std::size_t(x) * channels + c] = static_cast<unsigned char>((sum + n / 2) / n);
-        sum = 0;
-      }
-    }
-  };
-  for (int k = 0; k < height; k++) {
-    if (!ReadExactly(file, row.data(), row.size())) return kInvalid;
-    const int y = bottomUp ? height - 1 - k : k;  // the row's place in the image
+  for (int t = 0; t < down.target; t++) {
+    const int y = t * down.factor + (down.Count(t, height) - 1) / 2;       // the row's place in the image
+    const std::uint64_t k = std::uint64_t(bottomUp ? height - 1 - y : y);  // its place in the file
+    if (!ReadAt(file, row.data(), row.size(), dataOffset + k * stride)) return kInvalid;
     const unsigned char* in = row.data();
-    if (sums.empty()) {
+    unsigned char* out = pixels.get() + std::uint64_t(t) * outRowBytes;
+    if (across.factor == 1) {
       // Blue-green-red becomes red-green-blue in the same pass.
-      unsigned char* out = pixels.get() + std::uint64_t(y) * rowBytes;
       if (channels == 1) {
         std::memcpy(out, in, rowBytes);
       } else {
@@ -135,16 +132,16 @@ BmpResult ReadPixels(std::FILE* file, int width, int height, bool bottomUp, int 
       }
       continue;
     }
-    if (y / down.factor != block) {
-      flush();
-      block = y / down.factor;
-    }
-    for (int x = 0; x < width; x++, in += channels) {
-      std::uint64_t* sum = &sums[std::size_t(x / across.factor) * channels];
-      for (int c = 0; c < channels; c++) sum[c] += in[channels - 1 - c];
+    for (int x = 0; x < across.target; x++, out += channels) {
+      const int n = across.Count(x, width);
+      for (int c = 0; c < channels; c++) {
+        std::uint64_t sum = 0;
+        const unsigned char* p = in + std::size_t(x) * across.factor * channels + (channels - 1 - c);
+        for (int i = 0; i < n; i++, p += channels) sum += *p;
+        out[c] = static_cast<unsigned char>((sum + std::uint64_t(n) / 2) / std::uint64_t(n));
+      }
     }
   }
-  if (!sums.empty()) flush();
   image.width = across.target;
   image.height = down.target;
   image.depth = channels * 8;
@@ -152,38 +149,31 @@ BmpResult ReadPixels(std::FILE* file, int width, int height, bool bottomUp, int 
   return BmpResult::Ok;
 }
 
-// The work of DecodeBMPFile; Ok when image.pixels was filled.
+// The work of DecodeBMPFile; Ok when image.pixels was filled.  Nothing is
+// allocated or read beyond the headers and the rows the image needs: the
+// colour table and any gap before the pixels are skipped.
 BmpResult Read(TextureImage& image, const char* path, int largestSide) {
-  File file = OpenRegularFile(path);
+  std::uint64_t fileLength = 0;
+  const std::optional<File> file = OpenRegularFile(path, fileLength);
   if (!file) return BmpResult::CannotOpen;
 
-  unsigned char header[kFileHeaderSize];
-  if (!ReadExactly(file.get(), header, sizeof header)) return kInvalid;
+  unsigned char header[kFileHeaderSize + kInfoHeaderSize];
+  if (!ReadAt(*file, header, kFileHeaderSize, 0)) return kInvalid;
   if (header[0] != 'B' || header[1] != 'M') return kInvalid;
   // The file size field is not trusted: many writers leave it 0, and some
   // put more after the pixels.  What counts is what the file holds.
   const std::uint64_t dataOffset = ReadU32(header + 10);
-  const long long length = FileLength(file.get());
-  if (length < 0) return kInvalid;
-  const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
   if (dataOffset < kFileHeaderSize + kInfoHeaderSize || dataOffset > fileLength) return kInvalid;
+  if (!ReadAt(*file, header + kFileHeaderSize, kInfoHeaderSize, kFileHeaderSize)) return kInvalid;
 
-  // The info header with any colour table, bounded by the file's length.
-  std::vector<unsigned char> info;
-  try {
-    info.resize(dataOffset - kFileHeaderSize);
-  } catch (const std::bad_alloc&) {
-    return kNoMemory;
-  }
-  if (!ReadExactly(file.get(), info.data(), info.size())) return kInvalid;
-
+  const unsigned char* info = header + kFileHeaderSize;
   const std::uint32_t infoSize = ReadU32(&info[0]);
   const std::int32_t width = ReadI32(&info[4]);
   const std::int32_t storedHeight = ReadI32(&info[8]);
   const std::uint16_t planes = ReadU16(&info[12]);
   const std::uint16_t depth = ReadU16(&info[14]);
   const std::uint32_t compression = ReadU32(&info[16]);
-  if (infoSize < kInfoHeaderSize || infoSize > info.size()) return kInvalid;
+  if (infoSize < kInfoHeaderSize || infoSize > dataOffset - kFileHeaderSize) return kInvalid;
   // A negative height means the rows are stored top-down.
   const bool bottomUp = storedHeight > 0;
   const std::int64_t height = bottomUp ? storedHeight : -std::int64_t(storedHeight);
@@ -197,7 +187,7 @@ BmpResult Read(TextureImage& image, const char* path, int largestSide) {
   const std::uint64_t storeSize = (rowBytes + 3) / 4 * 4 * std::uint64_t(height);
   if (fileLength - dataOffset < storeSize) return kInvalid;
 
-  return ReadPixels(file.get(), width, int(height), bottomUp, depth / 8,
+  return ReadPixels(*file, dataOffset, width, int(height), bottomUp, depth / 8,
                     std::clamp(largestSide, 1, kLargestBmpSide), image);
 }
 

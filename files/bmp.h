@@ -2,9 +2,11 @@
 // pixel, stored bottom-up or top-down, turned into top-down rows, tightly
 // packed, red-green-blue (24 bits) or one luminance byte per pixel (8 bits;
 // the colour table is not used).  An image larger than the caller can use
-// is reduced while it is read, by averaging blocks of pixels, so that the
-// full-size image is never held.  DecodeBMPFile says what went wrong and shows nothing, so that each
-// edition words its own failure; ReadBMPFile is the OpenGL editions' reader,
+// is reduced while it is read: each side by a whole factor, texels the
+// means of their blocks across a row, and only the middle row of each
+// block read, so that neither the full-size image nor more rows than the
+// result has are ever held or read.  DecodeBMPFile says what went wrong
+// and shows nothing, so that each edition words its own failure; ReadBMPFile is the OpenGL editions' reader,
 // which reports every failure in a "Texture Failure" box naming the path.
 // Only regular files are opened (a FIFO or a device would block or never
 // end).  No GL here.
@@ -41,7 +43,8 @@ enum class BmpResult {
 
 // Fills image from the file at path, reduced where needed to at most
 // largestSide pixels across and down (each side divided by the smallest
-// whole factor that fits); on any failure leaves image.pixels null, its
+// whole factor that fits); a data offset or pixel rows beyond the file's
+// end make it Invalid.  On any failure leaves image.pixels null, its
 // sizes 0, and says why.  Shows nothing; never throws.
 BmpResult DecodeBMPFile(TextureImage& image, const char* path, int largestSide = kLargestBmpSide);
 // The "Texture Failure" box for the file at path.

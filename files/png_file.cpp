@@ -90,6 +90,10 @@ std::string Reason(int error) {
     case ENOSPC:
     case EDQUOT:
       return "the disk is full";
+    case EISDIR:
+      return "is a folder";
+    case ENXIO:
+      return "nothing reads from it";
     default:
       return std::strerror(error);
   }
@@ -119,11 +123,19 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
   return out;
 }
 
-std::string WritePngFile(const std::string& path, const Picture& picture) {
+std::string WritePngFile(const std::string& path, const Picture& picture, FifoReader fifo) {
   const std::vector<std::uint8_t> bytes = EncodePng(picture);
   if (bytes.empty()) return "the picture is empty";
   // A file others can read, as a newly made file would be.
-  const int error = ReplaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, 0666);
+  const int error =
+      ReplaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, 0666, fifo);
+  return error ? Reason(error) : std::string();
+}
+
+std::string WritePng(int fd, const Picture& picture) {
+  const std::vector<std::uint8_t> bytes = EncodePng(picture);
+  if (bytes.empty()) return "the picture is empty";
+  const int error = WriteAll(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   return error ? Reason(error) : std::string();
 }
 

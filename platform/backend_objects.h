@@ -32,7 +32,8 @@ struct WindowObject {
   std::string title;
   unsigned style = 0;
   std::unique_ptr<MenuObject> menu;
-  DialogObject* dialog = nullptr;  // set for dialogs
+  DialogObject* dialog = nullptr;           // set for dialogs
+  WindowState state = WindowState::Normal;  // what the default backend keeps
   void* native = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +100,27 @@ std::string Backend::GetWindowText(WindowHandle window) {
 }
 Rect Backend::GetClientRect(WindowHandle) { return {}; }
 Rect Backend::GetWindowRect(WindowHandle) { return {}; }
+std::string FilterTypeName(const std::vector<FileFilter>& filters, std::string_view fileName) {
+  const std::string name(fileName);
+  for (const FileFilter& filter : filters) {
+    std::string_view patterns = filter.pattern;
+    while (!patterns.empty()) {
+      const std::size_t end = std::min(patterns.find(';'), patterns.size());
+      const std::string pattern(patterns.substr(0, end));
+      patterns.remove_prefix(std::min(end + 1, patterns.size()));
+      if (pattern.empty() || ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+      std::string description = filter.description;
+      if (const std::size_t bracket = description.find(" ("); bracket != std::string::npos)
+        description.erase(bracket);
+      return description;
+    }
+  }
+  return {};
+}
+
+WindowState Backend::GetWindowState(WindowHandle window) { return window->state; }
+void Backend::SetWindowState(WindowHandle window, WindowState state) { window->state = state; }
+
 std::vector<Rect> Backend::GetScreenRects() {
   const int w = GetSystemMetrics(SystemMetric::ScreenWidth), h = GetSystemMetrics(SystemMetric::ScreenHeight);
   if (w <= 0 || h <= 0) return {};
@@ -160,6 +182,12 @@ std::string GetWindowText(WindowHandle window) { return theBackend->GetWindowTex
 Rect GetClientRect(WindowHandle window) { return theBackend->GetClientRect(window); }
 Rect GetWindowRect(WindowHandle window) { return theBackend->GetWindowRect(window); }
 Rect GetNormalWindowRect(WindowHandle window) { return theBackend->GetNormalWindowRect(window); }
+WindowState GetWindowState(WindowHandle window) {
+  return IsWindow(window) ? theBackend->GetWindowState(window) : WindowState::Normal;
+}
+void SetWindowState(WindowHandle window, WindowState state) {
+  if (IsWindow(window)) theBackend->SetWindowState(window, state);
+}
 std::vector<Rect> GetScreenRects() { return theBackend->GetScreenRects(); }
 int GetSystemMetrics(SystemMetric metric) { return theBackend->GetSystemMetrics(metric); }
 

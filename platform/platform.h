@@ -49,6 +49,9 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// How a main window is shown besides its normal place and size.
+enum class WindowState { Normal, Maximized, FullScreen };
+
 extern WindowHandle theMainWindow;
 
 // ---- Messages ---------------------------------------------------------------
@@ -119,7 +122,7 @@ struct MinMaxInfo {
   Point maxSize;
   Point maxPosition;
   Point minTrackSize;  // smallest outer size the user can drag the window to
-  Point maxTrackSize;
+  Point maxTrackSize;  // largest; 0 across or down: no bound there
 };
 
 struct Msg {
@@ -190,8 +193,14 @@ struct PixelFormatDescriptor {
 
 struct FileFilter {
   std::string description;  // "Generator files (*.gen)"
-  std::string pattern;      // "*.gen"
+  std::string pattern;      // "*.gen", or several separated by ';'
 };
+
+// What a file dialog names the type of a file: the description of the
+// first filter whose patterns match its name (in any letter case), without
+// the patterns in brackets; empty when none does.  The program's own name
+// stands whatever the desktop's file-type database calls the suffix.
+std::string FilterTypeName(const std::vector<FileFilter>& filters, std::string_view fileName);
 
 enum OpenFileFlags : unsigned { kOfnNoChangeDir = 0x0008 };
 inline constexpr std::size_t kMaxPath = 260;
@@ -297,6 +306,10 @@ class Backend {
   // maximized or minimized), in the units CreateWindow takes; by default
   // the window rectangle.
   virtual Rect GetNormalWindowRect(WindowHandle window) { return GetWindowRect(window); }
+  // Maximized or full screen (also while minimized from there), or
+  // normal; by default what SetWindowState last set.
+  virtual WindowState GetWindowState(WindowHandle window);
+  virtual void SetWindowState(WindowHandle window, WindowState state);
   // The screens' rectangles in screen coordinates; by default one screen
   // of the metrics' size at (0, 0), none when they are 0.
   virtual std::vector<Rect> GetScreenRects();
@@ -386,6 +399,8 @@ std::string GetWindowText(WindowHandle window);
 Rect GetClientRect(WindowHandle window);
 Rect GetWindowRect(WindowHandle window);
 Rect GetNormalWindowRect(WindowHandle window);
+WindowState GetWindowState(WindowHandle window);
+void SetWindowState(WindowHandle window, WindowState state);
 std::vector<Rect> GetScreenRects();
 int GetSystemMetrics(SystemMetric metric);
 // The outer size of the programs' window, from the system metrics: the

@@ -45,6 +45,7 @@ void CreateMainWindow(const ProgramWindow& window) {
   const Point size = OuterSizeFor(window.placement);
   theMainWindow = CreateWindow(window.className, window.title, kWsOverlappedWindow | kWsVisible,
                                window.placement.x, window.placement.y, size.x, size.y);
+  if (window.placement.state != WindowState::Normal) SetWindowState(theMainWindow, window.placement.state);
 }
 
 LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LParam lParam) {
@@ -75,6 +76,8 @@ LResult MainWindowProc(WindowHandle window, Message message, WParam wParam, LPar
       observe();
       reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize =
           WindowSizeForClient(kMinClientSide, kMinClientSide);
+      reinterpret_cast<MinMaxInfo*>(lParam)->maxTrackSize =
+          WindowSizeForClient(kMaxClientSide, kMaxClientSide);
       return 0;
     case Message::DisplayChange:
       observe();

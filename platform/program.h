@@ -27,9 +27,14 @@ inline constexpr int kLargestSquare = -1;
 // The smallest client area the user can drag the window to: a square of
 // this side.
 inline constexpr int kMinClientSide = 192;
+// The largest client side the renderers can draw (Mesa's software renderer
+// takes at most 16384 pixels a side, and crashes beyond it): the window is
+// never made or dragged larger.
+inline constexpr int kMaxClientSide = 16384;
 struct WindowPlacement {
   int x, y;
   int clientWidth, clientHeight;
+  WindowState state = WindowState::Normal;  // applied once the window is made
 };
 inline constexpr WindowPlacement kSquareAt16{16, 16, kLargestSquare, kLargestSquare};
 inline constexpr WindowPlacement kClient400AtDefault{kUseDefault, kUseDefault, 400, 400};

@@ -34,7 +34,7 @@ void OpenSpaceFile() {
   request.owner = theMainWindow;
   // Both kinds first: the sample spaces hold matrix files beside generator
   // files, and the first filter is the one shown.
-  request.filters = {{"Space files (*.gen *.mat)", "*.gen;*.mat"},
+  request.filters = {{"Orvex space files (*.gen *.mat)", "*.gen;*.mat"},
                      {"Generator files (*.gen)", "*.gen"},
                      {"Matrix files (*.mat)", "*.mat"}};
   request.filterIndex = 1;

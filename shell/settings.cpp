@@ -127,6 +127,18 @@ std::optional<Point> ParsePair(std::string_view s) {
 
 std::string CustomColorKey(std::size_t i) { return "custom-color-" + std::to_string(i + 1); }
 
+constexpr std::array<std::pair<platform::WindowState, const char*>, 3> kWindowStates{{
+    {platform::WindowState::Normal, "normal"},
+    {platform::WindowState::Maximized, "maximized"},
+    {platform::WindowState::FullScreen, "full-screen"},
+}};
+
+std::optional<platform::WindowState> ParseWindowState(std::string_view s) {
+  for (const auto& [state, name] : kWindowStates)
+    if (s == name) return state;
+  return std::nullopt;
+}
+
 void ParseLine(std::string_view line, Settings& settings) {
   line = Trim(line);
   if (line.empty() || line.front() == '#' || line.size() > kMaxLine) return;
@@ -145,6 +157,7 @@ void ParseLine(std::string_view line, Settings& settings) {
     if (key == CustomColorKey(i)) return set(settings.customColors[i], ParseColor(value));
   if (key == "fog-color") return set(settings.fogColor, ParseColor(value));
   if (key == "window-position") return set(settings.windowPosition, ParsePair(value));
+  if (key == "window-state") return set(settings.windowState, ParseWindowState(value));
   if (key == "window-size") {
     const auto size = ParsePair(value);
     if (size && size->x > 0 && size->y > 0) settings.windowSize = size;
@@ -208,6 +221,9 @@ std::string FormatSettings(const Settings& settings) {
   const auto pair = [](Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
   if (settings.windowPosition) line("window-position", pair(*settings.windowPosition));
   if (settings.windowSize) line("window-size", pair(*settings.windowSize));
+  if (settings.windowState)
+    for (const auto& [state, name] : kWindowStates)
+      if (state == *settings.windowState) line("window-state", name);
   return text;
 }
 
@@ -250,20 +266,39 @@ platform::WindowPlacement PlacementFromSettings(const Settings& settings,
                                                 const std::vector<Rect>& screens, int minClient) {
   platform::WindowPlacement placement = fallback;
   const Point frame = platform::WindowSizeForClient(0, 0);
+  // The kept client size, while the renderers can draw it.
+  std::optional<Point> client;
   if (settings.windowSize) {
-    const Point client{settings.windowSize->x - frame.x, settings.windowSize->y - frame.y};
-    if (client.x >= minClient && client.y >= minClient) {
-      placement.clientWidth = client.x;
-      placement.clientHeight = client.y;
-    }
+    const Point c{settings.windowSize->x - frame.x, settings.windowSize->y - frame.y};
+    const auto drawable = [&](int side) { return side >= minClient && side <= platform::kMaxClientSide; };
+    if (drawable(c.x) && drawable(c.y)) client = c;
   }
+  // The screen the window is shown on: the one its kept top edge lies on,
+  // else the one holding the default place (or the first).
+  const Rect* screen = nullptr;
   if (settings.windowPosition) {
-    const Point size = platform::OuterSizeFor(placement);
-    if (std::any_of(screens.begin(), screens.end(),
-                    [&](const Rect& s) { return TopEdgeOnScreen(*settings.windowPosition, size, s); })) {
+    platform::WindowPlacement kept = placement;
+    if (client) kept.clientWidth = client->x, kept.clientHeight = client->y;
+    const Point size = platform::OuterSizeFor(kept);
+    for (const Rect& s : screens)
+      if (!screen && TopEdgeOnScreen(*settings.windowPosition, size, s)) screen = &s;
+    if (screen) {
       placement.x = settings.windowPosition->x;
       placement.y = settings.windowPosition->y;
     }
+  }
+  if (!screen) {
+    for (const Rect& s : screens)
+      if (!screen && placement.x >= s.left && placement.x < s.right && placement.y >= s.top &&
+          placement.y < s.bottom)
+        screen = &s;
+    if (!screen && !screens.empty()) screen = &screens.front();
+  }
+  if (settings.windowState) placement.state = *settings.windowState;
+  // A size larger than that screen is not kept.
+  if (client && screen && client->x + frame.x <= screen->Width() && client->y + frame.y <= screen->Height()) {
+    placement.clientWidth = client->x;
+    placement.clientHeight = client->y;
   }
   return placement;
 }
@@ -287,6 +322,7 @@ void CollectWindowSettings(Settings& settings) {
   if (r.Width() <= 0 || r.Height() <= 0) return;
   settings.windowPosition = Point{r.left, r.top};
   settings.windowSize = Point{r.Width(), r.Height()};
+  settings.windowState = platform::GetWindowState(platform::theMainWindow);
 }
 
 void ResetSettingsState() { theSettingsPath.clear(); }

@@ -37,9 +37,11 @@ struct Settings {
   std::optional<platform::ColorRef> fogColor;
   std::array<std::optional<platform::ColorRef>, kCustomColorCount> customColors;
   std::optional<std::string> openFolder;  // absolute
-  // The window's outer rectangle when restored, in screen coordinates.
+  // The window's outer rectangle when restored, in screen coordinates,
+  // and whether it is maximized or full screen.
   std::optional<platform::Point> windowPosition;
   std::optional<platform::Point> windowSize;
+  std::optional<platform::WindowState> windowState;
   bool operator==(const Settings&) const = default;
 };
 
@@ -75,9 +77,11 @@ std::string ReadSettingsFile(const std::string& path);
 std::optional<std::string> WriteSettingsFile(const std::string& path, std::string_view text);
 
 // The window's place from the settings: the default placement with the
-// kept size (when its client area is at least minClient square) and the
 // kept place (when the window's top edge lies on one of the screens, with
-// room to grab it); the default for what does not hold.
+// room to grab it) and the kept size (when its client area is at least
+// minClient square, no larger than the renderers draw, and the whole
+// window fits the screen it is shown on); the default for what does not
+// hold.  The kept state (maximized, full screen) comes with it.
 platform::WindowPlacement PlacementFromSettings(const Settings& settings,
                                                 const platform::WindowPlacement& fallback,
                                                 const std::vector<platform::Rect>& screens, int minClient);
@@ -86,7 +90,8 @@ platform::WindowPlacement PlacementFromSettings(const Settings& settings,
 // and collected (all) from their owners' program-wide state.
 void ApplyViewerSettings(const Settings& settings);
 void CollectViewerSettings(Settings& settings);
-// The main window's restored rectangle, unless it is minimized.
+// The main window's restored rectangle and its state, unless it is
+// minimized.
 void CollectWindowSettings(Settings& settings);
 
 // Back to the state before start-up (for tests): no settings file.

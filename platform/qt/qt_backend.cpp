@@ -7,6 +7,7 @@
 #include <QBitmap>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -175,6 +176,28 @@ void GiveRoom(QFileDialog& dialog) {
   }
 }
 
+// The file dialog's type column and icons for the request's own file
+// types, named as its filters name them: the desktop's database may know
+// the suffix as another program's (or not know it at all, for a program
+// run from its build tree).
+class FilterTypes : public QFileIconProvider {
+ public:
+  explicit FilterTypes(const std::vector<FileFilter>& filters) : filters_(filters) {}
+  QString type(const QFileInfo& info) const override {
+    const std::string name = info.isDir() ? "" : FilterTypeName(filters_, info.fileName().toStdString());
+    return name.empty() ? QFileIconProvider::type(info) : QString::fromStdString(name);
+  }
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isDir() && !FilterTypeName(filters_, info.fileName().toStdString()).empty())
+      return QFileIconProvider::icon(QAbstractFileIconProvider::File);
+    return QFileIconProvider::icon(info);
+  }
+  using QFileIconProvider::icon;
+
+ private:
+  const std::vector<FileFilter>& filters_;
+};
+
 MainWindow* MainOf(WindowHandle window) {
   return window && !window->dialog ? static_cast<MainWindow*>(window->native) : nullptr;
 }
@@ -211,8 +234,9 @@ class QtBackend : public Backend {
 
   void MessageBox(std::string_view text, std::string_view caption) override {
     const QString title = QString::fromUtf8(caption.data(), static_cast<int>(caption.size()));
+    // Over the program's window, centred on it, where there is one.
     QMessageBox box(QMessageBox::NoIcon, title, QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, theMainWindow ? MainOf(theMainWindow) : nullptr);
     // Qt sizes a box by its text alone, and the window manager then cuts a
     // longer title short ("Fil…ror" above "File is empty."): a row across
     // the whole box holds it at least as wide as its title bar needs.
@@ -220,6 +244,10 @@ class QtBackend : public Backend {
     if (grid) {
       grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                     grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (const QWidget* owner = box.parentWidget()) {
+      box.adjustSize();
+      qt::CentreOn(box, *owner);
     }
     box.exec();
   }
@@ -255,8 +283,15 @@ class QtBackend : public Backend {
     if (!main) return {};
     const bool restored =
         !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const std::optional<QPoint> seen = main->NormalFrameOffset();
+    // Made maximized or full screen and never shown otherwise: as made.
+    if (!restored && !seen && main->madeAs) {
+      const QRect r = *main->madeAs;
+      return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     const QRect normal = restored ? main->geometry() : main->normalGeometry();
-    const QPoint frameOffset = main->geometry().topLeft() - main->frameGeometry().topLeft();
+    // A window with no frame (no window manager) has its corner where the frame's would be.
+    const QPoint frameOffset = seen.value_or(QPoint());
     const bool menu = window->windowClass.menu != nullptr;
     const int clientHeight = normal.height() - (menu ? main->menuBar()->sizeHint().height() : 0);
     const int outerWidth = normal.width() + 2 * kFrame;
@@ -264,6 +299,22 @@ class QtBackend : public Backend {
                             (menu ? MenuBarHeight() : 0) + 2 * kFrame;
     const QPoint corner = normal.topLeft() - frameOffset;
     return {corner.x(), corner.y(), corner.x() + outerWidth, corner.y() + outerHeight};
+  }
+
+  WindowState GetWindowState(WindowHandle window) override {
+    MainWindow* main = MainOf(window);
+    if (!main) return WindowState::Normal;
+    const Qt::WindowStates state = main->windowState();
+    if (state & Qt::WindowFullScreen) return WindowState::FullScreen;
+    return state & Qt::WindowMaximized ? WindowState::Maximized : WindowState::Normal;
+  }
+
+  void SetWindowState(WindowHandle window, WindowState state) override {
+    MainWindow* main = MainOf(window);
+    if (!main) return;
+    main->setWindowState(state == WindowState::FullScreen  ? Qt::WindowFullScreen
+                         : state == WindowState::Maximized ? Qt::WindowMaximized
+                                                           : Qt::WindowNoState);
   }
 
   std::vector<Rect> GetScreenRects() override {
@@ -317,10 +368,16 @@ class QtBackend : public Backend {
     if (!IsWindow(&window)) return false;
     main->container()->setMinimumSize(std::max(0, info.minTrackSize.x - extraX),
                                       std::max(0, info.minTrackSize.y - extraY));
+    if (info.maxTrackSize.x > 0 && info.maxTrackSize.y > 0)
+      main->container()->setMaximumSize(std::max(1, info.maxTrackSize.x - extraX),
+                                        std::max(1, info.maxTrackSize.y - extraY));
     const int clientWidth = width == kUseDefault ? 640 : std::max(1, width - extraX);
     const int clientHeight = height == kUseDefault ? 480 : std::max(1, height - extraY);
     main->resize(clientWidth, clientHeight + (window.menu ? main->menuBar()->sizeHint().height() : 0));
-    if (x != kUseDefault && y != kUseDefault) main->move(x, y);
+    if (x != kUseDefault && y != kUseDefault) {
+      main->move(x, y);
+      if (width != kUseDefault && height != kUseDefault) main->madeAs = QRect(x, y, width, height);
+    }
     if (window.style & kWsVisible) {
       main->show();
       main->container()->setFocus();
@@ -399,8 +456,10 @@ class QtBackend : public Backend {
   }
   std::optional<std::string> ShowFileDialog(const OpenFileName& request, std::string_view initialName,
                                             std::string_view initialFolder, QFileDialog::AcceptMode mode) {
+    FilterTypes types(request.filters);
     QFileDialog dialog(MainOf(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist, as without "must exist"
     QStringList filters;

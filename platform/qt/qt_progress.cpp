@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_windows.h"
+
 namespace orvex::platform::qt {
 
 namespace {
@@ -32,12 +34,24 @@ class ProgressWindow : public QDialog {
     buttons->button(QDialogButtonBox::Cancel)->setFocusPolicy(Qt::NoFocus);
     QObject::connect(buttons, &QDialogButtonBox::rejected, this, [this] { Cancel(); });
     layout->addWidget(buttons);
+    if (parent) parent->installEventFilter(this);
   }
 
   void SetText(const QString& text) { text_->setText(text); }
 
+  // Centred on the window it belongs to.
+  void Centre() {
+    if (const QWidget* owner = parentWidget()) CentreOn(*this, *owner);
+  }
+
  protected:
   void reject() override { Cancel(); }  // Esc
+  // The dialog goes with its window as that is moved or sized.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+      Centre();
+    return QDialog::eventFilter(watched, event);
+  }
   void closeEvent(QCloseEvent* event) override {
     Cancel();
     event->ignore();  // the program closes it
@@ -59,6 +73,8 @@ QPointer<ProgressWindow>* Native(ProgressDialogObject& dialog) {
 void ShowProgress(ProgressDialogObject& dialog, QWidget* parent) {
   auto* window = new ProgressWindow(dialog, parent);
   dialog.native = new QPointer<ProgressWindow>(window);
+  window->adjustSize();
+  window->Centre();
   window->show();
 }
 

@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace orvex::platform::qt {
@@ -202,6 +204,24 @@ void GLWindow::focusOutEvent(QFocusEvent* event) {
   if (GetCapture() == &owner_) CaptureLost();
 }
 
+void CentreOn(QWidget& window, const QWidget& owner) {
+  QRect frame = window.frameGeometry();
+  if (frame == window.geometry()) {
+    const QRect of = owner.frameGeometry(), og = owner.geometry();
+    frame.adjust(of.left() - og.left(), of.top() - og.top(), of.right() - og.right(),
+                 of.bottom() - og.bottom());
+  }
+  frame.moveCenter(owner.frameGeometry().center());
+  if (const QScreen* screen = owner.screen()) {
+    const QRect room = screen->availableGeometry();
+    frame.moveLeft(
+        std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())));
+    frame.moveTop(
+        std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+  }
+  window.move(frame.topLeft());  // a top-level's move places its frame
+}
+
 // ---- MainWindow ------------------------------------------------------------------------
 
 MainWindow::MainWindow(WindowObject& owner, GLWindow* glWindow) : owner_(owner), glWindow_(glWindow) {
@@ -274,6 +294,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // window after its loop).
   event->ignore();
   PostMessage(&owner_, Message::Close, 0, 0);
+}
+
+std::optional<QPoint> MainWindow::NormalFrameOffset() {
+  const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+      !offset.isNull())
+    normalFrameOffset_ = offset;
+  return normalFrameOffset_;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  NormalFrameOffset();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  NormalFrameOffset();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

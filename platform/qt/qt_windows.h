@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QWindow>
 #include <map>
+#include <optional>
 
 #include "platform/backend_objects.h"
 
@@ -21,6 +22,11 @@ namespace orvex::platform::qt {
 // program's windows.
 void ShowWaitCursor();
 void EndWaitCursor();
+
+// Moves a top-level window (a dialog, a box) so that its frame is centred
+// on owner's frame, kept within owner's screen.  Before the window has a
+// frame of its own, owner's frame margins stand for it.
+void CentreOn(QWidget& window, const QWidget& owner);
 
 // The client area: an OpenGL window, drawn and swapped by the program.
 class GLWindow : public QWindow {
@@ -55,17 +61,26 @@ class MainWindow : public QMainWindow {
   void BuildMenuBar();
   void SyncCheck(MenuObject& menu, std::size_t index);
   void PostActivate();
+  // From the frame's corner to the widget's, as it was when the window was
+  // last shown normally with a frame (the window manager draws none, or
+  // another, around a maximized or full-screen window); nothing before.
+  std::optional<QPoint> NormalFrameOffset();
+  // The outer rectangle the window was made with, when it was given.
+  std::optional<QRect> madeAs;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   WindowObject& owner_;
   GLWindow* glWindow_;
   QWidget* container_;
   bool wasMinimized_ = false;
+  std::optional<QPoint> normalFrameOffset_;
 };
 
 // A modal dialog laid out from its template in dialog units.

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -274,7 +275,8 @@ TEST_F(BmpReaderTest, LooseHeaderFieldsTrailingBytesAndTopDownRowsAreRead) {
 
 // An image larger than asked for is reduced while it is read: each side by
 // the smallest whole factor that fits, each pixel the rounded mean of its
-// block (a shorter last block where the side does not divide).
+// block across the middle row of its block of rows (a shorter last block
+// where the side does not divide), the only row of the block read.
 TEST_F(BmpReaderTest, ImagesLargerThanAskedForAreReducedByBlockMeans) {
   struct Case {
     const char* name;
@@ -312,9 +314,9 @@ TEST_F(BmpReaderTest, ImagesLargerThanAskedForAreReducedByBlockMeans) {
       for (int bx = 0; bx < c.expectWidth; bx++)
         for (int ch = 0; ch < channels; ch++) {
           int sum = 0, n = 0;
-          for (int y = by * fy; y < std::min(c.height, (by + 1) * fy); y++)
-            for (int x = bx * fx; x < std::min(c.width, (bx + 1) * fx); x++, n++)
-              sum += pixels[std::size_t((y * c.width + x) * channels + ch)];
+          const int y = by * fy + (std::min(c.height, (by + 1) * fy) - by * fy - 1) / 2;
+          for (int x = bx * fx; x < std::min(c.width, (bx + 1) * fx); x++, n++)
+            sum += pixels[std::size_t((y * c.width + x) * channels + ch)];
           expected.push_back(std::uint8_t((sum + n / 2) / n));
         }
     TextureImage image;
@@ -323,6 +325,53 @@ TEST_F(BmpReaderTest, ImagesLargerThanAskedForAreReducedByBlockMeans) {
     EXPECT_EQ(image.height, c.expectHeight);
     EXPECT_EQ(image.depth, c.depth);
     EXPECT_EQ(PixelsOf(image), expected);
+  }
+}
+
+// Headers that point far into a file of no disk blocks (made with
+// ftruncate): the reader allocates and reads no more than the image it
+// keeps needs, skipping the gap before the pixels and the rows a reduction
+// leaves out; an offset or rows beyond the file's end are refused.  Each
+// case must end at once; without those bounds the first took 4 GB and the
+// second read 4 GB.
+TEST_F(BmpReaderTest, HostileSparseTexturesLoadOrAreRefusedWithinBounds) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    std::uint16_t depth;
+    std::uint32_t dataOffset;  // 0: right after the headers and colour table
+    std::uint64_t fileLength;  // 0: just long enough for the rows
+    int largest;
+    BmpResult result;
+    int expectWidth, expectHeight;
+  };
+  constexpr std::uint32_t kFar = 0xFFFFFF00u;
+  const Case cases[] = {
+      {"4x4 with its pixels 4 GB in", 4, 4, 24, kFar, 0, 4096, BmpResult::Ok, 4, 4},
+      {"4x4 with its pixels 4 GB in, beyond the end", 4, 4, 24, kFar, kFar, 4096, BmpResult::Invalid, 0, 0},
+      {"4x4 with its rows past the end", 4, 4, 24, kFar, std::uint64_t(kFar) + 47, 4096, BmpResult::Invalid,
+       0, 0},
+      {"65536 x 65536 grey reduced to 64", 65536, 65536, 8, 0, 0, 64, BmpResult::Ok, 64, 64},
+      {"65536 x 65536 top-down reduced to 64", 65536, -65536, 24, 0, 0, 64, BmpResult::Ok, 64, 64},
+      {"65536 x 65536 one row short", 65536, 65536, 8, 0, 1078 + 65536ull * 65535, 64, BmpResult::Invalid, 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bmp::Header header = bmp::Make(c.width, c.height, c.depth);
+    if (c.dataOffset) header.dataOffset = c.dataOffset;
+    header.fileSize = 0;
+    const std::string path = Write(bmp::Encode(header, {}), "sparse.bmp");
+    const std::uint64_t rows = bmp::RowStride(c.width, c.depth) * std::uint64_t(std::abs(c.height));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(c.fileLength ? c.fileLength : header.dataOffset + rows)), 0);
+    TextureImage image;
+    EXPECT_EQ(DecodeBMPFile(image, path.c_str(), c.largest), c.result);
+    EXPECT_EQ(image.width, c.expectWidth);
+    EXPECT_EQ(image.height, c.expectHeight);
+    if (image.pixels) {
+      EXPECT_EQ(PixelsOf(image), Bytes(std::size_t(c.expectWidth * c.expectHeight * c.depth / 8), 0));
+    }
+    std::filesystem::remove(path);
   }
 }
 

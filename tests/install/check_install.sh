@@ -9,7 +9,8 @@
 #  - the file types: a generator and a matrix file are ours by the MIME
 #    database built in the prefix, other software's file stays theirs, and
 #    the complete editions are the handlers;
-#  - --help, --version and an unknown option of every program and tool;
+#  - --help, --version and an unknown option of every program and tool (the
+#    helpers in libexec/orvex too, each under its own name);
 #  - the Debian package from the build tree, its dependencies read from
 #    the binaries and its contents.
 #   check_install.sh BUILD_DIR WORK_DIR VERSION [TOOL...]
@@ -125,6 +126,10 @@ check "x.gen is application/x-orvex-generators" test "$(file_type "$work/files/x
 check "x.mat is application/x-orvex-matrices" test "$(file_type "$work/files/x.mat")" = application/x-orvex-matrices
 rom_type=$(file_type "$work/files/rom.gen")
 check "a cartridge image named .gen stays $rom_type" test "$rom_type" != application/x-orvex-generators
+# Told by its content too (the magic rule that tells it from a cartridge image).
+cp "$source_dir/data/spaces/flat/CubeTorus.gen" "$work/files/cube-torus"
+check "a generator file without its suffix is application/x-orvex-generators" \
+  test "$(file_type "$work/files/cube-torus")" = application/x-orvex-generators
 # The complete editions are the handlers; the desktop picks the default
 # among them.
 complete_entries=$(grep -l '^TryExec=orvex-complete-' "$prefix"/share/applications/*.desktop | xargs -n 1 basename)
@@ -154,7 +159,7 @@ manners() {  # manners PATH
     test $status -eq 2 -a -z "$out" -a "$(grep -c "usage: $name" <<<"$err")" -eq 1
   check "$name --no-such-option is short ($(wc -l <<<"$err") lines)" test "$(wc -l <<<"$err")" -le 4
 }
-for path in "$prefix"/bin/* "${tools[@]}"; do manners "$path"; done
+for path in "$prefix"/bin/* "$prefix"/libexec/orvex/* "${tools[@]}"; do manners "$path"; done
 
 # ---- The Debian package, built from this build tree ----
 (cd "$work" && cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1

@@ -602,3 +602,31 @@ TEST(ConsoleBackend, HasNoWindowsOrDialogs) {
 
 }  // namespace
 }  // namespace orvex::platform
+
+namespace orvex::platform {
+namespace {
+
+// The file dialog names a file's type after the first of its own filters
+// that matches, in any letter case, whatever the desktop calls the suffix.
+TEST(FileDialogTypes, TheFirstMatchingFilterNamesTheType) {
+  const std::vector<FileFilter> filters = {{"Orvex space files (*.gen *.mat)", "*.gen;*.mat"},
+                                           {"Generator files (*.gen)", "*.gen"},
+                                           {"Matrix files", "*.mat"}};
+  const struct {
+    const char* name;
+    const char* type;
+  } cases[] = {
+      {"CubeTorus.gen", "Orvex space files"},
+      {"Quaternion.MAT", "Orvex space files"},
+      {"rom.gen.zip", ""},
+      {"gen", ""},
+      {"notes.txt", ""},
+      {".gen", "Orvex space files"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FilterTypeName(filters, c.name), c.type) << c.name;
+  EXPECT_EQ(FilterTypeName({filters[2]}, "x.mat"), "Matrix files") << "a description without patterns";
+  EXPECT_EQ(FilterTypeName({}, "x.gen"), "");
+}
+
+}  // namespace
+}  // namespace orvex::platform

@@ -4,6 +4,8 @@
 // options and files end with a message, the documented exit status and no
 // file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -167,6 +169,7 @@ TEST_P(RenderToolHostile, EndsWithAMessageAndTheStatusAndWritesNothing) {
   testing::TempDir folder;
   folder.Write("bad.gen", "garbage\n1 2 3\n");
   folder.Write("empty.mat", "");
+  fs::create_directory(folder.Path() / "folder");
   const ToolRun run = Tool(folder.Path(), std::string(c.arguments));
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -188,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"--spin -1", 2, "--spin -1"}, HostileCase{"--edition vulkan", 2, "expected gl or d3d"},
         HostileCase{"--simple gl3", 2, "expected gl or d3d"},
         HostileCase{"--fog-color red", 2, "six hex digits"},
+        HostileCase{"--fog-color ff0000", 2, "--fog-color ff0000: needs --edition d3d"},
+        HostileCase{"--simple d3d --fog-color ff0000", 2, "needs --edition d3d"},
+        HostileCase{"--size 8 --output .", 1, "couldn't write .: is a folder"},
+        HostileCase{"--size 8 --output folder/", 1, "couldn't write folder/: is a folder"},
+        HostileCase{"--size 8 --output folder", 1, "couldn't write folder: is a folder"},
         HostileCase{"--space flat", 2, "only with --simple"},
         HostileCase{"--simple gl bad.gen", 2, "not a FILE"}, HostileCase{"--bogus", 2, "unknown option"},
         HostileCase{"--output", 2, "--output"}, HostileCase{"a.gen b.gen", 2, "usage"},
@@ -204,6 +212,55 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"--census 'm003(-3,1)' bad.gen", 2, "not both"},
         HostileCase{"--simple gl --census 'm003(-3,1)'", 2, "the simple editions draw their own scene"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Where the picture goes: standard output for "-", a device or a FIFO
+// written as it is (never replaced by a file), a link's target replaced.
+TEST(RenderTool, ThePictureGoesToEveryKindOfTargetAsItIs) {
+  testing::TempDir folder;
+  const fs::path& d = folder.Path();
+  fs::create_directory(d / "pictures");
+  fs::create_symlink("pictures/p.png", d / "link.png");
+  ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(
+      std::system(("cd '" + d.string() + "' && '" RENDER_TOOL "' --size 8 --output - >stdout.png").c_str()),
+      0);
+  EXPECT_EQ(testing::ReadPng((d / "stdout.png").string()).width, 8);
+  EXPECT_EQ(Tool(d, "--size 8 --output link.png").status, 0);
+  EXPECT_TRUE(fs::is_symlink(d / "link.png"));
+  EXPECT_EQ(testing::ReadPng((d / "pictures" / "p.png").string()).width, 8);
+  // A reader that comes after the tool has started gets the whole picture.
+  ASSERT_EQ(std::system(("cd '" + d.string() +
+                         "' && { '" RENDER_TOOL
+                         "' --size 8 --output fifo & sleep 0.2; cat fifo >fifo.png; wait $!; }")
+                            .c_str()),
+            0);
+  EXPECT_EQ(testing::ReadPng((d / "fifo.png").string()).width, 8);
+  EXPECT_EQ(fs::symlink_status(d / "fifo").type(), fs::file_type::fifo);
+  // Copies of the system's null and full devices, where the folder allows them.
+  if (::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+      ::mknod((d / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0 &&
+      std::system(("echo > '" + (d / "null").string() + "'").c_str()) == 0) {
+    EXPECT_EQ(Tool(d, "--size 8 --output null").status, 0);
+    const ToolRun full = Tool(d, "--size 8 --output full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("couldn't write full: the disk is full"), std::string::npos) << full.err;
+    EXPECT_EQ(fs::symlink_status(d / "null").type(), fs::file_type::character);
+    EXPECT_EQ(fs::symlink_status(d / "full").type(), fs::file_type::character);
+  }
+}
+
+// The simple editions' helpers answer under their own names.
+TEST(RenderTool, TheHelpersAnswerHelpAndVersionAsThemselves) {
+  for (const std::string helper : {RENDER_SIMPLE_GL, RENDER_SIMPLE_D3D}) {
+    const std::string name = fs::path(helper).filename().string();
+    testing::TempDir folder;
+    const fs::path out = folder.Path() / "out.txt";
+    ASSERT_EQ(std::system(("'" + helper + "' --help >'" + out.string() + "'").c_str()), 0);
+    EXPECT_EQ(Slurp(out).rfind("usage: " + name + " [OPTION]...\n", 0), 0u) << Slurp(out);
+    ASSERT_EQ(std::system(("'" + helper + "' --version >'" + out.string() + "'").c_str()), 0);
+    EXPECT_EQ(Slurp(out).rfind(name + " ", 0), 0u) << Slurp(out);
+  }
+}
 
 TEST(RenderTool, TheSameInputGivesTheSameBytesAndTheDefaultSize) {
   testing::TempDir folder;

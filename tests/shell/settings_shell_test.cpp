@@ -69,7 +69,8 @@ TEST_F(SettingsShellTest, DistancesOptionsFolderAndWindowComeBackAtTheNextStart)
               Choose(kCommandFog);
               Choose(kCommandStereo);
               Choose(kCommandOpen);
-              backend_->windowRect = {40, 30, 40 + 508, 30 + 545};  // the user moves and sizes the window
+              backend_->windowRect = {40, 30, 40 + 508, 30 + 545};    // the user moves and sizes the window
+              SetWindowState(theMainWindow, WindowState::Maximized);  // and then maximizes it
             }}),
             0);
   ASSERT_TRUE(std::filesystem::exists(path_));
@@ -83,7 +84,9 @@ TEST_F(SettingsShellTest, DistancesOptionsFolderAndWindowComeBackAtTheNextStart)
     d.Press(kIdCancel);
   });
   unsigned fogMark = 0, stereoMark = 0;
+  WindowState state = WindowState::Normal;
   EXPECT_EQ(Run({[&] {
+              state = GetWindowState(theMainWindow);
               Choose(kCommandPerspective);
               Choose(kCommandOpen);  // cancelled
               fogMark = GetMenuState(GetMenu(theMainWindow), kCommandFog, kMfByCommand);
@@ -101,6 +104,7 @@ TEST_F(SettingsShellTest, DistancesOptionsFolderAndWindowComeBackAtTheNextStart)
   const RecordedWindow& second = backend_->windows[1];
   EXPECT_EQ((std::array<int, 4>{second.x, second.y, second.width, second.height}),
             (std::array<int, 4>{40, 30, 508, 545}));
+  EXPECT_EQ(state, WindowState::Maximized) << "with its normal place and size kept beneath";
   for (const RecordedBox& box : backend_->boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 

@@ -33,6 +33,7 @@ Settings Everything() {
   s.openFolder = "/home/some one/Spaces = mine #1";
   s.windowPosition = Point{-1200, 35};
   s.windowSize = Point{640, 702};
+  s.windowState = platform::WindowState::FullScreen;
   return s;
 }
 
@@ -90,6 +91,10 @@ TEST(SettingsText, BadValuesAreLeftOutAndTheOthersKept) {
        "window-size = 0 0\nwindow-size = -5 100\nwindow-size = 100000 100\nwindow-position = 12\n"
        "window-position = a b\nwindow-position = 40000 0\n",
        [](Settings&) {}},
+      {"window states that cannot be", "window-state = Maximized\nwindow-state = 2\nwindow-state =\n",
+       [](Settings&) {}},
+      {"a window state", "window-state = maximized\n",
+       [](Settings& s) { s.windowState = platform::WindowState::Maximized; }},
       {"a relative folder", "open-folder = spaces/flat\n", [](Settings&) {}},
       {"the last good value of a key counts, CRLF lines too",
        "fog = 0\r\nfog = 7\r\nwindow-position = 5 6\r\n",
@@ -202,6 +207,21 @@ TEST(SettingsWindow, KeptPlaceAndSizeOnlyWhereTheWindowCanBeReached) {
       {"title bar above the screen", Point{100, -10}, {}, fallback},
       {"title bar below the screen", Point{100, 750}, {}, fallback},
       {"only a sliver on screen", Point{1000, 100}, Point{508, 545}, {16, 16, 500, 500}},
+      // A size must fit the screen the window is shown on, and the renderer.
+      {"the whole first screen", Point{0, 0}, Point{1024, 768}, {0, 0, 1016, 723}},
+      {"a pixel taller than the first screen",
+       Point{0, 0},
+       Point{1024, 769},
+       {0, 0, fallback.clientWidth, fallback.clientHeight}},
+      {"the largest coordinates",
+       Point{0, 0},
+       Point{32767, 32767},
+       {0, 0, fallback.clientWidth, fallback.clientHeight}},
+      {"larger than the first screen, at the default place", {}, Point{1200, 1000}, fallback},
+      {"larger than the first screen, fitting the taller one it is on",
+       Point{-1280, 0},
+       Point{1200, 1000},
+       {-1280, 0, 1192, 955}},
   };
   Settings settings;
   for (const Case& c : cases) {
@@ -217,6 +237,17 @@ TEST(SettingsWindow, KeptPlaceAndSizeOnlyWhereTheWindowCanBeReached) {
   settings.windowPosition = Point{100, 50};
   EXPECT_EQ(PlacementFromSettings(settings, fallback, {}, platform::kMinClientSide).x, 16)
       << "no screen known: the default place";
+
+  // On a screen larger than any window the renderers can draw.
+  const std::vector<Rect> huge{{0, 0, 40000, 40000}};
+  const auto clientWidthFor = [&](int outerSide) {
+    settings.windowPosition = Point{0, 0};
+    settings.windowSize = Point{outerSide, outerSide};
+    return PlacementFromSettings(settings, fallback, huge, platform::kMinClientSide).clientWidth;
+  };
+  EXPECT_EQ(clientWidthFor(platform::kMaxClientSide + 8), platform::kMaxClientSide);
+  EXPECT_EQ(clientWidthFor(platform::kMaxClientSide + 45 + 8), fallback.clientWidth);
+  EXPECT_EQ(clientWidthFor(32767), fallback.clientWidth);
 }
 
 }  // namespace

@@ -728,7 +728,7 @@ TEST_F(ShellTest, OpenDialogStartsAtTheSampleSpacesAndOffersTheLastFileAgain) {
   EXPECT_EQ(first.owner, window);
   // Both kinds first, selected; then each kind alone.
   ASSERT_EQ(first.filters.size(), 3u);
-  EXPECT_EQ(first.filters[0].description, "Space files (*.gen *.mat)");
+  EXPECT_EQ(first.filters[0].description, "Orvex space files (*.gen *.mat)");
   EXPECT_EQ(first.filters[0].pattern, "*.gen;*.mat");
   EXPECT_EQ(first.filters[1].description, "Generator files (*.gen)");
   EXPECT_EQ(first.filters[1].pattern, "*.gen");

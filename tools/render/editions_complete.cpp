@@ -8,6 +8,12 @@
 
 namespace orvex {
 
+const RenderTool& ThisRenderTool() {
+  static const RenderTool tool{"orvex-render",
+                               "Draws a space file into a PNG picture, without a window or a display.", true};
+  return tool;
+}
+
 const Edition& EditionToRender(RenderEdition edition) {
   return edition == RenderEdition::CompleteD3D ? CompleteD3DEdition() : CompleteGLEdition();
 }

@@ -10,6 +10,22 @@
 
 namespace orvex {
 
+const RenderTool& ThisRenderTool() {
+#if ORVEX_RENDER_SIMPLE_D3D
+  static const RenderTool tool{
+      "orvex-render-simple-d3d",
+      "Draws the simple Direct3D edition's scene into a PNG picture, without a window "
+      "or a display (orvex-render --simple d3d runs it).",
+      false};
+#else
+  static const RenderTool tool{"orvex-render-simple-gl",
+                               "Draws the simple OpenGL edition's scene into a PNG picture, without a window "
+                               "or a display (orvex-render --simple gl runs it).",
+                               false};
+#endif
+  return tool;
+}
+
 const Edition& EditionToRender(RenderEdition) {
 #if ORVEX_RENDER_SIMPLE_D3D
   return SimpleD3DEdition();

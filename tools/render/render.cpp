@@ -1,5 +1,7 @@
 #include "tools/render/render.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -22,11 +24,12 @@ namespace orvex {
 namespace {
 
 const cli::Program& RenderProgram() {
+  const RenderTool& tool = ThisRenderTool();
   static const cli::Program program{
-      "orvex-render",
-      "[OPTION]... [FILE | --census NAME]",
-      "Draws a space file into a PNG picture, without a window or a display.",
-      {{"--output", "FILE", "the picture to write (default picture.png)"},
+      tool.name,
+      tool.opensFiles ? "[OPTION]... [FILE | --census NAME]" : "[OPTION]...",
+      tool.summary,
+      {{"--output", "FILE", "the picture to write, - for standard output (default picture.png)"},
        {"--size", "WxH", "the picture's size in pixels, up to 16384x16384 (default 691x691)"},
        {"--edition", "gl|d3d", "the complete edition whose frame is drawn (default gl)"},
        {"--simple", "gl|d3d", "draw the simple edition's scene instead (no FILE)"},
@@ -51,7 +54,7 @@ const cli::Program& RenderProgram() {
       "bytes.  Exit status: 0 written, 1 the file could not be read or the picture not drawn\n"
       "or written, 2 usage.",
       0,
-      1};
+      tool.opensFiles ? 1 : 0};
   return program;
 }
 
@@ -176,6 +179,9 @@ std::optional<int> ParseRenderCommandLine(int argc, const char* const* argv, Ren
   } else if (request.simpleSpace) {
     return refuse("--space", arguments.Value("--space").value_or(""), "only with --simple");
   }
+  if (request.fogColor && request.edition != RenderEdition::CompleteD3D)
+    return refuse("--fog-color", arguments.Value("--fog-color").value_or(""),
+                  "needs --edition d3d (only the Direct3D edition has a fog colour)");
   if (!arguments.operands.empty()) request.spaceFile = arguments.operands[0];
   request.census = arguments.Value("--census");
   if (request.census && (simple || !request.spaceFile.empty()))
@@ -264,7 +270,10 @@ int RenderToFile(const RenderRequest& request) {
     std::fprintf(stderr, "orvex-render: %s\n", error.c_str());
     return 1;
   }
-  const std::string reason = WritePngFile(request.output, picture);
+  // "-" is standard output; a FIFO is waited on until something reads it.
+  const std::string reason = request.output == "-"
+                                 ? WritePng(STDOUT_FILENO, picture)
+                                 : WritePngFile(request.output, picture, FifoReader::WaitedFor);
   if (!reason.empty()) {
     std::fprintf(stderr, "orvex-render: couldn't write %s: %s\n", request.output.c_str(), reason.c_str());
     return 1;

@@ -64,7 +64,16 @@ Picture RenderPicture(const RenderRequest& request, std::string& error);
 // What differs between the tool's programs: orvex-render draws the
 // complete editions and hands the simple ones to orvex-render-simple-gl and
 // orvex-render-simple-d3d (each simple edition's drawing is a program of
-// its own).  Each program defines these three.
+// its own).  Each program defines these four.
+//
+// The name and summary the program answers --help and --version with, and
+// whether it takes a FILE.
+struct RenderTool {
+  const char* name;
+  const char* summary;
+  bool opensFiles;
+};
+const RenderTool& ThisRenderTool();
 const Edition& EditionToRender(RenderEdition edition);
 // While a file is being loaded: waits for the loader's work and gives true
 // (the next frame installs the space).
