@@ -92,7 +92,7 @@ void BeamTree::BuildBalls() {
     for (std::size_t j = i; j < std::size_t(node.skip) && inside; j++) {
       if (nodes_[j].beam < 0) continue;
       for (int k = 0; k < 4 && inside; k++) {
-        double p[4];
+        double p[4] = {0, 0, 0, 0};
         inside = lift(&corners_[12 * std::size_t(nodes_[j].beam) + 3 * k], p);
         for (int m = 0; m < 4; m++) sum[m] += p[m];
       }
@@ -105,7 +105,7 @@ void BeamTree::BuildBalls() {
     for (std::size_t j = i; j < std::size_t(node.skip); j++) {
       if (nodes_[j].beam < 0) continue;
       for (int k = 0; k < 4; k++) {
-        double p[4];
+        double p[4] = {0, 0, 0, 0};
         lift(&corners_[12 * std::size_t(nodes_[j].beam) + 3 * k], p);
         const double c =
             node.ball[3] * p[3] - node.ball[0] * p[0] - node.ball[1] * p[1] - node.ball[2] * p[2];
