@@ -1,7 +1,7 @@
 // The picture a frame draws from what can reach a pixel centre, against
 // the full drawing of the same view (every triangle of every visible tile):
 // fillings, a census manifold, the long view and spherical spaces, fog on
-// and off, both complete editions.  A user must not tell them apart: the
+// and off, stereo, both complete editions.  A user must not tell them apart: the
 // mean colours of 8x8 blocks differ by at most 2 levels on average, the
 // non-black pixels number the same within 3%, and nothing that covers a 2x2
 // square in the full drawing is gone.
@@ -23,6 +23,7 @@ struct DetailCase {
   RenderEdition edition;
   bool fog, backHemisphere;
   Flight flight;
+  bool stereo = false;
 };
 
 void PrintTo(const DetailCase& c, std::ostream* os) { *os << c.name; }
@@ -85,6 +86,7 @@ class DetailPicture : public ::testing::TestWithParam<DetailCase> {
     request.spaceFile = std::string(ORVEX_SOURCE_DIR) + "/" + c.file;
     request.fog = c.fog;
     request.backHemisphere = c.backHemisphere;
+    request.stereo = c.stereo;
     request.flight = c.flight;
     request.fullDetail = fullDetail;
     std::string error;
@@ -122,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DetailCase{"FillingGLFog", kFilling12, kGL, true, false, kTurned},
                       DetailCase{"FillingD3D", kFilling12, kD3D, false, false, kTurned},
                       DetailCase{"FillingD3DFog", kFilling12, kD3D, true, false, kTurned},
+                      DetailCase{"FillingGLStereo", kFilling12, kGL, true, false, kTurned, true},
+                      DetailCase{"FillingD3DStereo", kFilling12, kD3D, false, false, kTurned, true},
                       DetailCase{"LargeFillingGL", kFilling24, kGL, false, false, {}},
                       DetailCase{"LargeFillingD3D", kFilling24, kD3D, false, false, {}},
                       DetailCase{"CensusGL", kWeeks, kGL, false, false, kTurned},
