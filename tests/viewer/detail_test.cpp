@@ -1,0 +1,211 @@
+// What a frame draws of a tile: no beam that covers two pixel centres is
+// ever left out, in flat and hyperbolic space, through tiles and views of
+// every kind; what covers none, faces away or lies behind the eye is; and a
+// frame in slices is shown and continued as the view moves or holds still.
+#include "viewer/detail.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/matrix.h"
+#include "viewer/frame_slices.h"
+
+namespace orvex {
+namespace {
+
+constexpr int kSize = 64;
+
+// A perspective projection of the chart's points (x, y, z, 1) seen down -z
+// from the origin, near plane at 0.01, as the renderers' (row vectors).
+Matrix44 Perspective(float zoom) {
+  Matrix44 p = IdentityMatrix();
+  p[0][0] = p[1][1] = zoom;
+  p[2][2] = -1;
+  p[2][3] = -1;
+  p[3][2] = -0.02f;
+  p[3][3] = 0;
+  return p;
+}
+
+// The window position of a chart point through tile and the projection.
+bool Window(const float* c, const Matrix44& tile, const Matrix44& projection, double& x, double& y) {
+  double world[4], clip[4];
+  for (int j = 0; j < 4; j++)
+    world[j] = c[0] * tile[0][j] + c[1] * tile[1][j] + c[2] * tile[2][j] + tile[3][j];
+  for (int k = 0; k < 4; k++)
+    clip[k] = world[0] * projection[0][k] + world[1] * projection[1][k] + world[2] * projection[2][k] +
+              world[3] * projection[3][k];
+  if (clip[3] <= 1e-9 || clip[2] < -clip[3] || clip[2] > clip[3]) return false;
+  x = (clip[0] / clip[3] + 1) * kSize / 2;
+  y = (clip[1] / clip[3] + 1) * kSize / 2;
+  return true;
+}
+
+// The pixel centres the beam's counterclockwise triangles cover, counted
+// by brute force; -1 where a corner is not in front of the eye.
+int CoveredCentres(const float* beam, const Matrix44& tile, const Matrix44& projection) {
+  double x[4], y[4];
+  for (int c = 0; c < 4; c++)
+    if (!Window(beam + 3 * c, tile, projection, x[c], y[c])) return -1;
+  int covered = 0;
+  for (int j = 0; j < kSize; j++)
+    for (int i = 0; i < kSize; i++) {
+      const double px = i + 0.5, py = j + 0.5;
+      bool in = false;
+      for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const double area =
+            (x[t[1]] - x[t[0]]) * (y[t[2]] - y[t[0]]) - (y[t[1]] - y[t[0]]) * (x[t[2]] - x[t[0]]);
+        if (area <= 0) continue;
+        bool inside = true;
+        for (int e = 0; e < 3; e++) {
+          const int a = t[e], b = t[(e + 1) % 3];
+          inside = inside && (x[b] - x[a]) * (py - y[a]) - (y[b] - y[a]) * (px - x[a]) >= 0;
+        }
+        in = in || inside;
+      }
+      covered += in;
+    }
+  return covered;
+}
+
+struct Space {
+  GeometryKind geometry;
+  double spread;  // how far the beams' corners reach from the origin in the chart
+};
+
+void PrintTo(const Space& s, std::ostream* os) {
+  *os << (s.geometry == Flat ? "flat" : "hyperbolic") << " space, corners within " << s.spread;
+}
+
+class DetailSelection : public ::testing::TestWithParam<Space> {};
+
+TEST_P(DetailSelection, NoBeamThatCoversTwoPixelCentresIsLeftOut) {
+  const Space space = GetParam();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  // Beams of every size, from a pixel's hundredth to much of the view.
+  std::vector<float> corners;
+  const int beams = 400;
+  for (int b = 0; b < beams; b++) {
+    double centre[3];
+    for (double& c : centre) c = space.spread * unit(random);
+    const double size = std::pow(10, -3 + 3 * (unit(random) + 1) / 2) * space.spread;
+    for (int k = 0; k < 4; k++)
+      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
+  }
+  BeamTree tree;
+  tree.Build(corners.data(), beams, space.geometry);
+  const Matrix44 projection = Perspective(1.2f);
+  int kept = 0, needed = 0;
+  for (int view = 0; view < 40; view++) {
+    // Tiles moved away along the line of sight and turned: isometries of
+    // the geometry, from near to far.
+    Matrix44 tile, turn;
+    MatrixTranslation(tile, 2, -(0.2 + 0.15 * view), space.geometry);
+    MatrixTranslation(turn, 0, 0.05 * unit(random), space.geometry);
+    Matrix44 moved;
+    MatrixProduct(moved, turn, tile);
+    PixelTest test(IdentityMatrix(), projection, ClipDepth::MinusOneToOne, kSize, kSize);
+    test.SetTile(moved, 1);
+    std::vector<int> selected;
+    test.SelectBeams(tree, selected);
+    std::vector<bool> chosen(beams, false);
+    for (int b : selected) chosen[b] = true;
+    for (int b = 0; b < beams; b++) {
+      const int covered = CoveredCentres(&corners[12 * b], moved, projection);
+      if (covered >= 2) {
+        needed++;
+        EXPECT_TRUE(chosen[b]) << "beam " << b << " covers " << covered << " centres in view " << view;
+      }
+      kept += chosen[b];
+    }
+  }
+  EXPECT_GT(needed, 100) << "too few beams seen for the test to mean much";
+  // Most beams cover nothing: the selection must leave most of them out.
+  EXPECT_LT(kept, 40 * beams / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, DetailSelection,
+                         ::testing::Values(Space{Flat, 0.8}, Space{Hyperbolic, 0.9}, Space{Hyperbolic, 0.3}),
+                         [](const auto& info) {
+                           return std::string(info.param.geometry == Flat ? "Flat" : "Hyperbolic") +
+                                  std::to_string(int(info.index));
+                         });
+
+// A beam facing away, one behind the eye and one between pixel centres are
+// left out; one straddling the eye's plane is drawn.
+TEST(DetailSelectionCases, WhatCannotBeSeenIsLeftOut) {
+  const Matrix44 projection = Perspective(1);
+  struct Case {
+    const char* name;
+    std::vector<float> corners;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"facing the eye", {-0.5f, -0.5f, -2, 0.5f, -0.5f, -2, 0.5f, 0.5f, -2, -0.5f, 0.5f, -2}, true},
+      {"facing away", {-0.5f, -0.5f, -2, -0.5f, 0.5f, -2, 0.5f, 0.5f, -2, 0.5f, -0.5f, -2}, false},
+      {"behind the eye", {-0.5f, -0.5f, 2, 0.5f, -0.5f, 2, 0.5f, 0.5f, 2, -0.5f, 0.5f, 2}, false},
+      // Within one pixel, between its centre and the next.
+      {"between pixel centres",
+       {0.001f, 0.001f, -2, 0.002f, 0.001f, -2, 0.002f, 0.002f, -2, 0.001f, 0.002f, -2},
+       false},
+      {"through the eye's plane", {-0.5f, -0.5f, -2, 0.5f, -0.5f, -2, 0.5f, 0.5f, 1, -0.5f, 0.5f, 1}, true},
+  };
+  for (const Case& c : cases) {
+    BeamTree tree;
+    tree.Build(c.corners.data(), 1, Flat);
+    PixelTest test(IdentityMatrix(), projection, ClipDepth::MinusOneToOne, kSize, kSize);
+    test.SetTile(IdentityMatrix(), 1);
+    std::vector<int> selected;
+    test.SelectBeams(tree, selected);
+    EXPECT_EQ(!selected.empty(), c.drawn) << c.name;
+  }
+}
+
+// A new view is shown as far as its slice got; held still, the frames go
+// on where they stopped and show the picture once whole; a new round begins
+// after it; a whole frame forgets the round.
+TEST(FrameSlicesTest, ShownWhileTheViewMovesAndWholeOnceItHoldsStill) {
+  FrameKey a{{1, 2, 3}, {7}}, b{{1, 2, 3.5f}, {7}}, aNearly{{1, 2, 3 + 1e-7f}, {7}};
+  FrameSlices slices;
+  struct Step {
+    const FrameKey* key;
+    std::size_t reached;
+    bool finished;
+    bool clear;
+    std::size_t from;
+    bool shown;
+  };
+  const Step steps[] = {
+      {&a, 100, false, true, 0, true},        // a new view: its nearest part shown
+      {&aNearly, 40, false, true, 0, false},  // still: drawn again whole, not shown yet
+      {&a, 90, false, false, 40, false},      // going on where it stopped
+      {&a, 300, true, false, 90, true},       // whole: shown
+      {&a, 50, false, true, 0, false},        // a new round, for the turning Earths
+      {&b, 20, false, true, 0, true},         // moved: shown as far as it got
+      {&b, 500, true, true, 0, true},
+      {&b, 500, true, true, 0, true},  // whole within one slice: every frame shown
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << n++);
+    const FrameSlices::Start start = slices.Begin(*step.key);
+    EXPECT_EQ(start.clear, step.clear);
+    EXPECT_EQ(start.from, step.from);
+    EXPECT_EQ(slices.End(step.reached, step.finished), step.shown);
+    EXPECT_EQ(slices.Whole(), step.finished);
+  }
+  const FrameSlices::Start whole = slices.Begin(a, true);
+  EXPECT_TRUE(whole.clear);
+  EXPECT_EQ(whole.from, 0u);
+  EXPECT_FALSE(slices.OutOfTime(std::chrono::hours(1)));
+  EXPECT_TRUE(slices.End(1000, true));
+}
+
+}  // namespace
+}  // namespace orvex
