@@ -1,8 +1,14 @@
 #include "viewer/detail.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <numeric>
+#include <thread>
+#include <utility>
 
 #include "space/parallel_chunks.h"
 
@@ -382,6 +388,98 @@ void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out) const {
 
 namespace orvex {
 
-int FrameThreads() { return LoadThreads(0); }
+int FrameThreads() {
+  static const int threads = std::max(LoadThreads(0), 1);
+  return threads;
+}
+
+namespace {
+
+// The frame's threads, started at the first frame that needs them and kept
+// until the program ends.
+class FrameWorkers {
+ public:
+  explicit FrameWorkers(int workers) {
+    for (int w = 1; w < workers; w++) threads_.emplace_back([this, w] { Serve(w); });
+  }
+  ~FrameWorkers() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  FrameWorkers(const FrameWorkers&) = delete;
+  FrameWorkers& operator=(const FrameWorkers&) = delete;
+
+  void Run(std::size_t count, const std::function<void(int, std::size_t)>& work) {
+    if (threads_.empty() || count < 2) {
+      for (std::size_t k = 0; k < count; k++) work(0, k);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      work_ = &work;
+      count_ = count;
+      next_ = 0;
+      failure_ = nullptr;
+      busy_ = int(threads_.size());
+      round_++;
+    }
+    wake_.notify_all();
+    Take(0);
+    std::unique_lock<std::mutex> hold(lock_);
+    done_.wait(hold, [this] { return busy_ == 0; });
+    work_ = nullptr;
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void Serve(int worker) {
+    unsigned seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [&] { return stop_ || round_ != seen; });
+        if (stop_) return;
+        seen = round_;
+      }
+      Take(worker);
+      std::lock_guard<std::mutex> hold(lock_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+  // Takes the next k until none is left or a work has failed.
+  void Take(int worker) {
+    for (std::size_t k; (k = next_++) < count_;) {
+      try {
+        (*work_)(worker, k);
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!failure_) failure_ = std::current_exception();
+        next_ = count_;
+      }
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex lock_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int, std::size_t)>* work_ = nullptr;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::exception_ptr failure_;
+  int busy_ = 0;
+  unsigned round_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace
+
+void RunFrameWork(std::size_t count, const std::function<void(int, std::size_t)>& work) {
+  static FrameWorkers workers(FrameThreads());
+  workers.Run(count, work);
+}
 
 }  // namespace orvex

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -113,15 +115,6 @@ class PixelTest {
   int keepSign_ = 1;
 };
 
-}  // namespace orvex
-
-#include <cstdint>
-#include <functional>
-
-#include "space/parallel_chunks.h"
-
-namespace orvex {
-
 // One tile of a slice and what of it may reach a pixel centre: its Earth,
 // and its beams (beams() of the selection from firstBeam on).
 struct SelectedTile {
@@ -144,8 +137,14 @@ struct TileSelection {
 };
 
 // The threads a frame's selection uses: those a load would (the cores the
-// program may use, or ORVEX_LOAD_THREADS).
+// program may use, or ORVEX_LOAD_THREADS), found once.
 int FrameThreads();
+
+// Runs work(worker, k) for every k < count on the frame's threads, which
+// wait between frames rather than start anew: the calling thread is worker
+// 0, the others 1 to FrameThreads() - 1, each taking the next k not yet
+// taken.  What a work raises ends the rest and is raised again here.
+void RunFrameWork(std::size_t count, const std::function<void(int, std::size_t)>& work);
 
 // Selects the tiles at places [first, last) of order (indices into tiles):
 // accept(selected), given its tile and place, decides whether the tile may show at all (view volume, fog)
@@ -156,31 +155,29 @@ template <typename Accept>
 void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& order, std::size_t first,
                  std::size_t last, const PixelTest& test, const BeamTree* tree, double earthHalf,
                  Accept&& accept, TileSelection& out) {
-  constexpr std::size_t kChunk = 512;
+  constexpr std::size_t kChunk = 128;
   const std::size_t chunks = (last - first + kChunk - 1) / kChunk;
   out.chunks.resize(chunks);
-  const int workers = last - first < 4 * kChunk ? 1 : FrameThreads();
-  ForEachChunkWith(
-      workers, chunks, [&] { return test; },
-      [&](PixelTest& mine, std::size_t k) {
-        TileSelection::Chunk& chunk = out.chunks[k];
-        chunk.tiles.clear();
-        chunk.beams.clear();
-        for (std::size_t place = first + k * kChunk, end = std::min(last, place + kChunk); place < end;
-             place++) {
-          SelectedTile selected;
-          selected.tile = order[place];
-          selected.place = int(place);
-          if (!accept(selected)) continue;
-          mine.SetTile(tiles[std::size_t(selected.tile)], selected.keepSign);
-          selected.earth = earthHalf > 0 && mine.MayCoverOriginBox(earthHalf);
-          selected.firstBeam = std::uint32_t(chunk.beams.size());
-          if (tree) mine.SelectBeams(*tree, chunk.beams);
-          selected.beamCount = std::uint32_t(chunk.beams.size()) - selected.firstBeam;
-          if (selected.earth || selected.beamCount > 0) chunk.tiles.push_back(selected);
-        }
-      },
-      [] { return true; }, 0);
+  // Each thread its own copy of the test, which holds the tile's.
+  std::vector<PixelTest> mine(std::size_t(FrameThreads()), test);
+  RunFrameWork(chunks, [&](int worker, std::size_t k) {
+    PixelTest& pixels = mine[std::size_t(worker)];
+    TileSelection::Chunk& chunk = out.chunks[k];
+    chunk.tiles.clear();
+    chunk.beams.clear();
+    for (std::size_t place = first + k * kChunk, end = std::min(last, place + kChunk); place < end; place++) {
+      SelectedTile selected;
+      selected.tile = order[place];
+      selected.place = int(place);
+      if (!accept(selected)) continue;
+      pixels.SetTile(tiles[std::size_t(selected.tile)], selected.keepSign);
+      selected.earth = earthHalf > 0 && pixels.MayCoverOriginBox(earthHalf);
+      selected.firstBeam = std::uint32_t(chunk.beams.size());
+      if (tree) pixels.SelectBeams(*tree, chunk.beams);
+      selected.beamCount = std::uint32_t(chunk.beams.size()) - selected.firstBeam;
+      if (selected.earth || selected.beamCount > 0) chunk.tiles.push_back(selected);
+    }
+  });
 }
 
 }  // namespace orvex
