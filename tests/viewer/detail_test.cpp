@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -205,6 +207,36 @@ TEST(FrameSlicesTest, ShownWhileTheViewMovesAndWholeOnceItHoldsStill) {
   EXPECT_EQ(whole.from, 0u);
   EXPECT_FALSE(slices.OutOfTime(std::chrono::hours(1)));
   EXPECT_TRUE(slices.End(1000, true));
+}
+
+}  // namespace
+}  // namespace orvex
+
+namespace orvex {
+namespace {
+
+// The frame's threads run each piece of work once, round after round, and
+// a piece that fails ends the round with its failure.
+TEST(FrameWorkTest, EachPieceOnceAndAFailureRaisedAgain) {
+  for (int round = 0; round < 50; round++) {
+    const std::size_t count = std::size_t(1 + round * 37 % 500);
+    std::vector<std::atomic<int>> runs(count);
+    RunFrameWork(count, [&](int worker, std::size_t k) {
+      EXPECT_GE(worker, 0);
+      EXPECT_LT(worker, FrameThreads());
+      runs[k]++;
+    });
+    for (std::size_t k = 0; k < count; k++)
+      ASSERT_EQ(runs[k].load(), 1) << "piece " << k << " round " << round;
+  }
+  EXPECT_THROW(RunFrameWork(100,
+                            [](int, std::size_t k) {
+                              if (k == 42) throw std::runtime_error("piece 42");
+                            }),
+               std::runtime_error);
+  std::atomic<int> after{0};
+  RunFrameWork(10, [&](int, std::size_t) { after++; });
+  EXPECT_EQ(after.load(), 10);
 }
 
 }  // namespace
