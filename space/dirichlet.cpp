@@ -60,7 +60,8 @@ constexpr double kPlacementSlack = 1e-6;
 // product is the identity's to within kMateErrors times the sum of their
 // distances from isometries (each entry sums four products, each carrying
 // the errors of both), and kMateLeast for what their distance from
-// isometries does not show, relative to the size of the terms.
+// isometries does not show, relative to the size of the terms; never more
+// than kMateTolerance, however far from isometries they are.
 constexpr double kMateErrors = 16;
 constexpr double kMateLeast = 1e-9;
 
@@ -1055,7 +1056,8 @@ bool CutByElement(Builder& b, const Matrix44d& g, const Matrix44* rounded, int e
   b.inRegion.insert(top);
   bool anyBeyond = false;
   for (std::size_t k = 0; k < b.region.size(); k++) {
-    const auto [v, edge] = b.region[k];
+    DomainVertex* const v = b.region[k].first;
+    DomainEdge* const edge = b.region[k].second;
     v->distance = sideOf(v);
     if (std::fabs(v->distance) < b.onPlane) {
       v->distance = 0.0;
@@ -1239,7 +1241,7 @@ double IsometryDefect(const Matrix44d& g, GeometryKind geometry) {
 // rounding of their own, and two elements that far out whose product is
 // merely close to the identity are not inverses.
 bool IsInverse(const Matrix44d& a, const Matrix44d& b, double errors) {
-  const double tolerance = kMateErrors * errors + kMateLeast;
+  const double tolerance = std::min(kMateErrors * errors + kMateLeast, kMateTolerance);
   for (int i : {3, 0, 1, 2})
     for (int j = 0; j < 4; j++) {
       double sum = 0.0, size = 0.0;

@@ -653,6 +653,9 @@ TEST(DirichletDomainHostileFiles, FromTheExactElements) {
       {"thin_slab_inexact.mat", DomainOutcome::TooBig, 0},
       // Every element a face, none the inverse of another.
       {"many_faces_2000.mat", DomainOutcome::Polyhedron, 2000},
+      // Powers of a rotation far from an isometry: none close enough to
+      // another's inverse to be its mate.
+      {"rotation_powers_off_isometry.gen", DomainOutcome::Polyhedron, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
