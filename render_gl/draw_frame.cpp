@@ -117,13 +117,8 @@ class SelectedPass {
   void Draw(std::size_t first, std::size_t last) {
     if (every_) {
       // Every Earth and every beam of the tiles that may show.
-      theVisible.clear();
-      for (std::size_t k = first; k < last; k++) {
-        SelectedTile s;
-        s.tile = theTileOrder.Order()[k];
-        s.place = int(k);
-        if (Accept(s)) theVisible.push_back(s);
-      }
+      AcceptedTiles(
+          theTileOrder.Order(), first, last, [&](SelectedTile& s) { return Accept(s); }, theVisible);
       // Every Earth before any beam, as the full drawing has them.
       for (const SelectedTile& s : theVisible) QueueEarth(s);
       for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, EarthTexture());

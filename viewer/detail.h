@@ -136,6 +136,21 @@ struct TileSelection {
   std::vector<Chunk> chunks;
 };
 
+// The tiles at places [first, last) of order that accept(selected), given
+// its tile and place, lets through, into out: what a pass that draws every
+// beam of its tiles draws.
+template <typename Accept>
+void AcceptedTiles(const std::vector<int>& order, std::size_t first, std::size_t last, Accept&& accept,
+                   std::vector<SelectedTile>& out) {
+  out.clear();
+  for (std::size_t place = first; place < last; place++) {
+    SelectedTile selected;
+    selected.tile = order[place];
+    selected.place = int(place);
+    if (accept(selected)) out.push_back(selected);
+  }
+}
+
 // The threads a frame's selection uses: those a load would (the cores the
 // program may use, or ORVEX_LOAD_THREADS), found once.
 int FrameThreads();
