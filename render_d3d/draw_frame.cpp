@@ -162,21 +162,22 @@ class SelectedPass {
             RenderOwnBeams(s);
       return;
     }
+    // Each chunk queued as soon as it is chosen, while the next are chosen.
     SelectTiles(
         theMatrices, theTileOrder.Order(), first, last, test_, beams_ ? &theBeamTree : nullptr,
         earth_ ? double(SpinningEarth::kRadius) : 0.0, [&](SelectedTile& s) { return Accept(s); },
-        theSelection);
-    for (const TileSelection::Chunk& chunk : theSelection.chunks)
-      for (const SelectedTile& s : chunk.tiles)
-        if (s.earth) QueueEarth(s);
-    if (!beams_) return;
-    for (const TileSelection::Chunk& chunk : theSelection.chunks)
-      for (const SelectedTile& s : chunk.tiles)
-        if (s.beamCount > 0 &&
-            !theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh, s.tile,
-                                   &chunk.beams[s.firstBeam], s.beamCount, CullMode(s), theEyeColors[eye_],
-                                   thePlacement, pass_, theFogFlag ? FogSpecular : nullptr))
-          RenderOwnBeams(s);
+        theSelection,
+        [&](const TileSelection::Chunk& chunk) {
+          for (const SelectedTile& s : chunk.tiles)
+            if (s.earth) QueueEarth(s);
+          if (!beams_) return;
+          for (const SelectedTile& s : chunk.tiles)
+            if (s.beamCount > 0 && !theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh,
+                                                          s.tile, &chunk.beams[s.firstBeam], s.beamCount,
+                                                          CullMode(s), theEyeColors[eye_], thePlacement,
+                                                          pass_, theFogFlag ? FogSpecular : nullptr))
+              RenderOwnBeams(s);
+        });
   }
 
   // Draws what waits: the Earths, then the beams.

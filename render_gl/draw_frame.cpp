@@ -127,15 +127,16 @@ class SelectedPass {
           theBeamBatch.Add(s.tile, s.place, s.reversed ? GL_FRONT : GL_BACK, s.b);
       return;
     }
+    // Each chunk queued as soon as it is chosen, while the next are chosen.
     SelectTiles(
         theMatrices, theTileOrder.Order(), first, last, test_, tree_, earth_ ? SpinningEarth::kRadius : 0.0,
-        [&](SelectedTile& s) { return Accept(s); }, theSelection);
-    for (const TileSelection::Chunk& chunk : theSelection.chunks)
-      for (const SelectedTile& s : chunk.tiles)
-        if (s.earth) QueueEarth(s);
-    for (const TileSelection::Chunk& chunk : theSelection.chunks)
-      for (const SelectedTile& s : chunk.tiles)
-        if (s.beamCount > 0) QueueBeams(s, &chunk.beams[s.firstBeam]);
+        [&](SelectedTile& s) { return Accept(s); }, theSelection,
+        [&](const TileSelection::Chunk& chunk) {
+          for (const SelectedTile& s : chunk.tiles)
+            if (s.earth) QueueEarth(s);
+          for (const SelectedTile& s : chunk.tiles)
+            if (s.beamCount > 0) QueueBeams(s, &chunk.beams[s.firstBeam]);
+        });
   }
 
   // Draws what waits: the Earths, then the beams.

@@ -413,9 +413,13 @@ class FrameWorkers {
   FrameWorkers(const FrameWorkers&) = delete;
   FrameWorkers& operator=(const FrameWorkers&) = delete;
 
-  void Run(std::size_t count, const std::function<void(int, std::size_t)>& work) {
+  void Run(std::size_t count, const std::function<void(int, std::size_t)>& work,
+           const std::function<void(std::size_t)>* consume) {
     if (threads_.empty() || count < 2) {
-      for (std::size_t k = 0; k < count; k++) work(0, k);
+      for (std::size_t k = 0; k < count; k++) {
+        work(0, k);
+        if (consume) (*consume)(k);
+      }
       return;
     }
     {
@@ -424,11 +428,25 @@ class FrameWorkers {
       count_ = count;
       next_ = 0;
       failure_ = nullptr;
+      failed_ = false;
+      if (done_pieces_.size() < count) done_pieces_ = std::vector<std::atomic<char>>(count);
+      for (std::size_t k = 0; k < count; k++) done_pieces_[k].store(0, std::memory_order_relaxed);
       busy_ = int(threads_.size());
       round_++;
     }
     wake_.notify_all();
-    Take(0);
+    if (consume) {
+      // Each piece handed on in order once it is done; while the next is
+      // not, the caller takes pieces of its own.
+      for (std::size_t c = 0; c < count && !failed_; c++) {
+        while (!done_pieces_[c].load(std::memory_order_acquire)) {
+          if (!TakeOne(0)) done_pieces_[c].wait(0, std::memory_order_acquire);
+        }
+        if (!failed_) (*consume)(c);
+      }
+    }
+    while (TakeOne(0)) {
+    }
     std::unique_lock<std::mutex> hold(lock_);
     done_.wait(hold, [this] { return busy_ == 0; });
     work_ = nullptr;
@@ -445,22 +463,35 @@ class FrameWorkers {
         if (stop_) return;
         seen = round_;
       }
-      Take(worker);
+      while (TakeOne(worker)) {
+      }
       std::lock_guard<std::mutex> hold(lock_);
       if (--busy_ == 0) done_.notify_one();
     }
   }
-  // Takes the next k until none is left or a work has failed.
-  void Take(int worker) {
-    for (std::size_t k; (k = next_++) < count_;) {
-      try {
-        (*work_)(worker, k);
-      } catch (...) {
+  // Does the next piece not yet taken, if any; false when none is left.  A
+  // failure ends the round: every piece counts as done, none is handed on.
+  bool TakeOne(int worker) {
+    const std::size_t k = next_++;
+    if (k >= count_) return false;
+    try {
+      (*work_)(worker, k);
+    } catch (...) {
+      {
         std::lock_guard<std::mutex> hold(lock_);
         if (!failure_) failure_ = std::current_exception();
         next_ = count_;
+        failed_ = true;
       }
+      for (std::size_t j = 0; j < count_; j++) {
+        done_pieces_[j].store(1, std::memory_order_release);
+        done_pieces_[j].notify_all();
+      }
+      return false;
     }
+    done_pieces_[k].store(1, std::memory_order_release);
+    done_pieces_[k].notify_all();
+    return true;
   }
 
   std::vector<std::thread> threads_;
@@ -470,16 +501,27 @@ class FrameWorkers {
   std::size_t count_ = 0;
   std::atomic<std::size_t> next_{0};
   std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
+  std::vector<std::atomic<char>> done_pieces_;
   int busy_ = 0;
   unsigned round_ = 0;
   bool stop_ = false;
 };
 
+FrameWorkers& TheFrameWorkers() {
+  static FrameWorkers workers(FrameThreads());
+  return workers;
+}
+
 }  // namespace
 
 void RunFrameWork(std::size_t count, const std::function<void(int, std::size_t)>& work) {
-  static FrameWorkers workers(FrameThreads());
-  workers.Run(count, work);
+  TheFrameWorkers().Run(count, work, nullptr);
+}
+
+void RunFrameWorkInOrder(std::size_t count, const std::function<void(int, std::size_t)>& work,
+                         const std::function<void(std::size_t)>& consume) {
+  TheFrameWorkers().Run(count, work, &consume);
 }
 
 }  // namespace orvex

@@ -160,22 +160,33 @@ int FrameThreads();
 // 0, the others 1 to FrameThreads() - 1, each taking the next k not yet
 // taken.  What a work raises ends the rest and is raised again here.
 void RunFrameWork(std::size_t count, const std::function<void(int, std::size_t)>& work);
+// The same, and consume(k) called on the calling thread for k = 0, 1, ...
+// in order, each as soon as its work is done, while the other threads go
+// on with the rest (the caller does pieces too while it waits).  After a
+// failure nothing more is consumed.
+void RunFrameWorkInOrder(std::size_t count, const std::function<void(int, std::size_t)>& work,
+                         const std::function<void(std::size_t)>& consume);
 
 // Selects the tiles at places [first, last) of order (indices into tiles):
 // accept(selected), given its tile and place, decides whether the tile may show at all (view volume, fog)
 // and fills in its fog and the faces kept; then the pixel test, set to the tile,
 // decides its Earth (a box of half-size earthHalf, none when 0) and its
 // beams (none without a tree).  Across threads where there are many.
+//
+// consume(chunk), when given, is called on the calling thread with each
+// chunk of the selection in order as soon as it is chosen, while the other
+// threads choose the next ones: what draws the chunks overlaps the choice.
 template <typename Accept>
 void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& order, std::size_t first,
                  std::size_t last, const PixelTest& test, const BeamTree* tree, double earthHalf,
-                 Accept&& accept, TileSelection& out) {
+                 Accept&& accept, TileSelection& out,
+                 const std::function<void(const TileSelection::Chunk&)>& consume = {}) {
   constexpr std::size_t kChunk = 128;
   const std::size_t chunks = (last - first + kChunk - 1) / kChunk;
   out.chunks.resize(chunks);
   // Each thread its own copy of the test, which holds the tile's.
   std::vector<PixelTest> mine(std::size_t(FrameThreads()), test);
-  RunFrameWork(chunks, [&](int worker, std::size_t k) {
+  const auto choose = [&](int worker, std::size_t k) {
     PixelTest& pixels = mine[std::size_t(worker)];
     TileSelection::Chunk& chunk = out.chunks[k];
     chunk.tiles.clear();
@@ -192,7 +203,11 @@ void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& ord
       selected.beamCount = std::uint32_t(chunk.beams.size()) - selected.firstBeam;
       if (selected.earth || selected.beamCount > 0) chunk.tiles.push_back(selected);
     }
-  });
+  };
+  if (consume)
+    RunFrameWorkInOrder(chunks, choose, [&](std::size_t k) { consume(out.chunks[k]); });
+  else
+    RunFrameWork(chunks, choose);
 }
 
 }  // namespace orvex

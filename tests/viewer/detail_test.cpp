@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "geometry/matrix.h"
@@ -237,6 +238,32 @@ TEST(FrameWorkTest, EachPieceOnceAndAFailureRaisedAgain) {
   std::atomic<int> after{0};
   RunFrameWork(10, [&](int, std::size_t) { after++; });
   EXPECT_EQ(after.load(), 10);
+
+  // Handed on in order, each once its work is done, on the calling thread.
+  for (int round = 0; round < 20; round++) {
+    const std::size_t count = std::size_t(1 + round * 53 % 300);
+    std::vector<std::atomic<int>> done(count);
+    std::vector<std::size_t> consumed;
+    const auto caller = std::this_thread::get_id();
+    RunFrameWorkInOrder(
+        count, [&](int, std::size_t k) { done[k] = 1; },
+        [&](std::size_t k) {
+          EXPECT_EQ(std::this_thread::get_id(), caller);
+          EXPECT_EQ(done[k].load(), 1);
+          consumed.push_back(k);
+        });
+    ASSERT_EQ(consumed.size(), count);
+    for (std::size_t k = 0; k < count; k++) ASSERT_EQ(consumed[k], k);
+  }
+  std::size_t consumedBeforeFailure = 0;
+  EXPECT_THROW(RunFrameWorkInOrder(
+                   200,
+                   [](int, std::size_t k) {
+                     if (k == 150) throw std::runtime_error("piece 150");
+                   },
+                   [&](std::size_t) { consumedBeforeFailure++; }),
+               std::runtime_error);
+  EXPECT_LE(consumedBeforeFailure, 150u);
 }
 
 }  // namespace
