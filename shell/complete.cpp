@@ -52,19 +52,6 @@ std::vector<int> SearchCensus(std::string_view text, const void* census) {
   return static_cast<const CensusCatalogue*>(census)->Search(text);
 }
 
-// The census's rows as the dialog lists them: name, volume, homology.
-const std::vector<std::vector<std::string>>& CensusRows(const CensusCatalogue& census) {
-  static const CensusCatalogue* rowsOf = nullptr;
-  static std::vector<std::vector<std::string>> rows;
-  if (rowsOf != &census) {
-    rows.clear();
-    rows.reserve(census.Manifolds().size());
-    for (const CensusManifold& m : census.Manifolds()) rows.push_back({m.name, m.volume, m.homology});
-    rowsOf = &census;
-  }
-  return rows;
-}
-
 void OpenCensusDialog() {
   std::string error;
   const CensusCatalogue* census = TheCensus(error);
@@ -78,7 +65,8 @@ void OpenCensusDialog() {
   request.prompt = "&Search:";
   request.okText = "Open";
   request.columns = {"Name", "Volume", "Homology"};
-  request.rows = CensusRows(*census);
+  request.rows.reserve(census->Manifolds().size());
+  for (const CensusManifold& m : census->Manifolds()) request.rows.push_back({m.name, m.volume, m.homology});
   request.search = SearchCensus;
   request.context = census;
   request.text = theCensusSearch;

@@ -5,7 +5,8 @@
 # the command line (--census) is flown in; File > Open Census Manifold...
 # shows the search list, a name typed there opens the Meyerhoff manifold,
 # titled by its name, and it flies; the dialog offers the last search again
-# and Esc leaves the space; View > Space Info... shows the space's facts in
+# and Esc leaves the space; a double-click on a listed row opens it; View >
+# Space Info... shows the space's facts in
 # a box; an unknown name on the command line is one "File Error" box, and
 # the program starts without a space.  How long the dialog takes to show is
 # printed.
@@ -79,6 +80,23 @@ xdotool key Escape
 check "Esc closes the search list" wait_for 10 no_window_named "$dialog_title"
 settle 1
 check "after Esc the Meyerhoff manifold stays (title $(title))" title_is "m003(-2,3)"
+
+# ---- A double-click on a listed row opens it ----
+menu f c
+check "the search list shows for a double-click" wait_for 10 window_named "$dialog_title"
+activate_named "$dialog_title"
+xdotool type --delay 40 "m007("
+settle 0.5
+# The second row listed (m007(1,2); the first, m007(3,1), is the one
+# chosen so far): in the dialog's client area 60 to the right and 84 down,
+# below the column headings and the first row.
+dialog_wid=$(xdotool search --onlyvisible --name "$(name_pattern "$dialog_title")" | head -1)
+info=$(xwininfo -id "$dialog_wid")
+x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info") y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+shot census_double_click
+xdotool mousemove $((x + 60)) $((y + 84)) click --repeat 2 --delay 80 1
+check "the double-click closes the dialog" wait_for 10 no_window_named "$dialog_title"
+check "the manifold double-clicked opens (title m007(1,2))" wait_for 30 title_is "m007(1,2)"
 
 # ---- View > Space Info... ----
 menu v i

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -186,6 +188,25 @@ TEST_F(CensusShellTest, WithoutACensusFileTheDialogAndTheNameSayWhy) {
   for (const RecordedBox& box : backend_->boxes)
     EXPECT_EQ(box, (RecordedBox{"File Error", "Couldn't open the census file " +
                                                   std::string(ORVEX_SOURCE_DIR) + "/data/census/none.dat."}));
+}
+
+// A manifold whose part of the census file cannot be read is a failed
+// load: one box, and the current space stays.
+TEST_F(CensusShellTest, AManifoldThatCannotBeReadIsABoxAndTheSpaceStays) {
+  std::ifstream in(std::string(ORVEX_SOURCE_DIR) + "/data/census/closed_census.dat", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes[bytes.size() - 10] = static_cast<char>(bytes[bytes.size() - 10] ^ 0x55);  // the last block
+  const std::string damaged = startDirectory_.Write("damaged.dat", bytes);
+  UseCensusFile(damaged);
+  std::string title;
+  Run({[this] {
+         backend_->openFileAnswers.push_back(SamplePath("flat/CubeTorus.gen"));
+         Choose(kCommandOpen);
+       },
+       OpenCensus({"m411(1,0)"}, 0), [&] { title = GetWindowText(theMainWindow); }});
+  EXPECT_EQ(title, "CubeTorus");
+  EXPECT_THAT(backend_->boxes,
+              ElementsAre(RecordedBox{"File Error", "The census file " + damaged + " cannot be read."}));
 }
 
 // A census manifold's load shows its progress past the delay, named by the
