@@ -1,5 +1,6 @@
 #include "render_d3d/draw_frame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -137,6 +138,9 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !beams_ || double(count_) * double(theBeamTree.Beams()) <= kEveryBeamBelow;
+    // The fog is looked at per tile only where it may hide one.
+    fogMayHide_ = theSkipUnseenTiles && theFogFlag &&
+                  FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex) < HUGE_VAL;
   }
   std::size_t Count() const { return std::size_t(count_); }
   void Begin() {
@@ -223,7 +227,7 @@ class SelectedPass {
   bool Accept(SelectedTile& s) const {
     const Matrix44& tile = theMatrices[s.tile];
     if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
-    if (theSkipUnseenTiles && theFogFlag) {
+    if (fogMayHide_) {
       float distance = 0;
       FogFactor(thePlacement[3], tile[3], pass_, &distance);
       if (HiddenByFog(distance, radius_, eye_, pass_, depthBits_, FogForm::PerVertex)) return false;
@@ -245,7 +249,7 @@ class SelectedPass {
   PixelTest test_;
   int depthBits_;
   int count_ = 0;
-  bool every_ = false;
+  bool every_ = false, fogMayHide_ = false;
 };
 
 // The tiles that can reach a pixel, the frame in slices; whole: the whole

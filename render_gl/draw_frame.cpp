@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +100,8 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !tree_ || double(count_) * double(tree_->Beams()) <= kEveryBeamBelow;
+    fogMayHide_ =
+        theSkipUnseenTiles && FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile) < HUGE_VAL;
   }
   std::size_t Count() const { return std::size_t(count_); }
   void Begin() {
@@ -119,6 +122,7 @@ class SelectedPass {
       // Every Earth and every beam of the tiles that may show.
       AcceptedTiles(
           theTileOrder.Order(), first, last, [&](SelectedTile& s) { return Accept(s); }, theVisible);
+      for (SelectedTile& s : theVisible) Fog(s);
       // Every Earth before any beam, as the full drawing has them.
       for (const SelectedTile& s : theVisible) QueueEarth(s);
       for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, EarthTexture());
@@ -152,8 +156,9 @@ class SelectedPass {
 
   static unsigned int EarthTexture() { return theStereoFlag ? kEarthGreyTexture : kEarthColorTexture; }
 
-  void QueueEarth(const SelectedTile& s) {
+  void QueueEarth(SelectedTile s) {
     if (!earth_) return;
+    Fog(s);
     VertexQueue& queue = theEarthQueues[s.reversed ? 1 : 0];
     if (queue.Vertices() + std::size_t(earth_->VertexCount(SpinningEarth::kLevels - 1)) >
         BeamBatch::kBatchVertices)
@@ -164,21 +169,33 @@ class SelectedPass {
   bool Accept(SelectedTile& s) const {
     const Matrix44& tile = theMatrices[s.tile];
     if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
-    float p[4];
-    MatrixProductRow(p, tile, 3, thePlacement);
-    const float b = FogFactor(p, kEyeReference, pass_, &s.distance);
-    if (theSkipUnseenTiles && HiddenByFog(s.distance, radius_, eye_, pass_, depthBits_, FogForm::PerTile))
-      return false;
+    // The fog only where it may hide the tile; else once the tile is drawn.
+    if (fogMayHide_) {
+      Fog(s);
+      if (HiddenByFog(s.distance, radius_, eye_, pass_, depthBits_, FogForm::PerTile)) return false;
+    }
     s.reversed = theMatrixParities[s.tile] != theViewParity;
     // Culling back faces keeps the counterclockwise triangles.
     s.keepSign = s.reversed ? -1 : 1;
-    s.b = theFogFlag ? b : 1.0f;
     return true;
+  }
+
+  // The tile's brightness and the distance for its Earth's detail, from the
+  // tile origin in eye coordinates: row 3 of tile x thePlacement, the point
+  // the modelview matrix maps the origin to once it holds the tile.
+  void Fog(SelectedTile& s) const {
+    if (s.fogged) return;
+    float p[4];
+    MatrixProductRow(p, theMatrices[s.tile], 3, thePlacement);
+    const float b = FogFactor(p, kEyeReference, pass_, &s.distance);
+    s.b = theFogFlag ? b : 1.0f;
+    s.fogged = true;
   }
 
   // The beams of one tile in world coordinates, computed in double as the
   // domain computed the corners.
-  void QueueBeams(const SelectedTile& s, const int* beams) {
+  void QueueBeams(SelectedTile s, const int* beams) {
+    Fog(s);
     VertexQueue& queue = theBeamQueues[s.reversed ? 1 : 0];
     if (queue.Vertices() + 4 * std::size_t(s.beamCount) > BeamBatch::kBatchVertices)
       queue.Draw(theFogFlag, kBeamTexture);
@@ -204,7 +221,7 @@ class SelectedPass {
   PixelTest test_;
   GLint depthBits_ = 0;
   int count_ = 0;
-  bool every_ = false;
+  bool every_ = false, fogMayHide_ = false;
 };
 
 }  // namespace

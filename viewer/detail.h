@@ -123,6 +123,7 @@ struct SelectedTile {
   int keepSign = 1;       // the triangles kept, as for PixelTest::SetTile
   bool earth = false;
   float b = 1, distance = 0;  // the fog brightness and the Earth's distance
+  bool fogged = false;        // b and distance are set
   std::uint32_t firstBeam = 0, beamCount = 0;
 };
 
