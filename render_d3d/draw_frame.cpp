@@ -143,6 +143,7 @@ class SelectedPass {
                   FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex) < HUGE_VAL;
   }
   std::size_t Count() const { return std::size_t(count_); }
+  double Work() const { return double(count_) * (1 + (beams_ ? double(theBeamTree.Beams()) : 0.0)); }
   void Begin() {
     CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_VIEW, &view_));
     CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &theProjections[eye_][pass_]));

@@ -104,6 +104,7 @@ class SelectedPass {
         theSkipUnseenTiles && FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile) < HUGE_VAL;
   }
   std::size_t Count() const { return std::size_t(count_); }
+  double Work() const { return double(count_) * (1 + (tree_ ? double(tree_->Beams()) : 0.0)); }
   void Begin() {
     SetEyeMask(eye_);
     glMatrixMode(GL_PROJECTION);

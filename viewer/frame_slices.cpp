@@ -37,7 +37,8 @@ FrameSlices::Start FrameSlices::Begin(const FrameKey& key, bool whole) {
 }
 
 bool FrameSlices::OutOfTime(std::chrono::steady_clock::duration next) const {
-  return theSliceFrames && !unlimited_ && std::chrono::steady_clock::now() + next - start_ >= kSliceTime;
+  return theSliceFrames && !unlimited_ && !small_ &&
+         std::chrono::steady_clock::now() + next - start_ >= kSliceTime;
 }
 
 bool FrameSlices::End(std::size_t reached, bool finished) {

@@ -51,8 +51,13 @@ class FrameSlices {
   // long it takes (a picture to save, say), which forgets any round.
   Start Begin(const FrameKey& key, bool whole = false);
   // Whether the slice's time is up, or would be after another `next` of
-  // work.
+  // work.  Never for a frame of less work than kSlicedWork.
   bool OutOfTime(std::chrono::steady_clock::duration next = {}) const;
+  // The frame's work, in beams and tiles it must look at; a small frame is
+  // drawn whole, whatever the machine's load (stereo's second eye, say, is
+  // never left for the next frame).
+  static constexpr double kSlicedWork = 4e6;
+  void SetWork(double work) { small_ = work < kSlicedWork; }
   // Ends the frame having drawn the units before `reached`, all of them if
   // finished; true when the picture is to be shown.
   bool End(std::size_t reached, bool finished);
@@ -64,7 +69,7 @@ class FrameSlices {
  private:
   FrameKey last_;
   bool haveLast_ = false, still_ = false, whole_ = true, unlimited_ = false;
-  bool inRound_ = false, roundNeedsClear_ = false;
+  bool inRound_ = false, roundNeedsClear_ = false, small_ = false;
   std::size_t reached_ = 0;
   std::chrono::steady_clock::time_point start_{};
 };
@@ -86,9 +91,10 @@ FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsign
 // Draws a frame's passes from start on, a batch of tile places at a time,
 // until the slice's time is up; true when the picture is to be shown.
 // makePass(eyePass) gives an object with Count() (the places it draws),
-// Begin() and End() (before its first batch in a slice and after its last:
-// what Draw queued is drawn) and Draw(first, last); betweenEyes() runs
-// once the left eye is whole.
+// Work() (what they cost, as for FrameSlices::SetWork), Begin() and End()
+// (before its first batch in a slice and after its last: what Draw queued
+// is drawn) and Draw(first, last); betweenEyes() runs once the left eye is
+// whole.
 template <typename MakePass, typename BetweenEyes>
 bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std::vector<EyePass>& passes,
                 MakePass&& makePass, BetweenEyes&& betweenEyes) {
@@ -99,8 +105,15 @@ bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std:
   std::size_t batch = 2048;
   std::chrono::steady_clock::duration last{};
   std::size_t unit = 0;
+  std::vector<decltype(makePass(passes[0]))> made;
+  double work = 0;
+  for (const EyePass& at : passes) {
+    made.push_back(makePass(at));
+    work += made.back().Work();
+  }
+  slices.SetWork(work);
   for (std::size_t n = 0; n < passes.size(); n++) {
-    auto pass = makePass(passes[n]);
+    auto& pass = made[n];
     const std::size_t count = pass.Count();
     if (start.from < unit + count) {
       pass.Begin();
