@@ -1,7 +1,9 @@
 // The two space readers: the generator file (*.gen: a cutoff radius and
 // generator matrices, enumerated out to the cutoff) and the matrix file
 // (*.mat: the elements themselves).  They keep no state; a failure shows a
-// "File Error" box and hands back nothing.  They keep the numbers as
+// "File Error" box and hands back nothing: the reader's sentence, then a
+// line naming the file and, for a number that cannot be read, its line and
+// the word it stands in ("Torus.gen, line 3: `O.5` is not a number").  They keep the numbers as
 // exactly as the file gives them, enumerate in double precision and hand
 // back the elements in both precisions; a generator or matrix that is not
 // an isometry of its geometry is refused.
