@@ -551,7 +551,6 @@ TEST_F(ShellTest, ViewingDistancesShowsTheValuesAndStoresWhatParses) {
     EXPECT_EQ(d.Text(kViewerDistanceField), "100");
     EXPECT_EQ(d.Text(kEyeSeparationField), "5.0");
     EXPECT_EQ(d.Text(kIntrinsicUnitField), "400");
-    d.Type(kWindowWidthField, "abc");
     d.Type(kViewerDistanceField, "12.5cm");
     d.Type(kEyeSeparationField, "-3");
     d.Type(kIntrinsicUnitField, "  250 300");
@@ -567,7 +566,7 @@ TEST_F(ShellTest, ViewingDistancesShowsTheValuesAndStoresWhatParses) {
   EXPECT_EQ(backend_->dialogs[0].name, "EnvironmentDialog");
   EXPECT_EQ(backend_->dialogs[0].owner, window);
   EXPECT_EQ(backend_->dialogs[0].result, kIdOk);
-  EXPECT_EQ(theWindowWidth, 200.0f) << "abc keeps the old value";
+  EXPECT_EQ(theWindowWidth, 200.0f);
   EXPECT_EQ(theViewerDistance, 12.5f);
   EXPECT_EQ(theEyeSeparation, -3.0f) << "stored as typed";
   EXPECT_EQ(theIntrinsicUnit, 250.0f);
@@ -575,20 +574,26 @@ TEST_F(ShellTest, ViewingDistancesShowsTheValuesAndStoresWhatParses) {
 }
 
 TEST_F(ShellTest, ViewingDistancesReadsAtMostThirtyOneCharacters) {
-  // 31 characters of padding push the number out of reach.
-  backend_->dialogScripts.push_back([](ScriptedDialog& d) {
+  // 31 characters of padding push the number out of reach: no number.
+  backend_->dialogScripts.push_back([this](ScriptedDialog& d) {
     d.Type(kWindowWidthField, std::string(31, ' ') + "7");
     d.Type(kViewerDistanceField, std::string(30, ' ') + "7");
     d.Press(kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_THAT(backend_->boxes, ::testing::ElementsAre(RecordedBox{
+                                     "Distance Error", "Width of window must be a number of cm."}));
+    d.Type(kWindowWidthField, std::string(30, ' ') + "8");
+    d.Press(kIdOk);
   });
   Run({[&] { Choose(kCommandPerspective); }});
-  EXPECT_EQ(theWindowWidth, 200.0f);
+  EXPECT_EQ(theWindowWidth, 8.0f);
   EXPECT_EQ(theViewerDistance, 7.0f);
 }
 
-// A width, a distance or a unit of 0 or less makes no picture: OK says so
-// and the dialog stays open with what was typed; a good value then goes in.
-TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
+// A field that holds no number, or a width, a distance or a unit of 0 or
+// less, makes no picture: OK says so and the dialog stays open with what
+// was typed; a good value then goes in.
+TEST_F(ShellTest, ViewingDistancesRefusesANonNumberOrZeroOrLessAndStaysOpen) {
   struct Case {
     int field;
     const char* text;
@@ -599,6 +604,10 @@ TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
       {kViewerDistanceField, "0", "Distance from viewer to window must be more than 0 cm."},
       {kIntrinsicUnitField, "0cm", "Length of one intrinsic unit must be more than 0 cm."},
       {kIntrinsicUnitField, "-0", "Length of one intrinsic unit must be more than 0 cm."},
+      {kWindowWidthField, "abc", "Width of window must be a number of cm, not \"abc\"."},
+      {kEyeSeparationField, "x5", "Distance between viewer's eyes must be a number of cm, not \"x5\"."},
+      {kViewerDistanceField, "  ", "Distance from viewer to window must be a number of cm."},
+      {kIntrinsicUnitField, "inf", "Length of one intrinsic unit must be a number of cm, not \"inf\"."},
   };
   for (const Case& c : cases) {
     backend_->dialogScripts.push_back([&c, this](ScriptedDialog& d) {
@@ -627,6 +636,8 @@ TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
   EXPECT_EQ(stored[0], (std::array<float, 4>{300, 100, 0, 400}));
   EXPECT_EQ(stored[1], (std::array<float, 4>{200, 300, 0, 400}));
   EXPECT_EQ(stored[2], (std::array<float, 4>{200, 100, 0, 300}));
+  EXPECT_EQ(stored[4], (std::array<float, 4>{300, 100, 0, 400}));
+  EXPECT_EQ(stored[5], (std::array<float, 4>{200, 100, 300, 400}));
 }
 
 TEST_F(ShellTest, ViewingDistancesCancelStoresNothing) {
