@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/command_line.h"
 #include "platform/backend_objects.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
@@ -674,7 +675,29 @@ TEST_F(ShellTest, InstructionsAndAboutCloseOnlyWithOk) {
       Choose(kCommandAbout);
     }});
   };
-  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Navigation in Orvex", "Orvex 1.8"});
+  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Navigation in Orvex", "Orvex 1.8.0"});
+}
+
+// The Instructions tell every control of the flight: the keys, the wheel,
+// the middle button, the steering and Esc; both boxes give an address to
+// reach the project, and About the version that --version gives.
+TEST_F(ShellTest, HelpBoxesTellEveryControlAnAddressAndTheVersion) {
+  std::string instructions;
+  for (const auto& control : InstructionsDialog().controls) {
+    instructions += control.text + "|";
+    EXPECT_LE(control.y + control.height, InstructionsDialog().height) << control.text;
+    EXPECT_LE(control.x + control.width, InstructionsDialog().width) << control.text;
+  }
+  for (const char* row : {"up arrow|=|faster|", "wheel forward|=|faster|", "down arrow|=|slower|",
+                          "wheel back|=|slower|", "space bar|=|stop|", "middle button|=|stop|",
+                          "Right click or press Esc to recover the standard cursor."})
+    EXPECT_NE(instructions.find(row), std::string::npos) << row;
+  EXPECT_EQ(AboutDialog().caption, "Orvex " + std::string(cli::Version()));
+  const std::string contact = std::string("Contact: ") + ORVEX_HOMEPAGE;
+  EXPECT_EQ(contact.rfind("Contact: https://", 0), 0u);
+  EXPECT_EQ(ContactLine(), contact);
+  for (const DialogTemplate* box : {&InstructionsDialog(), &AboutDialog()})
+    EXPECT_EQ(box->controls.back().text, contact) << box->caption;
 }
 
 TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {
@@ -692,8 +715,8 @@ TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {
     bool closeBox;
   };
   for (const Expected& e : {Expected{&EnvironmentDialog(), "Viewing Distances", 186, 95, true},
-                            Expected{&InstructionsDialog(), "Navigation in Orvex", 208, 226, false},
-                            Expected{&AboutDialog(), "Orvex 1.8", 148, 78, false}}) {
+                            Expected{&InstructionsDialog(), "Navigation in Orvex", 208, 258, false},
+                            Expected{&AboutDialog(), "Orvex 1.8.0", 148, 78, false}}) {
     EXPECT_EQ(e.dialog->caption, e.caption);
     EXPECT_EQ(e.dialog->width, e.width);
     EXPECT_EQ(e.dialog->height, e.height);
