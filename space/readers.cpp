@@ -830,30 +830,6 @@ std::string WithThousands(double value) {
 ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
                                       GeometryKind geometry, double room);
 
-// The message past the element limit, for the elements found so far (the
-// list, and those of its last level not yet appended).
-std::string TooManyElementsMessage(const std::vector<Matrix44d>& listed, const std::vector<Matrix44d>& fresh,
-                                   double cutoff, GeometryKind geometry, int maxElements) {
-  std::vector<double> distances;
-  distances.reserve(listed.size() + fresh.size());
-  for (const std::vector<Matrix44d>* part : {&listed, &fresh})
-    for (const Matrix44d& m : *part) {
-      const double d = DistanceFromOrigin(m, geometry);
-      if (d == d) distances.push_back(d);
-    }
-  // Leave room for the domain and the rest of the load.
-  const ElementEstimate estimate =
-      EstimateFromDistances(distances, listed.size() + fresh.size(), cutoff, geometry, 0.8 * maxElements);
-  if (!(estimate.elements > 0.0))
-    return "The group has more than " + WithThousands(maxElements) +
-           " elements within the cutoff radius. Try a smaller cutoff radius.";
-  char radius[32];
-  std::snprintf(radius, sizeof radius, "%.2f", std::floor(estimate.cutoffForRoom * 100) / 100);
-  const std::string count = estimate.elements < 1e15 ? "about " + WithThousands(estimate.elements) : "untold";
-  return "The group has " + count + " elements within the cutoff radius, more than fit in memory (" +
-         WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
-}
-
 ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
                                       GeometryKind geometry, double room) {
   // The list holds every element near the origin, the far ones only in
@@ -984,13 +960,30 @@ constexpr std::size_t kNodesPerChunk = 64;
 // The candidates worth a thread of a level's passes.
 constexpr std::size_t kCandidatesPerThread = 1 << 15;
 
-}  // namespace
+// Raised by the listing past its limit, once its list is gone: the
+// distances of the elements it had listed (the NaN ones left out), and
+// how many it had listed.
+struct PastLimit {
+  std::vector<double> distances;
+  std::size_t listed = 0;
+};
 
-std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements, LoadProgress* progress,
-                                         int threads) {
-  NoLoadProgress noProgress;
-  ProgressPacer pacer(progress ? *progress : noProgress, LoadPhase::Listing, 1 << 14);
+[[noreturn]] void RaisePastLimit(const std::vector<Matrix44d>& elements, GeometryKind geometry) {
+  PastLimit past;
+  past.listed = elements.size();
+  past.distances.reserve(elements.size());
+  for (const Matrix44d& m : elements) {
+    const double d = DistanceFromOrigin(m, geometry);
+    if (d == d) past.distances.push_back(d);
+  }
+  throw past;
+}
+
+// EnumerateElements, raising PastLimit past maxElements.
+std::vector<Matrix44d> ListElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                    GeometryKind geometry, int maxElements, LoadProgress& progress,
+                                    int threads) {
+  ProgressPacer pacer(progress, LoadPhase::Listing, 1 << 14);
   if (!pacer.Now(1)) throw LoadCancelled{};
   std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
@@ -1000,11 +993,9 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   const std::int64_t n = static_cast<std::int64_t>(generators.size());
   const int workers = LoadThreads(threads);
 
-  const std::vector<Matrix44d> none;
   auto add = [&](const Matrix44d& candidate) {
     if (grid.HasCloseElement(candidate)) return;
-    if (static_cast<int>(elements.size()) >= maxElements)
-      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    if (static_cast<int>(elements.size()) >= maxElements) RaisePastLimit(elements, geometry);
     elements.push_back(candidate);
     grid.Add(static_cast<int>(elements.size()) - 1);
   };
@@ -1105,7 +1096,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     constexpr std::int64_t kBytesPerSurvivor = 64;
     if (static_cast<std::int64_t>(total) >
         std::max<std::int64_t>(maxElements, 1) * kBytesPerElement / kBytesPerSurvivor)
-      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+      RaisePastLimit(elements, geometry);
     if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();  // the sieve's indices
     // In order, joined across threads (which also maps the fresh pages).
     auto queue = std::make_unique_for_overwrite<Survivor[]>(total);
@@ -1148,10 +1139,89 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       elements.insert(elements.end(), formed.begin(), formed.begin() + static_cast<std::ptrdiff_t>(count));
     }
     grid.AddMany(listed, std::span<const std::uint64_t>(own.get(), fresh), levelWorkers);
-    if (kept.size() > fresh)
-      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    if (kept.size() > fresh) RaisePastLimit(elements, geometry);
   }
   return elements;
+}
+
+// Lists the elements within cutoff; true when there are at most limit.
+bool FitsWithin(const std::vector<Matrix44d>& generators, double cutoff, GeometryKind geometry, int limit,
+                LoadProgress& progress, int threads, std::size_t* count = nullptr) {
+  try {
+    const std::size_t listed = ListElements(generators, cutoff, geometry, limit, progress, threads).size();
+    if (count) *count = listed;
+    return true;
+  } catch (const PastLimit&) {
+    return false;
+  }
+}
+
+// The message past the element limit, from what the listing had found: how
+// many elements the cutoff holds, about, and a cutoff whose elements fit
+// with room to spare for the domain and the rest of the load, which is
+// tried before it is offered.  The count comes from the density of the
+// elements in a ball small enough to be listed whole (the list that went
+// past the limit holds the far elements only in part, and may miss near
+// ones a long way round); the cutoff offered is the one whose ball holds
+// that room at that density, made smaller until it fits.
+std::string TooManyElementsMessage(PastLimit past, const std::vector<Matrix44d>& generators, double cutoff,
+                                   GeometryKind geometry, int maxElements, LoadProgress& progress,
+                                   int threads) {
+  const std::string more = "The group has more than " + WithThousands(maxElements) +
+                           " elements within the cutoff radius. Try a smaller cutoff radius.";
+  const double room = 0.8 * maxElements;
+  std::vector<double>& distances = past.distances;
+  ElementEstimate estimate = EstimateFromDistances(distances, past.listed, cutoff, geometry, room);
+  if (!(estimate.elements > 0.0)) return more;
+
+  // A ball the list holds a sixteenth of the room in, listed whole (a
+  // smaller one where that is past the room: the list missed elements in it).
+  std::sort(distances.begin(), distances.end());
+  double density = 0.0;
+  for (std::size_t near = static_cast<std::size_t>(room / 16); near >= 16 && density == 0.0; near /= 4) {
+    const double radius = distances[std::min(near, distances.size() - 1)];
+    std::size_t count = 0;
+    if (FitsWithin(generators, radius, geometry, static_cast<int>(room), progress, threads, &count) &&
+        BallVolume(radius, geometry) > 0.0 && count >= 16)
+      density = static_cast<double>(count) / BallVolume(radius, geometry);
+  }
+  if (density > 0.0) {
+    estimate.elements = std::max(static_cast<double>(past.listed), density * BallVolume(cutoff, geometry));
+    estimate.cutoffForRoom = RadiusOfVolume(room / density, geometry, cutoff);
+  }
+  // The cutoff offered is the one shown, to two decimals, and it fits.
+  char radius[32];
+  double offered = estimate.cutoffForRoom;
+  bool fits = false;
+  for (int tries = 0; tries < 4 && !fits; tries++) {
+    std::snprintf(radius, sizeof radius, "%.2f", std::floor(offered * 100) / 100);
+    const double shown = std::strtod(radius, nullptr);
+    fits = FitsWithin(generators, shown, geometry, static_cast<int>(room), progress, threads);
+    // Half as many elements, had the density held.
+    if (!fits) offered = RadiusOfVolume(BallVolume(shown, geometry) / 2, geometry, shown);
+  }
+  if (!fits) return more;
+  const std::string count = estimate.elements < 1e15 ? "about " + WithThousands(estimate.elements) : "untold";
+  return "The group has " + count + " elements within the cutoff radius, more than fit in memory (" +
+         WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
+}
+
+}  // namespace
+
+std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                         GeometryKind geometry, int maxElements, LoadProgress* progress,
+                                         int threads) {
+  NoLoadProgress noProgress;
+  LoadProgress& reporting = progress ? *progress : noProgress;
+  PastLimit past;
+  try {
+    return ListElements(generators, cutoff, geometry, maxElements, reporting, threads);
+  } catch (PastLimit& raised) {
+    past = std::move(raised);
+  }
+  // The list is gone by now: its memory serves the tries of the message.
+  RaiseComposed(
+      TooManyElementsMessage(std::move(past), generators, cutoff, geometry, maxElements, reporting, threads));
 }
 
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,
