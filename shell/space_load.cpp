@@ -106,14 +106,20 @@ void EndFinishedLoad() {
   if (const auto* space = std::get_if<LoadedSpace>(&result))
     facts = FactsOfSpace(*space, finished->Path(), finished->Census());
   finished.reset();  // the dialog goes before any box or notice
-  if (dropped) return;
-  if (auto* space = std::get_if<LoadedSpace>(&result)) {
+  std::optional<LoadBox> box;
+  if (auto* space = std::get_if<LoadedSpace>(&result); space && !dropped) {
     theLoadedSpaceTitle = SpaceTitleFromPath(space->path);
     theLoadedSpaceFacts = std::move(facts);
     InstallLoadedSpace(std::move(*space));
-  } else if (const LoadFailure& failure = std::get<LoadFailure>(result); !failure.cancelled) {
-    MessageBox(failure.box.text, failure.box.caption);
+  } else if (const auto* failure = std::get_if<LoadFailure>(&result);
+             failure && !failure->cancelled && !dropped) {
+    box = failure->box;
   }
+  // What the load made and dropped, or the space it replaced, is gone by
+  // now: its memory goes back before any box waits for the user.
+  result = LoadFailure{true, {}};
+  ReleaseFreeMemory();
+  if (box) MessageBox(box->text, box->caption);
 }
 
 }  // namespace
@@ -156,7 +162,11 @@ void PollSpaceLoad() {
   }
 }
 
-void CancelSpaceLoad() { theSpaceLoad.reset(); }
+void CancelSpaceLoad() {
+  if (!theSpaceLoad) return;
+  theSpaceLoad.reset();
+  ReleaseFreeMemory();
+}
 
 bool SpaceLoadRunning() { return theSpaceLoad != nullptr; }
 

@@ -1,5 +1,8 @@
 #include "space/load.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <filesystem>
 #include <utility>
 
@@ -62,5 +65,19 @@ void InstallLoadedSpace(LoadedSpace&& space) {
   InstallSpaceWithDomain(std::move(space.data), std::move(space.domain), space.path.c_str());
   for (const LoadBox& box : space.notices) platform::MessageBox(box.text.c_str(), box.caption.c_str());
 }
+
+namespace {
+std::atomic<int> theFreeMemoryReleases{0};
+}  // namespace
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  // Every arena, the threads' too, down to the pages inside free chunks.
+  malloc_trim(0);
+#endif
+  theFreeMemoryReleases.fetch_add(1, std::memory_order_relaxed);
+}
+
+int FreeMemoryReleases() { return theFreeMemoryReleases.load(std::memory_order_relaxed); }
 
 }  // namespace orvex

@@ -58,4 +58,13 @@ LoadBox UnknownSpaceFileBox(const std::string& path);
 // as InstallSpace does, and then shows its notices.
 void InstallLoadedSpace(LoadedSpace&& space);
 
+// Gives back to the system the memory the allocator keeps free once a load
+// has ended and what it made is gone (refused, cancelled, dropped, or the
+// space it replaced): a load's threads each fill a pool of their own, which
+// the allocator would otherwise hold for ever.  Safe on any thread; cheap
+// when little is free.
+void ReleaseFreeMemory();
+// How often ReleaseFreeMemory has run (for tests).
+int FreeMemoryReleases();
+
 }  // namespace orvex
