@@ -126,11 +126,13 @@ void EndFinishedLoad() {
 
 void StartSpaceLoad(const std::string& path) {
   CancelSpaceLoad();
+  LimitMemoryPools();
   theSpaceLoad = std::make_unique<SpaceLoad>(path, nullptr, EditionLoadWork());
 }
 
 void StartCensusLoad(const CensusCatalogue& census, const CensusManifold& manifold) {
   CancelSpaceLoad();
+  LimitMemoryPools();
   SpaceLoadWork work = theSpaceLoadWork;
   if (!work) {
     work = [&census, &manifold, readers = EditionReaders(), precision = theEdition->beamPrecision](

@@ -70,9 +70,17 @@ namespace {
 std::atomic<int> theFreeMemoryReleases{0};
 }  // namespace
 
+void LimitMemoryPools() {
+#ifdef __GLIBC__
+  // Fixed, so that the allocator does not raise it as large blocks come and go.
+  static const bool limited = mallopt(M_TRIM_THRESHOLD, 1 << 20) != 0;
+  (void)limited;
+#endif
+}
+
 void ReleaseFreeMemory() {
 #ifdef __GLIBC__
-  // Every arena, the threads' too, down to the pages inside free chunks.
+  // Every pool, the threads' too, down to the pages inside free blocks.
   malloc_trim(0);
 #endif
   theFreeMemoryReleases.fetch_add(1, std::memory_order_relaxed);
