@@ -661,7 +661,8 @@ TEST_F(ReaderTest, FilesThatCannotBeOpened) {
     ExpectFileError(ReadGeneratorFile(path.c_str()), "Couldn't open file.", name);
     ExpectFileError(ReadMatrixFile(path.c_str()), "Couldn't open file.", name);
   }
-  ExpectFileError(ReadGeneratorFile(nullptr), "Couldn't open file.", "");
+  ReadGeneratorFile(nullptr);
+  EXPECT_THAT(backend_->boxes, ElementsAre(platform::RecordedBox{"File Error", "Couldn't open file."}));
 }
 
 // The box's second line names the file, and for a number that cannot be
