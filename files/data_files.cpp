@@ -69,6 +69,15 @@ std::string FindDataFile(const std::string& relativePath) {
   return candidates.front().lexically_normal().string();
 }
 
+std::vector<std::string> DataFilePlaces(const std::string& relativePath) {
+  std::vector<std::string> places;
+  for (const fs::path& candidate : DataCandidates(relativePath)) {
+    places.push_back(candidate.lexically_normal().string());
+    if (IsFile(candidate)) break;
+  }
+  return places;
+}
+
 std::string FindDataFolder(const std::string& relativePath) {
   for (const fs::path& candidate : DataCandidates(relativePath)) {
     std::error_code error;

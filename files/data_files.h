@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvex {
 
@@ -22,6 +23,10 @@ void SaveStartDirectory();
 // exists or, when none does, the first place looked (the path in the
 // start-up directory, with '/' as separator).
 std::string FindDataFile(const std::string& relativePath);
+
+// Every place FindDataFile looks for relativePath, in order, up to the one
+// where it is found (all of them when it is found nowhere).
+std::vector<std::string> DataFilePlaces(const std::string& relativePath);
 
 // The same lookup for a folder ("spaces"); empty when none exists.
 std::string FindDataFolder(const std::string& relativePath);

@@ -32,9 +32,16 @@ HRESULT InitGraphics() {
   // folder; the relative texture paths start from the start-up directory.
   platform::SetCurrentDirectory(theStartDirectory);
   if (device) {
-    for (int slot = 0; slot < kTextureSlots; slot++)
-      LoadTextureFile(device, slot, FindDataFile(theTextureFiles[slot]).c_str());
+    TextureFailureBox failures(
+        "Most likely the file is missing or your graphics card lacks sufficient memory.",
+        "Most likely the files are missing or your graphics card lacks sufficient memory.");
+    const unsigned long space = theDirichletDomain ? theDirichletDomain->Serial() : 0;
+    for (int slot = 0; slot < kTextureSlots; slot++) {
+      const std::string path = FindDataFile(theTextureFiles[slot]);
+      if (!LoadTextureFile(device, slot, path.c_str())) failures.Add(theTextureFiles[slot], path, space);
+    }
     device->Release();
+    failures.Show();
   } else {
     platform::MessageBox("Couldn't get a device context to load texture(s).", "Trouble");
     for (IDirectDrawSurface7*& texture : theTextures) texture = nullptr;
@@ -42,18 +49,13 @@ HRESULT InitGraphics() {
   return 0;
 }
 
-void LoadTextureFile(IDirect3DDevice7* device, int slot, const char* path) {
+bool LoadTextureFile(IDirect3DDevice7* device, int slot, const char* path) {
   D3DX_SURFACEFORMAT format = D3DX_SF_UNKNOWN;
   const HRESULT result = D3DXCreateTextureFromFile(device, nullptr, nullptr, nullptr, &format, nullptr,
                                                    &theTextures[slot], nullptr, path, D3DX_FT_DEFAULT);
-  if (result < 0) {
-    theTextures[slot] = nullptr;
-    if (!theTextureFailures.FirstFor(path, theDirichletDomain ? theDirichletDomain->Serial() : 0)) return;
-    const std::string text =
-        std::string("Couldn't load texture from file ") + path +
-        ".  Most likely the file is missing or your graphics card lacks sufficient memory.";
-    platform::MessageBox(text, "Texture Failure");
-  }
+  if (result >= 0) return true;
+  theTextures[slot] = nullptr;
+  return false;
 }
 
 void ShutDownGraphics() {

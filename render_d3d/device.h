@@ -30,10 +30,11 @@ d3d::HRESULT InitGraphics();
 // Releases the textures and the context and stops D3DX; safe after a
 // partial or failed InitGraphics.
 void ShutDownGraphics();
-// One texture slot from a BMP file; a failure leaves the slot null and is
-// shown in a "Texture Failure" box naming path, once for the file as it is
-// and the space that is open (theTextureFailures).
-void LoadTextureFile(d3d::IDirect3DDevice7* device, int slot, const char* path);
+// One texture slot from a BMP file; false when it fails, the slot null.
+// InitGraphics shows the files that failed in one "Texture Failure" box,
+// each once for the file as it is and the space that is open
+// (theTextureFailures).
+bool LoadTextureFile(d3d::IDirect3DDevice7* device, int slot, const char* path);
 // Options > Fog Color...: the colour dialog with theFogColor; a confirmed
 // choice replaces it.
 void ChooseFogColor();

@@ -23,12 +23,13 @@ void LoadTextures() {
   largest = std::clamp(largest, GLint(1), GLint(kLargestTextureSide));
   const unsigned long space = theDirichletDomain ? theDirichletDomain->Serial() : 0;
 
+  TextureFailureBox failures("Most likely the file is missing or invalid.",
+                             "Most likely the files are missing or invalid.");
   for (unsigned int i = 0; i < static_cast<unsigned int>(kTextureCount); i++) {
     const std::string path = FindDataFile(theTextureFiles[i]);
     TextureImage image;
-    if (DecodeBMPFile(image, path.c_str(), largest) != BmpResult::Ok &&
-        theTextureFailures.FirstFor(path, space))
-      ShowBMPFailure(path.c_str());
+    if (DecodeBMPFile(image, path.c_str(), largest) != BmpResult::Ok)
+      failures.Add(theTextureFiles[i], path, space);
     if (image.pixels) {
       const bool colour = image.depth == 24;
       const int rowBytes = image.width * (colour ? 3 : 1);
@@ -47,6 +48,7 @@ void LoadTextures() {
     }
     FreeTextureImage(image);
   }
+  failures.Show();
 }
 
 void DeleteTextures() {

@@ -14,8 +14,8 @@ enum TextureName : unsigned int {
 
 // Returns to theStartDirectory, then reads and uploads the four textures,
 // each at most as large as GL takes and kLargestTextureSide; a file that
-// cannot be read is reported (once, theTextureFailures) and its name stays
-// without an image.  Needs the GL context current.
+// cannot be read is reported (once, theTextureFailures; every such file in
+// one box) and its name stays without an image.  Needs the GL context current.
 void LoadTextures();
 // Unbinds texture name 0 and deletes names 1 to 4, one call each.
 void DeleteTextures();

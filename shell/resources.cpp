@@ -60,17 +60,25 @@ DialogControlTemplate Centre(const char* text, int x, int y, int width, int heig
 
 }  // namespace
 
-std::vector<DialogControlTemplate> SpeedRows(int x, int y) {
+std::vector<DialogControlTemplate> SpeedRows(int x, int y, bool mouse) {
   std::vector<DialogControlTemplate> rows;
-  const char* const keys[3][2] = {{"up arrow", "faster"}, {"down arrow", "slower"}, {"space bar", "stop"}};
-  for (int i = 0; i < 3; i++) {
-    const int rowY = y + 8 * i;
+  const char* const keys[kSpeedRowsWithMouse][2] = {{"up arrow", "faster"},   {"wheel forward", "faster"},
+                                                    {"down arrow", "slower"}, {"wheel back", "slower"},
+                                                    {"space bar", "stop"},    {"middle button", "stop"}};
+  int rowY = y;
+  for (int i = 0; i < kSpeedRowsWithMouse; i++) {
+    if (!mouse && i % 2 == 1) continue;
     rows.push_back(Right(keys[i][0], x, rowY, 76, 8));
     rows.push_back(Centre("=", x + 76, rowY, 20, 8));
     rows.push_back(Left(keys[i][1], x + 96, rowY, 76, 8));
+    rowY += 8;
   }
   return rows;
 }
+
+const char* ContactLine() { return "Contact: " ORVEX_HOMEPAGE; }
+
+const char* AboutCaption() { return "Orvex " ORVEX_VERSION; }
 
 std::vector<DialogControlTemplate> SteeringRows(int y, int textWidth) {
   return {Right("pitch", 8, y, 32, 8),
@@ -110,6 +118,11 @@ const DialogTemplate& EnvironmentDialog() {
 }
 
 const DialogTemplate& InstructionsDialog() {
+  // The first step's third line moves everything below it down a line; the
+  // wheel and the middle button add three rows to the speed rows, and
+  // everything below them moves down by as much again.
+  constexpr int kFirst = 8;
+  constexpr int kDown = kFirst + 8 * (kSpeedRowsWithMouse - kSpeedRows);
   static const DialogTemplate dialog = [] {
     DialogTemplate d{
         "INSTRUCTIONSDIALOG",
@@ -118,30 +131,30 @@ const DialogTemplate& InstructionsDialog() {
         32,
         32,
         208,
-        226,
+        226 + kDown,
         "MS Sans Serif",
         8,
-        {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 79, 192, 50, 14},
+        {{ControlClass::DefaultButton, kIdOk, "OK", kTabStop, 79, 192 + kDown, 50, 14},
          Left("1.  Choose Open... from the File menu and select one of\nthe Sample Spaces, or Open Census "
               "Manifold... and type a\n"
               "name, such as m003(-3,1) for the Weeks manifold.",
               8, 8, 200, 24),
-         Left("2.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8, 32,
-              200, 16)}};
+         Left("2.  Hit the up-arrow key a few times to get yourself moving.\nTo control your speed", 8,
+              32 + kFirst, 200, 16)}};
     auto add = [&d](std::vector<DialogControlTemplate> rows) {
       d.controls.insert(d.controls.end(), rows.begin(), rows.end());
     };
-    add(SpeedRows(12, 52));
-    add({Left("Make your speed negative if you want to go backwards.", 8, 80, 200, 8),
+    add(SpeedRows(12, 52 + kFirst, true));
+    add({Left("Make your speed negative if you want to go backwards.", 8, 80 + kDown, 200, 8),
          Left("3.  Click on the scene.  The cursor will disappear, and your\nmouse will shift into steering "
               "mode.  To regulate",
-              8, 96, 200, 16)});
-    add(SteeringRows(116, 156));
+              8, 96 + kDown, 200, 16)});
+    add(SteeringRows(116 + kDown, 156));
     add({Left("You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the "
               "space bar.",
-              8, 152, 200, 16),
-         Left("4.  Right click to recover the standard cursor.", 8, 176, 200, 8),
-         Centre(kContactLine, 0, 212, 208, 8)});
+              8, 152 + kDown, 200, 16),
+         Left("4.  Right click or press Esc to recover the standard cursor.", 8, 176 + kDown, 200, 8),
+         Centre(ContactLine(), 0, 212 + kDown, 208, 8)});
     return d;
   }();
   return dialog;
@@ -162,11 +175,11 @@ DialogTemplate MakeAboutDialog(const char* caption) {
                   "geometries.",
                   0, 8, 148, 16),
            Centre("Copyright \u00A9 2026 the Orvex developers", 0, 32, 148, 8),
-           Centre(kContactLine, 0, 40, 148, 8)}};
+           Centre(ContactLine(), 0, 40, 148, 8)}};
 }
 
 const DialogTemplate& AboutDialog() {
-  static const DialogTemplate dialog = MakeAboutDialog("Orvex 1.8");
+  static const DialogTemplate dialog = MakeAboutDialog(AboutCaption());
   return dialog;
 }
 

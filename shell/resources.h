@@ -44,16 +44,22 @@ platform::MenuTemplate MakeCompleteMenu(bool fogColorItem);
 const platform::MenuTemplate& OrvexMenu();  // the OpenGL one
 
 // The Instructions box's speed rows ("up arrow = faster", ...): three rows
-// of three labels, the first at (x, y), 8 units apart.
-std::vector<platform::DialogControlTemplate> SpeedRows(int x, int y);
+// of three labels, the first at (x, y), 8 units apart; with the mouse, six,
+// the wheel and the middle button after each key.
+inline constexpr int kSpeedRows = 3, kSpeedRowsWithMouse = 6;
+std::vector<platform::DialogControlTemplate> SpeedRows(int x, int y, bool mouse = false);
 // Its steering rows ("pitch  move the mouse ..."): three rows at y, 8 units
 // apart, the texts at x 52 and textWidth wide.
 std::vector<platform::DialogControlTemplate> SteeringRows(int y, int textWidth);
 // An About box "ABOUTDIALOG" with this caption: the distribution terms, the
 // copyright and the contact line.
 platform::DialogTemplate MakeAboutDialog(const char* caption);
-// The contact line of the Instructions and About boxes.
-inline constexpr char kContactLine[] = "Contact: the Orvex project's issue tracker";
+// The contact line of the Instructions and About boxes: the project's home
+// page, as the build names it ("Contact: https://orvex.org").
+const char* ContactLine();
+// The complete editions' About caption: "Orvex" and the version that
+// --version gives ("Orvex 1.8.0").
+const char* AboutCaption();
 
 const platform::DialogTemplate& EnvironmentDialog();
 const platform::DialogTemplate& InstructionsDialog();

@@ -106,25 +106,33 @@ void EndFinishedLoad() {
   if (const auto* space = std::get_if<LoadedSpace>(&result))
     facts = FactsOfSpace(*space, finished->Path(), finished->Census());
   finished.reset();  // the dialog goes before any box or notice
-  if (dropped) return;
-  if (auto* space = std::get_if<LoadedSpace>(&result)) {
+  std::optional<LoadBox> box;
+  if (auto* space = std::get_if<LoadedSpace>(&result); space && !dropped) {
     theLoadedSpaceTitle = SpaceTitleFromPath(space->path);
     theLoadedSpaceFacts = std::move(facts);
     InstallLoadedSpace(std::move(*space));
-  } else if (const LoadFailure& failure = std::get<LoadFailure>(result); !failure.cancelled) {
-    MessageBox(failure.box.text, failure.box.caption);
+  } else if (const auto* failure = std::get_if<LoadFailure>(&result);
+             failure && !failure->cancelled && !dropped) {
+    box = failure->box;
   }
+  // What the load made and dropped, or the space it replaced, is gone by
+  // now: its memory goes back before any box waits for the user.
+  result = LoadFailure{true, {}};
+  ReleaseFreeMemory();
+  if (box) MessageBox(box->text, box->caption);
 }
 
 }  // namespace
 
 void StartSpaceLoad(const std::string& path) {
   CancelSpaceLoad();
+  LimitMemoryPools();
   theSpaceLoad = std::make_unique<SpaceLoad>(path, nullptr, EditionLoadWork());
 }
 
 void StartCensusLoad(const CensusCatalogue& census, const CensusManifold& manifold) {
   CancelSpaceLoad();
+  LimitMemoryPools();
   SpaceLoadWork work = theSpaceLoadWork;
   if (!work) {
     work = [&census, &manifold, readers = EditionReaders(), precision = theEdition->beamPrecision](
@@ -156,7 +164,11 @@ void PollSpaceLoad() {
   }
 }
 
-void CancelSpaceLoad() { theSpaceLoad.reset(); }
+void CancelSpaceLoad() {
+  if (!theSpaceLoad) return;
+  theSpaceLoad.reset();
+  ReleaseFreeMemory();
+}
 
 bool SpaceLoadRunning() { return theSpaceLoad != nullptr; }
 

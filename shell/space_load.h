@@ -7,7 +7,9 @@
 // there, once the dialog is gone; Cancel drops the load, and the current
 // space stays exactly as it was.  One load at a time: opening another file
 // cancels the one running and drops whatever it gives.  A census manifold
-// opens the same way (StartCensusLoad).  Owns the running load, its worker
+// opens the same way (StartCensusLoad).  Once a load has ended and what it
+// leaves is gone, the memory it freed goes back to the system
+// (ReleaseFreeMemory), before any box.  Owns the running load, its worker
 // and its dialog, and the title and facts of the space it last installed.
 #pragma once
 

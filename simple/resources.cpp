@@ -68,8 +68,8 @@ const DialogTemplate& SimpleInstructionsDialog() {
                "You can pitch, yaw, and roll even when your speed is zero,\nfor example after pressing the "
                "space bar.",
                8, 168, 204, 16),
-         Label(kLeft, "3.  Right click to recover the standard cursor.", 8, 192, 204, 8),
-         Label(ControlClass::StaticCenter, kContactLine, 0, 228, 212, 8)});
+         Label(kLeft, "3.  Right click or press Esc to recover the standard cursor.", 8, 192, 204, 8),
+         Label(ControlClass::StaticCenter, ContactLine(), 0, 228, 212, 8)});
     return d;
   }();
   return dialog;

@@ -1,5 +1,8 @@
 #include "space/load.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <filesystem>
 #include <utility>
 
@@ -62,5 +65,27 @@ void InstallLoadedSpace(LoadedSpace&& space) {
   InstallSpaceWithDomain(std::move(space.data), std::move(space.domain), space.path.c_str());
   for (const LoadBox& box : space.notices) platform::MessageBox(box.text.c_str(), box.caption.c_str());
 }
+
+namespace {
+std::atomic<int> theFreeMemoryReleases{0};
+}  // namespace
+
+void LimitMemoryPools() {
+#ifdef __GLIBC__
+  // Fixed, so that the allocator does not raise it as large blocks come and go.
+  static const bool limited = mallopt(M_TRIM_THRESHOLD, 1 << 20) != 0;
+  (void)limited;
+#endif
+}
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  // Every pool, the threads' too, down to the pages inside free blocks.
+  malloc_trim(0);
+#endif
+  theFreeMemoryReleases.fetch_add(1, std::memory_order_relaxed);
+}
+
+int FreeMemoryReleases() { return theFreeMemoryReleases.load(std::memory_order_relaxed); }
 
 }  // namespace orvex

@@ -58,4 +58,16 @@ LoadBox UnknownSpaceFileBox(const std::string& path);
 // as InstallSpace does, and then shows its notices.
 void InstallLoadedSpace(LoadedSpace&& space);
 
+// A load's threads each fill a pool of memory of their own, which the
+// allocator would otherwise keep once the load is over: hundreds of MB
+// after a refused load.  LimitMemoryPools, before the first load (it stays
+// in force), has each pool give back its unused end as it is freed, beyond
+// a megabyte; ReleaseFreeMemory, once a load has ended and what it made is
+// gone (refused, cancelled, dropped, or the space it replaced), gives back
+// the free memory inside the pools.  Both are safe on any thread, and cheap.
+void LimitMemoryPools();
+void ReleaseFreeMemory();
+// How often ReleaseFreeMemory has run (for tests).
+int FreeMemoryReleases();
+
 }  // namespace orvex

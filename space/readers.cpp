@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
@@ -44,6 +45,15 @@ constexpr const char* kTooLarge = "File contains a number too large for a matrix
 constexpr const char* kSingular = "File contains a generator that has no inverse.";
 
 [[noreturn]] void Raise(const char* message) { throw new CException(message); }
+
+// A number the file gives that cannot be read: the message, and the line
+// and the text of the word it stands in (raised by value, caught by the
+// readers with CException).
+struct UnreadableNumber {
+  const char* message;
+  std::int64_t line;
+  std::string word;
+};
 
 [[noreturn]] void RaiseComposed(const std::string& message) {
   char* text = static_cast<char*>(std::malloc(message.size() + 1));
@@ -92,6 +102,15 @@ class NumberReader {
 
   explicit NumberReader(std::FILE* file) : file_(file), buffer_(1 << 16) {}
 
+  // Raises message for the token the last read found not to be a number,
+  // naming its line and the word it began in (a number glued to it, as in
+  // "2.5f", is part of the word), or, after the end of the file, raises
+  // message alone.
+  [[noreturn]] void RaiseUnreadable(const char* message, Result result) {
+    if (result != kNotNumber) Raise(message);
+    throw UnreadableNumber{message, wordLine_, WordAt(wordStart_)};
+  }
+
   Result ReadDouble(double& value) {
     const Result result = Scan();
     if (result == kNumber) value = Convert<double>(std::strtod);
@@ -132,6 +151,7 @@ class NumberReader {
   // The next byte, or EOF.  After a byte, position_-- gives it back.
   int Get() {
     if (position_ == length_) {
+      bufferStart_ += static_cast<std::int64_t>(length_);
       length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
       position_ = 0;
       if (length_ == 0) {
@@ -164,9 +184,16 @@ class NumberReader {
 
   Result Scan() {
     int c;
-    do c = Get();
-    while (c != EOF && IsSpace(c));
+    bool spaced = bufferStart_ == 0 && position_ == 0;  // the file's first word
+    for (c = Get(); c != EOF && IsSpace(c); c = Get()) {
+      spaced = true;
+      if (c == '\n') line_++;
+    }
     if (c == EOF) return kEnd;
+    if (spaced) {
+      wordStart_ = bufferStart_ + static_cast<std::int64_t>(position_) - 1;
+      wordLine_ = line_;
+    }
 
     digits_.clear();
     exponent_ = 0;
@@ -219,8 +246,38 @@ class NumberReader {
     return kNumber;
   }
 
+  // A text cut short, less the bytes of a UTF-8 character left incomplete
+  // at its end.
+  static std::string CutWhole(std::string text) {
+    std::size_t last = text.size();
+    while (last > 0 && (static_cast<unsigned char>(text[last - 1]) & 0xC0) == 0x80) last--;
+    if (last == 0) return text;
+    const unsigned char lead = static_cast<unsigned char>(text[last - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (last - 1 + length > text.size()) text.resize(last - 1);
+    return text;
+  }
+
+  // The word that begins at offset: its bytes up to white space or the end
+  // of the file, at most kWordShown of them, a control character shown as
+  // '?'.  The read goes on from nowhere in particular afterwards.
+  std::string WordAt(std::int64_t offset) {
+    constexpr std::size_t kWordShown = 40;
+    std::string word;
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return word;
+    for (int c; (c = std::fgetc(file_)) != EOF && !IsSpace(c);) {
+      if (word.size() == kWordShown) return CutWhole(word) + "...";
+      word += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    return word;
+  }
+
   std::FILE* file_;
   std::vector<unsigned char> buffer_;
+  std::int64_t bufferStart_ = 0;  // the file offset of buffer_[0]
+  std::int64_t line_ = 1;         // of the byte last read
+  std::int64_t wordStart_ = 0;    // where the word of the last token began, and its line
+  std::int64_t wordLine_ = 1;
   std::size_t position_ = 0, length_ = 0;
   std::string digits_;         // significant digits, no leading zeros
   std::int64_t exponent_ = 0;  // value = digits * 10^exponent_ (before the written exponent)
@@ -262,7 +319,7 @@ std::int64_t ReadRemainingNumbers(NumberReader& reader, std::int64_t keep, KeptN
     if (!pacer.Tick(1, count)) throw LoadCancelled{};
     const NumberReader::Result result = reader.ReadBoth(exact, single);
     if (result == NumberReader::kEnd) break;
-    if (result == NumberReader::kNotNumber) Raise(kNonNumeric);
+    if (result == NumberReader::kNotNumber) reader.RaiseUnreadable(kNonNumeric, result);
     if (count < keep) {
       kept.exact.push_back(exact);
       kept.single.push_back(single);
@@ -440,16 +497,22 @@ void RequireIsometry(const Matrix44d& m, GeometryKind geometry, const char* what
 
 using SpaceReader = SpaceData (*)(const char*, const ReaderEdition&, const ReaderLimits&, LoadProgress&);
 
-// Runs a reader, turning what it raises into the failure's message.
+// Runs a reader, turning what it raises into the failure's message: the
+// reader's sentence, then a line naming the file, name (and, for a number
+// that cannot be read, its line and word); an empty name names no file.
 template <typename Read>
-ReadResult ReadCatching(Read read) {
+ReadResult ReadCatching(Read read, const std::string& name) {
+  const std::string file = name.empty() ? name : "\n" + name;
   try {
     return read();
   } catch (CException* exception) {
     std::unique_ptr<CException> owned(exception);
-    return ReadFailure{false, owned->GetErrorText()};
+    return ReadFailure{false, owned->GetErrorText() + file};
+  } catch (const UnreadableNumber& number) {
+    return ReadFailure{false, number.message + (name.empty() ? "\nline " : file + ", line ") +
+                                  std::to_string(number.line) + ": `" + number.word + "` is not a number"};
   } catch (const std::bad_alloc&) {
-    return ReadFailure{false, kMemory};
+    return ReadFailure{false, kMemory + file};
   } catch (const LoadCancelled&) {
     return ReadFailure{true, {}};
   }
@@ -457,7 +520,10 @@ ReadResult ReadCatching(Read read) {
 
 ReadResult ReadCatching(SpaceReader read, const char* path, const ReaderEdition& edition,
                         const ReaderLimits& limits, LoadProgress& progress) {
-  return ReadCatching([&] { return read(path, edition, limits, progress); });
+  // The file's name less its folder; the path itself when that leaves none.
+  const std::string name = path ? std::filesystem::path(path).filename().string() : std::string();
+  return ReadCatching([&] { return read(path, edition, limits, progress); },
+                      name.empty() && path ? std::string(path) : name);
 }
 
 std::optional<SpaceData> ReadSpaceReporting(SpaceReader read, const char* path, const ReaderEdition& edition,
@@ -475,7 +541,8 @@ SpaceData ReadGeneratorStream(FilePtr file, const ReaderEdition& edition, const 
   NumberReader reader(file.get());
 
   double cutoff = 0.0;
-  if (reader.ReadDouble(cutoff) != NumberReader::kNumber) Raise(kNoCutoff);
+  if (const NumberReader::Result read = reader.ReadDouble(cutoff); read != NumberReader::kNumber)
+    reader.RaiseUnreadable(kNoCutoff, read);
   KeptNumbers numbers;
   const std::int64_t keep = 16 * static_cast<std::int64_t>(std::max(limits.maxGenerators, 0));
   const std::int64_t count = ReadRemainingNumbers(reader, keep, numbers, progress);
@@ -602,13 +669,15 @@ ReadResult ReadSpace(const char* path, SpaceFileKind kind, const ReaderEdition& 
 
 ReadResult ReadGeneratorText(std::string_view text, const ReaderEdition& edition, const ReaderLimits& limits,
                              LoadProgress& progress) {
-  return ReadCatching([&] {
-    // The text as a file of its own: the same reader reads it as it reads a
-    // file, number by number.
-    std::FILE* file = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    if (!file) Raise(text.empty() ? kNoCutoff : kMemory);
-    return ReadGeneratorStream(FilePtr(file), edition, limits, progress);
-  });
+  return ReadCatching(
+      [&] {
+        // The text as a file of its own: the same reader reads it as it
+        // reads a file, number by number.
+        std::FILE* file = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+        if (!file) Raise(text.empty() ? kNoCutoff : kMemory);
+        return ReadGeneratorStream(FilePtr(file), edition, limits, progress);
+      },
+      std::string());
 }
 
 std::optional<SpaceData> ReadSpaceFile(const char* path, const ReaderEdition& edition) {
@@ -761,30 +830,6 @@ std::string WithThousands(double value) {
 ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
                                       GeometryKind geometry, double room);
 
-// The message past the element limit, for the elements found so far (the
-// list, and those of its last level not yet appended).
-std::string TooManyElementsMessage(const std::vector<Matrix44d>& listed, const std::vector<Matrix44d>& fresh,
-                                   double cutoff, GeometryKind geometry, int maxElements) {
-  std::vector<double> distances;
-  distances.reserve(listed.size() + fresh.size());
-  for (const std::vector<Matrix44d>* part : {&listed, &fresh})
-    for (const Matrix44d& m : *part) {
-      const double d = DistanceFromOrigin(m, geometry);
-      if (d == d) distances.push_back(d);
-    }
-  // Leave room for the domain and the rest of the load.
-  const ElementEstimate estimate =
-      EstimateFromDistances(distances, listed.size() + fresh.size(), cutoff, geometry, 0.8 * maxElements);
-  if (!(estimate.elements > 0.0))
-    return "The group has more than " + WithThousands(maxElements) +
-           " elements within the cutoff radius. Try a smaller cutoff radius.";
-  char radius[32];
-  std::snprintf(radius, sizeof radius, "%.2f", std::floor(estimate.cutoffForRoom * 100) / 100);
-  const std::string count = estimate.elements < 1e15 ? "about " + WithThousands(estimate.elements) : "untold";
-  return "The group has " + count + " elements within the cutoff radius, more than fit in memory (" +
-         WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
-}
-
 ElementEstimate EstimateFromDistances(std::vector<double>& distances, std::size_t found, double cutoff,
                                       GeometryKind geometry, double room) {
   // The list holds every element near the origin, the far ones only in
@@ -915,13 +960,30 @@ constexpr std::size_t kNodesPerChunk = 64;
 // The candidates worth a thread of a level's passes.
 constexpr std::size_t kCandidatesPerThread = 1 << 15;
 
-}  // namespace
+// Raised by the listing past its limit, once its list is gone: the
+// distances of the elements it had listed (the NaN ones left out), and
+// how many it had listed.
+struct PastLimit {
+  std::vector<double> distances;
+  std::size_t listed = 0;
+};
 
-std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
-                                         GeometryKind geometry, int maxElements, LoadProgress* progress,
-                                         int threads) {
-  NoLoadProgress noProgress;
-  ProgressPacer pacer(progress ? *progress : noProgress, LoadPhase::Listing, 1 << 14);
+[[noreturn]] void RaisePastLimit(const std::vector<Matrix44d>& elements, GeometryKind geometry) {
+  PastLimit past;
+  past.listed = elements.size();
+  past.distances.reserve(elements.size());
+  for (const Matrix44d& m : elements) {
+    const double d = DistanceFromOrigin(m, geometry);
+    if (d == d) past.distances.push_back(d);
+  }
+  throw past;
+}
+
+// EnumerateElements, raising PastLimit past maxElements.
+std::vector<Matrix44d> ListElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                    GeometryKind geometry, int maxElements, LoadProgress& progress,
+                                    int threads) {
+  ProgressPacer pacer(progress, LoadPhase::Listing, 1 << 14);
   if (!pacer.Now(1)) throw LoadCancelled{};
   std::vector<Matrix44d> elements{WidenedMatrix(IdentityMatrix())};
   ElementGrid grid(elements);
@@ -931,11 +993,9 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
   const std::int64_t n = static_cast<std::int64_t>(generators.size());
   const int workers = LoadThreads(threads);
 
-  const std::vector<Matrix44d> none;
   auto add = [&](const Matrix44d& candidate) {
     if (grid.HasCloseElement(candidate)) return;
-    if (static_cast<int>(elements.size()) >= maxElements)
-      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    if (static_cast<int>(elements.size()) >= maxElements) RaisePastLimit(elements, geometry);
     elements.push_back(candidate);
     grid.Add(static_cast<int>(elements.size()) - 1);
   };
@@ -1036,7 +1096,7 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
     constexpr std::int64_t kBytesPerSurvivor = 64;
     if (static_cast<std::int64_t>(total) >
         std::max<std::int64_t>(maxElements, 1) * kBytesPerElement / kBytesPerSurvivor)
-      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+      RaisePastLimit(elements, geometry);
     if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();  // the sieve's indices
     // In order, joined across threads (which also maps the fresh pages).
     auto queue = std::make_unique_for_overwrite<Survivor[]>(total);
@@ -1079,10 +1139,89 @@ std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generator
       elements.insert(elements.end(), formed.begin(), formed.begin() + static_cast<std::ptrdiff_t>(count));
     }
     grid.AddMany(listed, std::span<const std::uint64_t>(own.get(), fresh), levelWorkers);
-    if (kept.size() > fresh)
-      RaiseComposed(TooManyElementsMessage(elements, none, cutoff, geometry, maxElements));
+    if (kept.size() > fresh) RaisePastLimit(elements, geometry);
   }
   return elements;
+}
+
+// Lists the elements within cutoff; true when there are at most limit.
+bool FitsWithin(const std::vector<Matrix44d>& generators, double cutoff, GeometryKind geometry, int limit,
+                LoadProgress& progress, int threads, std::size_t* count = nullptr) {
+  try {
+    const std::size_t listed = ListElements(generators, cutoff, geometry, limit, progress, threads).size();
+    if (count) *count = listed;
+    return true;
+  } catch (const PastLimit&) {
+    return false;
+  }
+}
+
+// The message past the element limit, from what the listing had found: how
+// many elements the cutoff holds, about, and a cutoff whose elements fit
+// with room to spare for the domain and the rest of the load, which is
+// tried before it is offered.  The count comes from the density of the
+// elements in a ball small enough to be listed whole (the list that went
+// past the limit holds the far elements only in part, and may miss near
+// ones a long way round); the cutoff offered is the one whose ball holds
+// that room at that density, made smaller until it fits.
+std::string TooManyElementsMessage(PastLimit past, const std::vector<Matrix44d>& generators, double cutoff,
+                                   GeometryKind geometry, int maxElements, LoadProgress& progress,
+                                   int threads) {
+  const std::string more = "The group has more than " + WithThousands(maxElements) +
+                           " elements within the cutoff radius. Try a smaller cutoff radius.";
+  const double room = 0.8 * maxElements;
+  std::vector<double>& distances = past.distances;
+  ElementEstimate estimate = EstimateFromDistances(distances, past.listed, cutoff, geometry, room);
+  if (!(estimate.elements > 0.0)) return more;
+
+  // A ball the list holds a sixteenth of the room in, listed whole (a
+  // smaller one where that is past the room: the list missed elements in it).
+  std::sort(distances.begin(), distances.end());
+  double density = 0.0;
+  for (std::size_t near = static_cast<std::size_t>(room / 16); near >= 16 && density == 0.0; near /= 4) {
+    const double radius = distances[std::min(near, distances.size() - 1)];
+    std::size_t count = 0;
+    if (FitsWithin(generators, radius, geometry, static_cast<int>(room), progress, threads, &count) &&
+        BallVolume(radius, geometry) > 0.0 && count >= 16)
+      density = static_cast<double>(count) / BallVolume(radius, geometry);
+  }
+  if (density > 0.0) {
+    estimate.elements = std::max(static_cast<double>(past.listed), density * BallVolume(cutoff, geometry));
+    estimate.cutoffForRoom = RadiusOfVolume(room / density, geometry, cutoff);
+  }
+  // The cutoff offered is the one shown, to two decimals, and it fits.
+  char radius[32];
+  double offered = estimate.cutoffForRoom;
+  bool fits = false;
+  for (int tries = 0; tries < 4 && !fits; tries++) {
+    std::snprintf(radius, sizeof radius, "%.2f", std::floor(offered * 100) / 100);
+    const double shown = std::strtod(radius, nullptr);
+    fits = FitsWithin(generators, shown, geometry, static_cast<int>(room), progress, threads);
+    // Half as many elements, had the density held.
+    if (!fits) offered = RadiusOfVolume(BallVolume(shown, geometry) / 2, geometry, shown);
+  }
+  if (!fits) return more;
+  const std::string count = estimate.elements < 1e15 ? "about " + WithThousands(estimate.elements) : "untold";
+  return "The group has " + count + " elements within the cutoff radius, more than fit in memory (" +
+         WithThousands(maxElements) + " at most). Try a cutoff radius of " + radius + " or less.";
+}
+
+}  // namespace
+
+std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
+                                         GeometryKind geometry, int maxElements, LoadProgress* progress,
+                                         int threads) {
+  NoLoadProgress noProgress;
+  LoadProgress& reporting = progress ? *progress : noProgress;
+  PastLimit past;
+  try {
+    return ListElements(generators, cutoff, geometry, maxElements, reporting, threads);
+  } catch (PastLimit& raised) {
+    past = std::move(raised);
+  }
+  // The list is gone by now: its memory serves the tries of the message.
+  RaiseComposed(
+      TooManyElementsMessage(std::move(past), generators, cutoff, geometry, maxElements, reporting, threads));
 }
 
 std::vector<Matrix44> EnumerateElements(const std::vector<Matrix44>& generators, double cutoff,

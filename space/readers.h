@@ -1,7 +1,9 @@
 // The two space readers: the generator file (*.gen: a cutoff radius and
 // generator matrices, enumerated out to the cutoff) and the matrix file
 // (*.mat: the elements themselves).  They keep no state; a failure shows a
-// "File Error" box and hands back nothing.  They keep the numbers as
+// "File Error" box and hands back nothing: the reader's sentence, then a
+// line naming the file and, for a number that cannot be read, its line and
+// the word it stands in ("Torus.gen, line 3: `O.5` is not a number").  They keep the numbers as
 // exactly as the file gives them, enumerate in double precision and hand
 // back the elements in both precisions; a generator or matrix that is not
 // an isometry of its geometry is refused.
@@ -129,9 +131,11 @@ bool IsIsometry(const Matrix44d& m, GeometryKind geometry);
 // double precision.  A candidate with an entry that is not finite in
 // single precision is no element; one within 0.001 of an element found
 // earlier is dropped.  Raises a CException* past maxElements (its message
-// estimates how many elements the cutoff holds), and LoadCancelled when
-// progress asks to stop.  The work is shared by `threads` threads (0: the
-// machine's cores, at most 16); the list is the same for any number.
+// estimates how many elements the cutoff holds and offers a cutoff that
+// has been listed and found to fit with room for the domain), and
+// LoadCancelled when progress asks to stop.  The work is shared by
+// `threads` threads (0: the machine's cores, at most 16); the list is the
+// same for any number.
 std::vector<Matrix44d> EnumerateElements(const std::vector<Matrix44d>& generators, double cutoff,
                                          GeometryKind geometry, int maxElements = kMaxElements,
                                          LoadProgress* progress = nullptr, int threads = 0);

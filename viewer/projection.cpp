@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -77,9 +78,16 @@ void BuildProjections() {
 std::optional<std::string> RefusedViewingDistance(const std::array<std::string, 4>& texts) {
   for (std::size_t i = 0; i < texts.size(); i++) {
     const ViewingDistanceField& field = theViewingDistanceFields[i];
+    // The field as the dialog reads it; NaN when it holds no number.
+    const float value = ParseViewingDistance(texts[i], std::numeric_limits<float>::quiet_NaN());
+    if (!std::isfinite(value)) {
+      const std::string shown = texts[i].substr(0, 31);
+      const bool blank = shown.find_first_not_of(" \t") == std::string::npos;
+      return std::string(field.label) + " must be a number of cm" + (blank ? "" : ", not \"" + shown + "\"") +
+             ".";
+    }
     if (field.value == &theEyeSeparation) continue;  // 0 is one picture for both eyes, below 0 swaps them
-    if (!(ParseViewingDistance(texts[i], *field.value) > 0.0f))
-      return std::string(field.label) + " must be more than 0 cm.";
+    if (!(value > 0.0f)) return std::string(field.label) + " must be more than 0 cm.";
   }
   return std::nullopt;
 }

@@ -45,9 +45,10 @@ std::string FormatViewingDistance(const ViewingDistanceField& field);
 // A field's text on OK: its first 31 characters scanned as one float;
 // anything that does not yield a finite number keeps the previous value.
 float ParseViewingDistance(std::string_view text, float previous);
-// The dialog's check on OK: a width of the window, a distance to it or an
-// intrinsic unit of 0 or less (or one that keeps such a value) is refused
-// with this message; nothing for distances that can be stored.
+// The dialog's check on OK: a field that holds no number (nothing, a word,
+// infinity), or a width of the window, a distance to it or an intrinsic
+// unit of 0 or less, is refused with this message; nothing for distances
+// that can be stored.
 std::optional<std::string> RefusedViewingDistance(const std::array<std::string, 4>& texts);
 // OK: every field read in order, then BuildProjections.
 void ConfirmViewingDistances(const std::array<std::string, 4>& texts);

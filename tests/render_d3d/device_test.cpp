@@ -71,7 +71,7 @@ TEST_F(D3DDevice, TriesTheHardwareLevelsInTurnAndFailsWithTheThirdCode) {
   EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"D3DX Error", "D3DXERR_NODIRECT3DDEVICEAVAILABLE"}}));
 }
 
-TEST_F(D3DDevice, AMissingOrBrokenTextureIsOneBoxAndAnAbsentSlot) {
+TEST_F(D3DDevice, AMissingAndABrokenTextureAreOneBoxAndAbsentSlots) {
   WriteAllTextures();
   std::filesystem::remove(dir_.Path() / "Textures" / "Beam.bmp");
   dir_.Write("Textures/EarthGrey.bmp", "BM not a bitmap");
@@ -82,8 +82,18 @@ TEST_F(D3DDevice, AMissingOrBrokenTextureIsOneBoxAndAnAbsentSlot) {
                                         (dir_.Path() / "Textures" / "Beam.bmp").string() +
                                         ".  Most likely the file is missing or your graphics card lacks "
                                         "sufficient memory.");
-  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{{"Texture Failure", TextureBox("EarthGrey.bmp")},
-                                                       {"Texture Failure", TextureBox("Beam.bmp")}}));
+  ASSERT_EQ(backend_->boxes.size(), 1u) << "one box for both";
+  EXPECT_EQ(backend_->boxes[0].caption, "Texture Failure");
+  const std::string& text = backend_->boxes[0].text;
+  EXPECT_EQ(
+      text.rfind("Couldn't load textures from 2 files.  Most likely the files are missing or your graphics "
+                 "card lacks sufficient memory.\nNot found: Beam.bmp. Looked for in:\n    " +
+                     (dir_.Path() / "Textures").string() + "\n",
+                 0),
+      0u)
+      << text;
+  const std::string broken = "\nCannot be read: " + (dir_.Path() / "Textures" / "EarthGrey.bmp").string();
+  EXPECT_EQ(text.substr(text.size() - std::min(text.size(), broken.size())), broken) << text;
   EXPECT_NE(theTextures[kEarthColorSlot], nullptr);
   EXPECT_EQ(theTextures[kEarthGreySlot], nullptr);
   EXPECT_EQ(theTextures[kBeamSlot], nullptr);

@@ -113,8 +113,16 @@ TEST_F(D3DEditionTest, AMissingTextureIsReportedOnceUntilItChangesOrAnotherSpace
             boxes.push_back(backend_->boxes.size());
           }});
   EXPECT_EQ(boxes, (std::vector<std::size_t>{1, 2, 3}));
+  ASSERT_EQ(backend_->boxes.size(), 3u);
+  // Missing, with where it was looked for; then found, and broken.
+  EXPECT_EQ(backend_->boxes[0].text.rfind(TextureBox("Beam.bmp") + "\nLooked for in:\n    " +
+                                              (startDirectory_.Path() / "Textures").string() + "\n",
+                                          0),
+            0u)
+      << backend_->boxes[0].text;
   const RecordedBox box{"Texture Failure", TextureBox("Beam.bmp")};
-  EXPECT_EQ(backend_->boxes, (std::vector<RecordedBox>{box, box, box}));
+  EXPECT_EQ(backend_->boxes[1], box);
+  EXPECT_EQ(backend_->boxes[2], box);
 }
 
 TEST_F(D3DEditionTest, ADisplayChangeRebuildsFromTheStartDirectoryUnlessMinimized) {

@@ -96,26 +96,21 @@ TEST_F(TexturesTest, LoadsAllFourUnderTheirNamesFromTheStartDirectory) {
   EXPECT_FALSE(glIsTexture(kSpaceshipTexture));
 }
 
-// Each missing file gets its box, naming where it was looked for, and its
-// name stays empty; a rebuild does not report it again until the file has
-// changed.
-TEST_F(TexturesTest, EachMissingFileGetsItsBoxOnceAndItsNameStaysEmpty) {
+// The missing files are listed in one box, with where they were looked
+// for, and their names stay empty; a rebuild does not report them again
+// until a file has changed.
+TEST_F(TexturesTest, TheMissingFilesAreOneBoxOnceAndTheirNamesStayEmpty) {
   WriteTexture("Beam.bmp", 8, 4, 24, std::vector<std::uint8_t>(8 * 4 * 3, 90));
   LoadTextures();
-  const auto text = [this](const char* file) {
-    return "Couldn't load texture from file " + (dir_.Path() / "Textures" / file).string() +
-           ".  Most likely the file is missing or invalid.";
-  };
-  const auto named = [this] {
-    std::vector<std::string> texts;
-    for (const auto& box : backend_->boxes) {
-      EXPECT_EQ(box.caption, "Texture Failure");
-      texts.push_back(box.text);
-    }
-    return texts;
-  };
-  EXPECT_EQ(named(),
-            (std::vector<std::string>{text("EarthColor.bmp"), text("EarthGrey.bmp"), text("Spaceship.bmp")}));
+  ASSERT_EQ(backend_->boxes.size(), 1u);
+  EXPECT_EQ(backend_->boxes[0].caption, "Texture Failure");
+  const std::string& text = backend_->boxes[0].text;
+  EXPECT_EQ(text.rfind("Couldn't load textures from 3 files.  Most likely the files are missing or invalid.\n"
+                       "Not found: EarthColor.bmp, EarthGrey.bmp, Spaceship.bmp. Looked for in:\n    " +
+                           (dir_.Path() / "Textures").string() + "\n",
+                       0),
+            0u)
+      << text;
   EXPECT_FALSE(glIsTexture(kEarthColorTexture));
   EXPECT_EQ(Level0(kBeamTexture, GL_TEXTURE_WIDTH), 8);
 
@@ -126,7 +121,11 @@ TEST_F(TexturesTest, EachMissingFileGetsItsBoxOnceAndItsNameStaysEmpty) {
   bmp::WriteFile((dir_.Path() / "Textures" / "EarthGrey.bmp").string(), {'B', 'M'});
   DeleteTextures();
   LoadTextures();
-  EXPECT_EQ(named(), std::vector<std::string>{text("EarthGrey.bmp")});
+  EXPECT_EQ(backend_->boxes,
+            std::vector<platform::RecordedBox>(
+                {{"Texture Failure", "Couldn't load texture from file " +
+                                         (dir_.Path() / "Textures" / "EarthGrey.bmp").string() +
+                                         ".  Most likely the file is missing or invalid."}}));
 }
 
 // No texture is larger than kLargestTextureSide: a wider image is reduced

@@ -200,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"--simple gl bad.gen", 2, "not a FILE"}, HostileCase{"--bogus", 2, "unknown option"},
         HostileCase{"--output", 2, "--output"}, HostileCase{"a.gen b.gen", 2, "usage"},
         HostileCase{"--output p.png missing.gen", 1,
-                    "File Error: Couldn't open file.\norvex-render: no picture written: missing.gen could "
+                    "File Error: Couldn't open file.\nmissing.gen\norvex-render: no picture written: "
+                    "missing.gen could "
                     "not be read"},
         HostileCase{"--output p.png bad.gen", 1, "File Error: Couldn't read cutoff radius."},
         HostileCase{"--output p.png empty.mat", 1, "File Error"},

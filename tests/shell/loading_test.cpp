@@ -268,6 +268,42 @@ TEST_F(LoadingTest, AFailureShowsItsBoxOnceTheDialogIsGoneAndChangesNothing) {
   EXPECT_TRUE(after == before);
 }
 
+// Whatever a load leaves behind goes back to the system once it is gone:
+// a space installed (and the one it replaced), a load cancelled, refused
+// (before its box waits for the user), or dropped for another file.
+TEST_F(LoadingTest, TheMemoryALoadLeavesGoesBackOnceItEnds) {
+  std::vector<int> releases, atBox;
+  backend_->onBox = [&](const RecordedBox&) { atBox.push_back(FreeMemoryReleases()); };
+  const auto count = [&] { releases.push_back(FreeMemoryReleases()); };
+  std::vector<std::function<void()>> steps{count, OpenCubeTorus(), Settle(), [] {}, count, OpenHeld()};
+  for (auto& frame : Frames(20)) steps.push_back(std::move(frame));
+  steps.push_back([&] { ASSERT_TRUE(backend_->CancelProgress()); });
+  for (auto step : {Settle(), std::function<void()>([] {}), std::function<void()>(count)})
+    steps.push_back(step);
+  steps.push_back([&] {
+    held_.failWith = LoadFailure{false, {"Too many.", "File Error"}};
+    OpenHeld()();
+  });
+  steps.push_back([&] { held_.Open(); });
+  for (auto step : {Settle(), std::function<void()>([] {}), std::function<void()>(count)})
+    steps.push_back(step);
+  steps.push_back([&] {
+    held_.failWith.reset();
+    OpenHeld()();
+  });
+  steps.push_back(OpenCubeTorus());  // the held load is open, and dropped
+  for (auto step : {Settle(), std::function<void()>([] {}), std::function<void()>(count)})
+    steps.push_back(step);
+  Run(steps);
+  ASSERT_EQ(releases.size(), 5u);
+  EXPECT_EQ(releases[1] - releases[0], 1) << "a space installed";
+  EXPECT_EQ(releases[2] - releases[1], 1) << "a load cancelled";
+  EXPECT_EQ(releases[3] - releases[2], 1) << "a load refused";
+  EXPECT_EQ(releases[4] - releases[3], 2) << "a load dropped for another, which installs";
+  EXPECT_THAT(atBox, ::testing::ElementsAre(releases[3])) << "the memory goes back before the box";
+  EXPECT_EQ(backend_->titles.back(), "CubeTorus");
+}
+
 // Another file chosen while one loads: the running load is stopped and its
 // result dropped (even a space it gives all the same), the new file is
 // loaded.  A cancelled open dialog leaves the running load alone.

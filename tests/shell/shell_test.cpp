@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/command_line.h"
 #include "platform/backend_objects.h"
 #include "render_gl/draw_frame.h"
 #include "render_gl/spinning_earth.h"
@@ -551,7 +552,6 @@ TEST_F(ShellTest, ViewingDistancesShowsTheValuesAndStoresWhatParses) {
     EXPECT_EQ(d.Text(kViewerDistanceField), "100");
     EXPECT_EQ(d.Text(kEyeSeparationField), "5.0");
     EXPECT_EQ(d.Text(kIntrinsicUnitField), "400");
-    d.Type(kWindowWidthField, "abc");
     d.Type(kViewerDistanceField, "12.5cm");
     d.Type(kEyeSeparationField, "-3");
     d.Type(kIntrinsicUnitField, "  250 300");
@@ -567,7 +567,7 @@ TEST_F(ShellTest, ViewingDistancesShowsTheValuesAndStoresWhatParses) {
   EXPECT_EQ(backend_->dialogs[0].name, "EnvironmentDialog");
   EXPECT_EQ(backend_->dialogs[0].owner, window);
   EXPECT_EQ(backend_->dialogs[0].result, kIdOk);
-  EXPECT_EQ(theWindowWidth, 200.0f) << "abc keeps the old value";
+  EXPECT_EQ(theWindowWidth, 200.0f);
   EXPECT_EQ(theViewerDistance, 12.5f);
   EXPECT_EQ(theEyeSeparation, -3.0f) << "stored as typed";
   EXPECT_EQ(theIntrinsicUnit, 250.0f);
@@ -575,20 +575,26 @@ TEST_F(ShellTest, ViewingDistancesShowsTheValuesAndStoresWhatParses) {
 }
 
 TEST_F(ShellTest, ViewingDistancesReadsAtMostThirtyOneCharacters) {
-  // 31 characters of padding push the number out of reach.
-  backend_->dialogScripts.push_back([](ScriptedDialog& d) {
+  // 31 characters of padding push the number out of reach: no number.
+  backend_->dialogScripts.push_back([this](ScriptedDialog& d) {
     d.Type(kWindowWidthField, std::string(31, ' ') + "7");
     d.Type(kViewerDistanceField, std::string(30, ' ') + "7");
     d.Press(kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_THAT(backend_->boxes, ::testing::ElementsAre(RecordedBox{
+                                     "Distance Error", "Width of window must be a number of cm."}));
+    d.Type(kWindowWidthField, std::string(30, ' ') + "8");
+    d.Press(kIdOk);
   });
   Run({[&] { Choose(kCommandPerspective); }});
-  EXPECT_EQ(theWindowWidth, 200.0f);
+  EXPECT_EQ(theWindowWidth, 8.0f);
   EXPECT_EQ(theViewerDistance, 7.0f);
 }
 
-// A width, a distance or a unit of 0 or less makes no picture: OK says so
-// and the dialog stays open with what was typed; a good value then goes in.
-TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
+// A field that holds no number, or a width, a distance or a unit of 0 or
+// less, makes no picture: OK says so and the dialog stays open with what
+// was typed; a good value then goes in.
+TEST_F(ShellTest, ViewingDistancesRefusesANonNumberOrZeroOrLessAndStaysOpen) {
   struct Case {
     int field;
     const char* text;
@@ -599,6 +605,10 @@ TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
       {kViewerDistanceField, "0", "Distance from viewer to window must be more than 0 cm."},
       {kIntrinsicUnitField, "0cm", "Length of one intrinsic unit must be more than 0 cm."},
       {kIntrinsicUnitField, "-0", "Length of one intrinsic unit must be more than 0 cm."},
+      {kWindowWidthField, "abc", "Width of window must be a number of cm, not \"abc\"."},
+      {kEyeSeparationField, "x5", "Distance between viewer's eyes must be a number of cm, not \"x5\"."},
+      {kViewerDistanceField, "  ", "Distance from viewer to window must be a number of cm."},
+      {kIntrinsicUnitField, "inf", "Length of one intrinsic unit must be a number of cm, not \"inf\"."},
   };
   for (const Case& c : cases) {
     backend_->dialogScripts.push_back([&c, this](ScriptedDialog& d) {
@@ -627,6 +637,8 @@ TEST_F(ShellTest, ViewingDistancesRefusesZeroOrLessAndStaysOpen) {
   EXPECT_EQ(stored[0], (std::array<float, 4>{300, 100, 0, 400}));
   EXPECT_EQ(stored[1], (std::array<float, 4>{200, 300, 0, 400}));
   EXPECT_EQ(stored[2], (std::array<float, 4>{200, 100, 0, 300}));
+  EXPECT_EQ(stored[4], (std::array<float, 4>{300, 100, 0, 400}));
+  EXPECT_EQ(stored[5], (std::array<float, 4>{200, 100, 300, 400}));
 }
 
 TEST_F(ShellTest, ViewingDistancesCancelStoresNothing) {
@@ -663,7 +675,29 @@ TEST_F(ShellTest, InstructionsAndAboutCloseOnlyWithOk) {
       Choose(kCommandAbout);
     }});
   };
-  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Navigation in Orvex", "Orvex 1.8"});
+  ExpectBoxesCloseOnlyWithOk(*backend_, openBoxes, {"Navigation in Orvex", "Orvex 1.8.0"});
+}
+
+// The Instructions tell every control of the flight: the keys, the wheel,
+// the middle button, the steering and Esc; both boxes give an address to
+// reach the project, and About the version that --version gives.
+TEST_F(ShellTest, HelpBoxesTellEveryControlAnAddressAndTheVersion) {
+  std::string instructions;
+  for (const auto& control : InstructionsDialog().controls) {
+    instructions += control.text + "|";
+    EXPECT_LE(control.y + control.height, InstructionsDialog().height) << control.text;
+    EXPECT_LE(control.x + control.width, InstructionsDialog().width) << control.text;
+  }
+  for (const char* row : {"up arrow|=|faster|", "wheel forward|=|faster|", "down arrow|=|slower|",
+                          "wheel back|=|slower|", "space bar|=|stop|", "middle button|=|stop|",
+                          "Right click or press Esc to recover the standard cursor."})
+    EXPECT_NE(instructions.find(row), std::string::npos) << row;
+  EXPECT_EQ(AboutDialog().caption, "Orvex " + std::string(cli::Version()));
+  const std::string contact = std::string("Contact: ") + ORVEX_HOMEPAGE;
+  EXPECT_EQ(contact.rfind("Contact: https://", 0), 0u);
+  EXPECT_EQ(ContactLine(), contact);
+  for (const DialogTemplate* box : {&InstructionsDialog(), &AboutDialog()})
+    EXPECT_EQ(box->controls.back().text, contact) << box->caption;
 }
 
 TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {
@@ -681,8 +715,8 @@ TEST_F(ShellTest, DialogTemplatesMatchTheirProcedures) {
     bool closeBox;
   };
   for (const Expected& e : {Expected{&EnvironmentDialog(), "Viewing Distances", 186, 95, true},
-                            Expected{&InstructionsDialog(), "Navigation in Orvex", 208, 226, false},
-                            Expected{&AboutDialog(), "Orvex 1.8", 148, 78, false}}) {
+                            Expected{&InstructionsDialog(), "Navigation in Orvex", 208, 258, false},
+                            Expected{&AboutDialog(), "Orvex 1.8.0", 148, 78, false}}) {
     EXPECT_EQ(e.dialog->caption, e.caption);
     EXPECT_EQ(e.dialog->width, e.width);
     EXPECT_EQ(e.dialog->height, e.height);

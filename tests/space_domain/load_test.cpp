@@ -58,9 +58,9 @@ TEST(LoadSpace, FailuresComeBackAsTheirBoxAndNoneIsShown) {
        "Can't open \"space.txt\": a space file's name ends in \"gen\" (a generator file) or \"mat\" (a "
        "matrix "
        "file)."},
-      {dir.Write("bad.gen", "x"), "Couldn't read cutoff radius."},
-      {dir.Write("BAD.MAT", "1 2 3"), "File must contain 4x4 matrices."},
-      {(dir.Path() / "missing.Gen").string(), "Couldn't open file."},
+      {dir.Write("bad.gen", "x"), "Couldn't read cutoff radius.\nbad.gen, line 1: `x` is not a number"},
+      {dir.Write("BAD.MAT", "1 2 3"), "File must contain 4x4 matrices.\nBAD.MAT"},
+      {(dir.Path() / "missing.Gen").string(), "Couldn't open file.\nmissing.Gen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -176,7 +176,8 @@ TEST_F(SpaceInfoTest, FileErrorGoesToStandardError) {
   const ToolRun run = Tool("'" + dir_.Write("bad.gen", "5 1 0 0 0 zero") + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "File Error: File contains non-numeric entries.\n");
+  EXPECT_EQ(run.err,
+            "File Error: File contains non-numeric entries.\nbad.gen, line 1: `zero` is not a number\n");
 }
 
 TEST_F(SpaceInfoTest, UsageErrors) {

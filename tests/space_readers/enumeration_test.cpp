@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/recording_backend.h"
@@ -16,6 +18,7 @@
 #include "space/readers.h"
 #include "tests/support/reference_enumeration.h"
 #include "tests/support/sample_groups.h"
+#include "tests/support/temp_dir.h"
 
 namespace orvex {
 namespace {
@@ -193,6 +196,43 @@ TEST(EnumerateElements, PastTheLimitTheCountIsEstimated) {
   std::string digits = message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size());
   digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
   EXPECT_NEAR(std::stod(digits), 63773, 63773 * 0.25) << message;
+}
+
+// In hyperbolic space the elements grow like e^(2r), and a cutoff far past
+// the limit leaves the list that stopped there thin even near the origin:
+// the cutoff offered is one that then loads, and not far below the largest
+// that does.
+TEST(EnumerateElements, TheCutoffOfferedForAHyperbolicSpaceLoads) {
+  platform::ScopedRecordingBackend backend;
+  testing::TempDir dir;
+  NoLoadProgress progress;
+  constexpr int kLimit = 20000;
+  const std::string offer = "Try a cutoff radius of ";
+  for (const auto& [name, cutoff] :
+       {std::pair{"m003_-20_1", 0.0}, {"m003_-20_1", 9.0}, {"m003_-10_1", 10.0}, {"m004_11_3", 10.0}}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(ORVEX_SOURCE_DIR) + "/tests/space_domain/fillings/" + name + ".gen");
+    std::string first, rest;
+    std::getline(in, first);
+    std::getline(in, rest, '\0');
+    auto withCutoff = [&](const std::string& radius) {
+      return dir.Write(std::string(name) + "_" + radius + ".gen", radius + "\n" + rest);
+    };
+    const std::string path = cutoff > 0.0 ? withCutoff(std::to_string(cutoff)) : withCutoff(first);
+    const ReadResult refused =
+        ReadSpace(path.c_str(), SpaceFileKind::Generator, kOpenGLReaders, {.maxElements = kLimit}, progress);
+    ASSERT_TRUE(std::holds_alternative<ReadFailure>(refused));
+    const std::string& message = std::get<ReadFailure>(refused).message;
+    const std::size_t at = message.find(offer);
+    ASSERT_NE(at, std::string::npos) << message;
+    const std::string radius =
+        message.substr(at + offer.size(), message.find(' ', at + offer.size()) - at - offer.size());
+    const ReadResult offered = ReadSpace(withCutoff(radius).c_str(), SpaceFileKind::Generator, kOpenGLReaders,
+                                         {.maxElements = kLimit}, progress);
+    ASSERT_TRUE(std::holds_alternative<SpaceData>(offered)) << message << "\n"
+                                                            << std::get<ReadFailure>(offered).message;
+    EXPECT_GE(std::get<SpaceData>(offered).Count(), kLimit / 4) << message;
+  }
 }
 
 // Shared between threads, the listing gives the list one thread gives, in

@@ -42,10 +42,16 @@ class ReaderTest : public ::testing::Test {
                                    const ReaderLimits& limits = {}) {
     return ReadMatrixFile(dir_.Write("space.mat", text).c_str(), edition, limits);
   }
-  // The read failed, said so once in a "File Error" box, and handed back nothing.
-  void ExpectFileError(const std::optional<SpaceData>& result, const std::string& message) {
+  // The read failed, said so once in a "File Error" box (the message, then
+  // a line beginning with where: the file's name), and handed back nothing.
+  void ExpectFileError(const std::optional<SpaceData>& result, const std::string& message,
+                       const std::string& where) {
     EXPECT_FALSE(result.has_value());
-    EXPECT_THAT(backend_->boxes, ElementsAre(platform::RecordedBox{"File Error", message}));
+    ASSERT_EQ(backend_->boxes.size(), 1u);
+    EXPECT_EQ(backend_->boxes[0].caption, "File Error");
+    const std::string& text = backend_->boxes[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), message);
+    EXPECT_EQ(text.substr(text.find('\n') + 1).rfind(where, 0), 0u) << text;
     backend_->boxes.clear();
   }
   // The same for a message whose numbers are estimates: its beginning.
@@ -614,7 +620,7 @@ TEST_F(ReaderTest, GeneratorFileMessages) {
     if (c.message == kTooManyElements)
       ExpectFileErrorStarting(ReadGen(c.text), c.message);
     else
-      ExpectFileError(ReadGen(c.text), c.message);
+      ExpectFileError(ReadGen(c.text), c.message, "space.gen");
   }
 }
 
@@ -639,7 +645,7 @@ TEST_F(ReaderTest, MatrixFileMessages) {
     cases.push_back({word, Numbers(4) + word + " " + Numbers(11), kNonNumeric});
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectFileError(ReadMat(c.text, kOpenGLReaders, {.maxElements = 2}), c.message);
+    ExpectFileError(ReadMat(c.text, kOpenGLReaders, {.maxElements = 2}), c.message, "space.mat");
   }
 }
 
@@ -651,10 +657,59 @@ TEST_F(ReaderTest, FilesThatCannotBeOpened) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: a blocking open would never return
   for (const std::string& path : {missing, folder, pipe}) {
     SCOPED_TRACE(path);
-    ExpectFileError(ReadGeneratorFile(path.c_str()), "Couldn't open file.");
-    ExpectFileError(ReadMatrixFile(path.c_str()), "Couldn't open file.");
+    const std::string name = std::filesystem::path(path).filename().string();
+    ExpectFileError(ReadGeneratorFile(path.c_str()), "Couldn't open file.", name);
+    ExpectFileError(ReadMatrixFile(path.c_str()), "Couldn't open file.", name);
   }
-  ExpectFileError(ReadGeneratorFile(nullptr), "Couldn't open file.");
+  ReadGeneratorFile(nullptr);
+  EXPECT_THAT(backend_->boxes, ElementsAre(platform::RecordedBox{"File Error", "Couldn't open file."}));
+}
+
+// The box's second line names the file, and for a number that cannot be
+// read its line and the word it stands in, as the file has it.
+TEST_F(ReaderTest, FileErrorNamesTheFileAndWhereTheNumberIs) {
+  // A word that straddles the end of the reader's first 64 KiB.
+  const std::string padding = "5\n" + std::string(65534 - 2 - 2, ' ') + "\n\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"a letter O for a 0", "CubeTorus.gen", "5\n1 0 0 0\nO.5 1 0 0\n" + Numbers(8),
+       "File contains non-numeric entries.\nCubeTorus.gen, line 3: `O.5` is not a number"},
+      {"a word first", "space.gen", "\n\n  radius 5 " + Numbers(16),
+       "Couldn't read cutoff radius.\nspace.gen, line 3: `radius` is not a number"},
+      {"glued to a number", "space.gen", "5 1 0 2.5f 0 " + Numbers(12),
+       "File contains non-numeric entries.\nspace.gen, line 1: `2.5f` is not a number"},
+      {"after a sign that starts a number", "space.gen", "5 1-x " + Numbers(14),
+       "File contains non-numeric entries.\nspace.gen, line 1: `1-x` is not a number"},
+      {"lines ended CR LF", "space.gen", "5\r\n1 0\r\n\r\n0 zero\r\n",
+       "File contains non-numeric entries.\nspace.gen, line 4: `zero` is not a number"},
+      {"control bytes", "space.gen", "5 1 \001a\177 " + Numbers(14),
+       "File contains non-numeric entries.\nspace.gen, line 1: `?a?` is not a number"},
+      {"a long word, cut", "space.gen", "5 " + std::string(37, 'a') + "\xc3\xa9\xc3\xa9 ",
+       "File contains non-numeric entries.\nspace.gen, line 1: `" + std::string(37, 'a') +
+           "\xc3\xa9...` is not a number"},
+      {"across the read buffer", "space.gen", padding + "x1x",
+       "File contains non-numeric entries.\nspace.gen, line 4: `x1x` is not a number"},
+      {"a matrix file", "space.mat", "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 l\n",
+       "File contains non-numeric entries.\nspace.mat, line 4: `l` is not a number"},
+      {"an empty file: no line", "space.gen", "", "Couldn't read cutoff radius.\nspace.gen"},
+      {"a format message: the file alone", "Torus.gen", "5 " + Numbers(17),
+       "File format:  cutoff radius followed by 4x4 generator matrices.\nTorus.gen"},
+      {"a matrix file's", "space.mat", Numbers(5), "File must contain 4x4 matrices.\nspace.mat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.Write(c.file, c.text);
+    const auto space =
+        c.file.ends_with(".mat") ? ReadMatrixFile(path.c_str()) : ReadGeneratorFile(path.c_str());
+    EXPECT_FALSE(space.has_value());
+    EXPECT_THAT(backend_->boxes, ElementsAre(platform::RecordedBox{"File Error", c.box}));
+    backend_->boxes.clear();
+  }
 }
 
 // Files no one writes by hand: each gets its message, or reads, and none
@@ -688,12 +743,12 @@ TEST_F(ReaderTest, HostileFiles) {
     if (c.genMessage == kTooManyElements)
       ExpectFileErrorStarting(gen, c.genMessage);
     else if (c.genMessage)
-      ExpectFileError(gen, c.genMessage);
+      ExpectFileError(gen, c.genMessage, "space.gen");
     else
       EXPECT_TRUE(gen.has_value());
     const auto mat = ReadMat(c.text);
     if (c.matMessage)
-      ExpectFileError(mat, c.matMessage);
+      ExpectFileError(mat, c.matMessage, "space.mat");
     else
       EXPECT_TRUE(mat.has_value());
   }

@@ -199,11 +199,11 @@ check_dialogs() {
   check "Enter (OK) closes it" wait_for 5 no_window_named "Navigation in Orvex"
 
   menu h a
-  check "Help > About... opens its box" wait_for 5 window_named "Orvex 1.8"
+  check "Help > About... opens its box" wait_for 5 window_named "Orvex 1.8.0"
   settle 0.3
   shot about
   xdotool key Return
-  check "OK closes the About box" wait_for 5 no_window_named "Orvex 1.8"
+  check "OK closes the About box" wait_for 5 no_window_named "Orvex 1.8.0"
 }
 
 # File > Open...: the dialog opens at the last file chosen, the one from the
