@@ -104,6 +104,7 @@ bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std:
   constexpr auto kShort = std::chrono::milliseconds(2), kLong = std::chrono::milliseconds(6);
   std::size_t batch = 2048;
   std::chrono::steady_clock::duration last{};
+  bool drawn = false;
   std::size_t unit = 0;
   std::vector<decltype(makePass(passes[0]))> made;
   double work = 0;
@@ -118,13 +119,17 @@ bool DrawSlices(FrameSlices& slices, const FrameSlices::Start& start, const std:
     if (start.from < unit + count) {
       pass.Begin();
       for (std::size_t k = start.from > unit ? start.from - unit : 0; k < count;) {
-        if (slices.OutOfTime(last)) {
+        // A slice draws one batch at least, however long making the passes
+        // took (the first frame of a new space sorts its tiles): the
+        // picture never stands still.
+        if (drawn && slices.OutOfTime(last)) {
           pass.End();
           return slices.End(unit + k, false);
         }
         const auto began = std::chrono::steady_clock::now();
         const std::size_t end = std::min(count, k + batch);
         pass.Draw(k, end);
+        drawn = true;
         k = end;
         last = std::chrono::steady_clock::now() - began;
         if (last < kShort) batch = std::min(kMost, 2 * batch);

@@ -34,10 +34,19 @@ open_file "$big"
 check "the filling loads (title m004_27_25)" wait_for 300 title_is m004_27_25
 echo "   the load took $(since "$started") s from File > Open"
 check "the progress dialog is gone once the filling is in" wait_for 10 no_window_named "Opening m004_27_25.gen"
-started=$(now)
-differs=$(shot_changed filling start 0.03)
-echo "   the filling's first picture showed within $(since "$started") s"
-check "the filling's picture is another ($differs of the pixels changed)" less_than 0.03 "$differs"
+# Its first picture, the nearest part of it at least, at once: shots until
+# the picture is another than the cube torus's; then its beams must be lit
+# (a black frame would be another picture too).
+started=$(now) differs=0
+for ((i = 0; i < 50; i++)); do
+  shot filling
+  differs=$(changed filling start "$region")
+  less_than 0.03 "$differs" && break
+done
+echo "   the filling's first picture showed within $(since "$started") s (with the screenshots' own time)"
+lit=$(fraction filling "$region" 'max(r, max(g, b)) > 0.1')
+check "the filling's first picture is another ($differs of the pixels changed) with its beams lit ($lit)" \
+  bash -c "awk -v d=$differs -v l=$lit 'BEGIN { exit !(d > 0.03 && l > 0.02) }'"
 
 # ---- The window answers while the filling's frames are drawn ----
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
