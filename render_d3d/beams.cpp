@@ -90,6 +90,34 @@ void BeamBatch::Prepare(const BeamMesh& mesh, unsigned long tilesSerial) {
   keptState_.clear();
 }
 
+namespace {
+
+// A corner (x, y, z, 1) through m, as (x/w, y/w, z/w) into out; false when
+// w is not positive (or not a number): the corner is not in the chart.
+bool WorldChartCorner(const D3DLVERTEX& v, const Matrix44& m, float* out) {
+  double p[4];
+  for (int j = 0; j < 4; j++)
+    p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
+  for (int j = 0; j < 3; j++) out[j] = float(p[j] / p[3]);
+  return p[3] > 0;
+}
+
+// Edge e's beam as the fan 0 1 2 3 in two triangles, its corners at world
+// (3 floats each), in colour c, the tail's corners fogged tailFog and the
+// tip's tipFog.
+void QueueBeam(PrimitiveQueue& queue, const BeamMesh& mesh, std::size_t e, const float* world, D3DCOLOR c,
+               D3DCOLOR tailFog, D3DCOLOR tipFog) {
+  const std::size_t base = queue.vertices.size();
+  for (int k : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(std::uint16_t(base + k));
+  for (int k = 0; k < 4; k++) {
+    const D3DLVERTEX& corner = mesh.corners[4 * e + k];
+    queue.vertices.push_back({world[3 * k], world[3 * k + 1], world[3 * k + 2], 0, c,
+                              k < 2 ? tailFog : tipFog, corner.tu, corner.tv});
+  }
+}
+
+}  // namespace
+
 const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) {
   float* out;
   if (std::size_t(place) < keptTiles_) {
@@ -108,16 +136,21 @@ const float* BeamBatch::WorldCorners(const BeamMesh& mesh, int tile, int place) 
   }
   const Matrix44& m = theMatrices[tile];
   bool inChart = true;
-  for (std::size_t c = 0; c < corners_; c++) {
-    const D3DLVERTEX& v = mesh.corners[c];
-    double p[4];
-    for (int j = 0; j < 4; j++)
-      p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
-    inChart = inChart && p[3] > 0;
-    for (int j = 0; j < 3; j++) out[3 * c + j] = float(p[j] / p[3]);
-  }
+  for (std::size_t c = 0; c < corners_; c++)
+    inChart = WorldChartCorner(mesh.corners[c], m, &out[3 * c]) && inChart;
   if (std::size_t(place) < keptTiles_) keptState_[place] = inChart ? 1 : -1;
   return inChart ? out : nullptr;
+}
+
+PrimitiveQueue& BeamBatch::QueueFor(IDirect3DDevice7* device, IDirectDrawSurface7* texture, DWORD cullMode,
+                                    std::size_t vertices) {
+  PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
+  if (!queue.Fits(vertices)) {
+    DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
+    queue.vertices.clear();
+    queue.indices.clear();
+  }
+  return queue;
 }
 
 bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, BeamMesh& mesh, int tile,
@@ -127,24 +160,11 @@ bool BeamBatch::Add(IDirect3DDevice7* device, IDirectDrawSurface7* texture, Beam
   const float* world = WorldCorners(mesh, tile, place);
   if (!world) return false;
   const bool fogged = fog && ComputeVertexFog(mesh, theMatrices[tile], placement, pass, fog);
-  PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
-  if (!queue.Fits(corners_)) {
-    DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
-    queue.vertices.clear();
-    queue.indices.clear();
-  }
+  PrimitiveQueue& queue = QueueFor(device, texture, cullMode, corners_);
   for (std::size_t e = 0; e < corners_ / 4; e++) {
     const D3DCOLOR tailFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e]] : 0xFFFFFFFF;
     const D3DCOLOR tipFog = fogged ? mesh.vertexFog[mesh.edgeEnds[2 * e + 1]] : 0xFFFFFFFF;
-    // The fan 0 1 2 3 as two triangles.
-    const std::size_t base = queue.vertices.size();
-    for (int k : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(std::uint16_t(base + k));
-    for (int k = 0; k < 4; k++) {
-      const std::size_t n = 4 * e + k;
-      const D3DLVERTEX& corner = mesh.corners[n];
-      queue.vertices.push_back({world[3 * n], world[3 * n + 1], world[3 * n + 2], 0, c,
-                                k < 2 ? tailFog : tipFog, corner.tu, corner.tv});
-    }
+    QueueBeam(queue, mesh, e, &world[12 * e], c, tailFog, tipFog);
   }
   return true;
 }
@@ -153,20 +173,16 @@ bool BeamBatch::AddBeams(IDirect3DDevice7* device, IDirectDrawSurface7* texture,
                          int tile, const int* beams, std::size_t count, DWORD cullMode, D3DCOLOR c,
                          const Matrix44& placement, int pass, FogFunction fog) {
   if (count == 0) return true;
-  // The chosen beams' corners in world coordinates, (x/w, y/w, z/w) as
-  // WorldCorners makes them.
+  // The chosen beams' corners in world coordinates, as WorldCorners makes
+  // them.
   const Matrix44& m = theMatrices[tile];
   scratch_.resize(count * 12);
   for (std::size_t n = 0; n < count; n++)
-    for (int k = 0; k < 4; k++) {
-      const D3DLVERTEX& v = mesh.corners[4 * std::size_t(beams[n]) + k];
-      double p[4];
-      for (int j = 0; j < 4; j++)
-        p[j] = v.x * double(m[0][j]) + v.y * double(m[1][j]) + v.z * double(m[2][j]) + m[3][j];
-      if (!(p[3] > 0)) return false;
-      for (int j = 0; j < 3; j++) scratch_[12 * n + 3 * k + j] = float(p[j] / p[3]);
-    }
-  // The viewer in the domain's own coordinates, for the ends' fog.
+    for (int k = 0; k < 4; k++)
+      if (!WorldChartCorner(mesh.corners[4 * std::size_t(beams[n]) + k], m, &scratch_[12 * n + 3 * k]))
+        return false;
+  // The viewer in the domain's own coordinates, for the ends' fog, each
+  // domain vertex's worked out once for this call.
   D3DXMATRIX inverse, viewer;
   const bool fogged = fog && D3DXMatrixInverse(&inverse, nullptr, &m);
   if (fogged) D3DXMatrixMultiply(&viewer, &placement, &inverse);
@@ -175,7 +191,10 @@ bool BeamBatch::AddBeams(IDirect3DDevice7* device, IDirectDrawSurface7* texture,
     endFog_.assign(vertices, 0xFFFFFFFF);
     endFogCall_.assign(vertices, 0);
   }
-  if (++call_ == 0) std::fill(endFogCall_.begin(), endFogCall_.end(), call_++);
+  if (++call_ == 0) {
+    std::fill(endFogCall_.begin(), endFogCall_.end(), 0u);
+    call_ = 1;
+  }
   auto endFog = [&](int vertex) -> D3DCOLOR {
     if (!fogged) return 0xFFFFFFFF;
     if (endFogCall_[vertex] != call_) {
@@ -184,23 +203,11 @@ bool BeamBatch::AddBeams(IDirect3DDevice7* device, IDirectDrawSurface7* texture,
     }
     return endFog_[vertex];
   };
-  PrimitiveQueue& queue = queues_[cullMode == D3DCULL_CCW ? 0 : 1];
   for (std::size_t n = 0; n < count; n++) {
-    if (!queue.Fits(4)) {
-      DrawReportingFailures("Rendering Error in RenderBeams()", [&] { queue.Draw(device, texture, 0); });
-      queue.vertices.clear();
-      queue.indices.clear();
-    }
+    PrimitiveQueue& queue = QueueFor(device, texture, cullMode, 4);
     const std::size_t e = std::size_t(beams[n]);
-    const D3DCOLOR tailFog = endFog(mesh.edgeEnds[2 * e]), tipFog = endFog(mesh.edgeEnds[2 * e + 1]);
-    const std::size_t base = queue.vertices.size();
-    for (int k : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(std::uint16_t(base + k));
-    for (int k = 0; k < 4; k++) {
-      const D3DLVERTEX& corner = mesh.corners[4 * e + k];
-      const float* world = &scratch_[12 * n + 3 * k];
-      queue.vertices.push_back(
-          {world[0], world[1], world[2], 0, c, k < 2 ? tailFog : tipFog, corner.tu, corner.tv});
-    }
+    QueueBeam(queue, mesh, e, &scratch_[12 * n], c, endFog(mesh.edgeEnds[2 * e]),
+              endFog(mesh.edgeEnds[2 * e + 1]));
   }
   return true;
 }

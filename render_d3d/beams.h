@@ -86,6 +86,10 @@ class BeamBatch {
   // The tile's corners as (x/w, y/w, z/w), 3 floats each; null when w <= 0
   // or not a number at some corner.
   const float* WorldCorners(const BeamMesh& mesh, int tile, int place);
+  // The queue of cullMode, drawn first when another `vertices` would not
+  // fit.
+  PrimitiveQueue& QueueFor(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture,
+                           d3d::DWORD cullMode, std::size_t vertices);
 
   unsigned long domain_ = 0, tiles_ = 0;
   std::size_t corners_ = 0, keptTiles_ = 0;

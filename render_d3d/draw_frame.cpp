@@ -126,21 +126,19 @@ class SelectedPass {
       for (const D3DLVERTEX& v : theBeamMesh.corners) corners.insert(corners.end(), {v.x, v.y, v.z});
       theBeamTree.Build(corners.data(), corners.size() / 12, theGeometry);
     }
+    // The tiles nearest first; where fog hides every later tile the pass
+    // ends, and only then is the fog looked at per tile.
     theTileOrder.Prepare(theMatrices, theNumMatrices);
-    count_ = theNumMatrices;
-    if (theSkipUnseenTiles) {
-      static constexpr float kOrigin[4] = {0, 0, 0, 1};
-      float viewer = 0;
-      FogFactor(thePlacement[3], kOrigin, 0, &viewer);
-      count_ =
-          theTileOrder.FogStop(viewer, FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex));
-    }
+    const double fogStop =
+        theSkipUnseenTiles ? FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex) : HUGE_VAL;
+    static constexpr float kOrigin[4] = {0, 0, 0, 1};
+    float viewer = 0;
+    FogFactor(thePlacement[3], kOrigin, 0, &viewer);
+    count_ = theTileOrder.FogStop(viewer, fogStop);
+    fogMayHide_ = fogStop < HUGE_VAL;
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !beams_ || double(count_) * double(theBeamTree.Beams()) <= kEveryBeamBelow;
-    // The fog is looked at per tile only where it may hide one.
-    fogMayHide_ = theSkipUnseenTiles && theFogFlag &&
-                  FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerVertex) < HUGE_VAL;
   }
   std::size_t Count() const { return std::size_t(count_); }
   double Work() const { return double(count_) * (1 + (beams_ ? double(theBeamTree.Beams()) : 0.0)); }

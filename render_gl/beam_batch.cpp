@@ -55,14 +55,8 @@ const float* BeamBatch::WorldBeams(int tile, int place) {
     scratch_.resize(corners * 4);
     out = scratch_.data();
   }
-  // The corners (x, y, z, 1) times the tile, in double as the domain
-  // computed them.
   const Matrix44& m = theMatrices[tile];
-  for (std::size_t c = 0; c < corners; c++) {
-    const double x = corners_[3 * c], y = corners_[3 * c + 1], z = corners_[3 * c + 2];
-    for (int j = 0; j < 4; j++)
-      out[4 * c + j] = float(x * m[0][j] + y * m[1][j] + z * m[2][j] + double(m[3][j]));
-  }
+  for (std::size_t c = 0; c < corners; c++) WorldCorner(&corners_[3 * c], m, &out[4 * c]);
   return out;
 }
 

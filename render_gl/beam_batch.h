@@ -31,6 +31,13 @@ struct VertexQueue {
   void Draw(bool fogColours, unsigned int texture);
 };
 
+// A beam corner (x, y, z, 1) through tile m into world coordinates
+// (x, y, z, w), in double as the domain computed the corners.
+inline void WorldCorner(const float* corner, const Matrix44& m, float* out) {
+  const double x = corner[0], y = corner[1], z = corner[2];
+  for (int j = 0; j < 4; j++) out[j] = float(x * m[0][j] + y * m[1][j] + z * m[2][j] + double(m[3][j]));
+}
+
 class BeamBatch {
  public:
   // Vertices drawn by one call at most.

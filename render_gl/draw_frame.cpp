@@ -89,19 +89,18 @@ class SelectedPass {
         volume_(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne),
         test_(thePlacement, theProjections[eye][pass], ClipDepth::MinusOneToOne, width, height) {
     glGetIntegerv(GL_DEPTH_BITS, &depthBits_);
+    // The tiles nearest first; where fog hides every later tile the pass
+    // ends, and only then is the fog looked at per tile.
     theTileOrder.Prepare(theMatrices, theNumMatrices);
-    count_ = theNumMatrices;
-    if (theSkipUnseenTiles) {
-      float viewer;
-      FogFactor(thePlacement[3], kEyeReference, 0, &viewer);
-      count_ =
-          theTileOrder.FogStop(viewer, FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile));
-    }
+    const double fogStop =
+        theSkipUnseenTiles ? FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile) : HUGE_VAL;
+    float viewer = 0;
+    FogFactor(thePlacement[3], kEyeReference, 0, &viewer);
+    count_ = theTileOrder.FogStop(viewer, fogStop);
+    fogMayHide_ = fogStop < HUGE_VAL;
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !tree_ || double(count_) * double(tree_->Beams()) <= kEveryBeamBelow;
-    fogMayHide_ =
-        theSkipUnseenTiles && FogStopDistance(radius_, eye, pass, depthBits_, FogForm::PerTile) < HUGE_VAL;
   }
   std::size_t Count() const { return std::size_t(count_); }
   double Work() const { return double(count_) * (1 + (tree_ ? double(tree_->Beams()) : 0.0)); }
@@ -193,8 +192,7 @@ class SelectedPass {
     s.fogged = true;
   }
 
-  // The beams of one tile in world coordinates, computed in double as the
-  // domain computed the corners.
+  // The beams of one tile in world coordinates.
   void QueueBeams(SelectedTile s, const int* beams) {
     Fog(s);
     VertexQueue& queue = theBeamQueues[s.reversed ? 1 : 0];
@@ -204,9 +202,9 @@ class SelectedPass {
     for (std::uint32_t n = 0; n < s.beamCount; n++) {
       const float* corner = tree_->Corners(beams[n]);
       for (int c = 0; c < 4; c++) {
-        const double x = corner[3 * c], y = corner[3 * c + 1], z = corner[3 * c + 2];
-        for (int j = 0; j < 4; j++)
-          queue.points.push_back(float(x * m[0][j] + y * m[1][j] + z * m[2][j] + double(m[3][j])));
+        float world[4];
+        WorldCorner(&corner[3 * c], m, world);
+        queue.points.insert(queue.points.end(), world, world + 4);
         queue.texCoords.insert(queue.texCoords.end(), theBeamTexCoords[c], theBeamTexCoords[c] + 2);
       }
       if (theFogFlag) queue.colours.insert(queue.colours.end(), 12, s.b);
