@@ -128,7 +128,9 @@ void VertexQueue::Draw(bool fogColours, unsigned int texture) {
     } else {
       glColor3f(1, 1, 1);
     }
-    if (indices.empty()) {
+    if (pointList) {
+      glDrawArrays(GL_POINTS, 0, GLsizei(Vertices()));
+    } else if (indices.empty()) {
       // Each quadrilateral as the triangles 0 1 2 and 0 2 3, which the
       // software renderer takes faster than quadrilaterals.
       static std::vector<unsigned int> quads;

@@ -24,6 +24,7 @@ struct VertexQueue {
   unsigned int cullFace;
   std::vector<float> points, texCoords, colours;
   std::vector<unsigned int> indices;
+  bool pointList = false;  // points, one pixel each, not triangles
 
   std::size_t Vertices() const { return points.size() / 4; }
   // Draws what waits with texture bound (the modelview must hold the view)

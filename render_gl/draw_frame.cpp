@@ -46,6 +46,9 @@ unsigned long theBeamTreeSerial = 0;
 FrameSlices theSlices;
 TileSelection theSelection;
 VertexQueue theBeamQueues[2] = {{GL_BACK, {}, {}, {}, {}}, {GL_FRONT, {}, {}, {}, {}}};
+// What covers a few pixel centres: a point at each, the beams' and the
+// Earths'.
+VertexQueue theBeamPoints{GL_BACK, {}, {}, {}, {}, true}, theEarthPoints{GL_BACK, {}, {}, {}, {}, true};
 
 // The tree of theDirichletDomain's beams, built again for a new domain.
 const BeamTree* PrepareBeamTree(const DirichletDomain* domain) {
@@ -101,6 +104,10 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !tree_ || double(count_) * double(tree_->Beams()) <= kEveryBeamBelow;
+    if (!every_ && earth_) {
+      earth_->CoarsestMesh(earthMesh_);
+      earthTexCoords_.assign(earth_->TexCoords(0).begin(), earth_->TexCoords(0).end());
+    }
   }
   std::size_t Count() const { return std::size_t(count_); }
   double Work() const { return double(count_) * (1 + (tree_ ? double(tree_->Beams()) : 0.0)); }
@@ -136,18 +143,25 @@ class SelectedPass {
         theMatrices, theTileOrder.Order(), first, last, test_, tree_, earth_ ? SpinningEarth::kRadius : 0.0,
         [&](SelectedTile& s) { return Accept(s); }, theSelection,
         [&](const TileSelection::Chunk& chunk) {
-          for (const SelectedTile& s : chunk.tiles)
+          for (const SelectedTile& s : chunk.tiles) {
             if (s.earth) QueueEarth(s);
-          for (const SelectedTile& s : chunk.tiles)
+            if (s.earthPoints > 0) QueueEarthPoints(s, &chunk.points[s.firstPoint + s.beamPoints]);
+          }
+          for (const SelectedTile& s : chunk.tiles) {
             if (s.beamCount > 0) QueueBeams(s, &chunk.beams[s.firstBeam]);
-        });
+            if (s.beamPoints > 0) QueueBeamPoints(s, &chunk.points[s.firstPoint]);
+          }
+        },
+        true, earth_ ? &earthMesh_ : nullptr);
   }
 
   // Draws what waits: the Earths, then the beams.
   void End() {
     for (VertexQueue& queue : theEarthQueues) queue.Draw(theFogFlag, EarthTexture());
+    theEarthPoints.Draw(theFogFlag, EarthTexture());
     if (every_ && domain_) theBeamBatch.End();
     for (VertexQueue& queue : theBeamQueues) queue.Draw(theFogFlag, kBeamTexture);
+    theBeamPoints.Draw(theFogFlag, kBeamTexture);
     glCullFace(GL_BACK);
   }
 
@@ -169,11 +183,12 @@ class SelectedPass {
   bool Accept(SelectedTile& s) const {
     const Matrix44& tile = theMatrices[s.tile];
     if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
-    // The fog only where it may hide the tile; else once the tile is drawn.
-    if (fogMayHide_) {
-      Fog(s);
-      if (HiddenByFog(s.distance, radius_, eye_, pass_, depthBits_, FogForm::PerTile)) return false;
-    }
+    // The fog only where it may hide the tile or the Earth's detail
+    // depends on it; else once the tile is drawn.
+    if (fogMayHide_ || (earth_ && !every_)) Fog(s);
+    if (fogMayHide_ && HiddenByFog(s.distance, radius_, eye_, pass_, depthBits_, FogForm::PerTile))
+      return false;
+    s.earthCoarse = SpinningEarth::LevelForDistance(s.distance) == 0;
     s.reversed = theMatrixParities[s.tile] != theViewParity;
     // Culling back faces keeps the counterclockwise triangles.
     s.keepSign = s.reversed ? -1 : 1;
@@ -211,6 +226,48 @@ class SelectedPass {
     }
   }
 
+  // The points at the pixel centres a piece covers: its triangle's corners
+  // (x, y, z each, in the tile's chart) and texture coordinates taken with
+  // the point's weights, sent through the tile as the triangle is.
+  template <typename Corners, typename TexCoords>
+  static void QueuePoints(VertexQueue& queue, SelectedTile s, const CentrePoint* points, std::uint32_t count,
+                          Corners&& corners, TexCoords&& texCoords) {
+    const Matrix44& m = theMatrices[s.tile];
+    for (std::uint32_t n = 0; n < count; n++) {
+      const CentrePoint& point = points[n];
+      const float* c = corners(point);
+      float chart[3] = {0, 0, 0}, tex[2] = {0, 0};
+      for (int k = 0; k < 3; k++) {
+        const float* corner = &c[3 * point.corner[k]];
+        const float* t = texCoords(point, k);
+        for (int j = 0; j < 3; j++) chart[j] += point.weight[k] * corner[j];
+        for (int j = 0; j < 2; j++) tex[j] += point.weight[k] * t[j];
+      }
+      float world[4];
+      WorldCorner(chart, m, world);
+      queue.points.insert(queue.points.end(), world, world + 4);
+      queue.texCoords.insert(queue.texCoords.end(), tex, tex + 2);
+      if (theFogFlag) queue.colours.insert(queue.colours.end(), 3, s.b);
+    }
+  }
+  void QueueBeamPoints(SelectedTile s, const CentrePoint* points) {
+    Fog(s);
+    if (theBeamPoints.Vertices() + s.beamPoints > BeamBatch::kBatchVertices)
+      theBeamPoints.Draw(theFogFlag, kBeamTexture);
+    QueuePoints(
+        theBeamPoints, s, points, s.beamPoints, [&](const CentrePoint& p) { return tree_->Corners(p.piece); },
+        [](const CentrePoint& p, int k) { return theBeamTexCoords[p.corner[k]]; });
+  }
+  void QueueEarthPoints(SelectedTile s, const CentrePoint* points) {
+    Fog(s);
+    if (theEarthPoints.Vertices() + s.earthPoints > BeamBatch::kBatchVertices)
+      theEarthPoints.Draw(theFogFlag, EarthTexture());
+    QueuePoints(
+        theEarthPoints, s, points, s.earthPoints,
+        [&](const CentrePoint&) { return earthMesh_.corners.data(); },
+        [&](const CentrePoint& p, int k) { return &earthTexCoords_[2 * p.corner[k]]; });
+  }
+
   int eye_, pass_;
   const DirichletDomain* domain_;
   SpinningEarth* earth_;
@@ -221,6 +278,9 @@ class SelectedPass {
   GLint depthBits_ = 0;
   int count_ = 0;
   bool every_ = false, fogMayHide_ = false;
+  // The Earth's coarsest mesh as it turns now, and its texture coordinates.
+  SmallMesh earthMesh_;
+  std::vector<float> earthTexCoords_;
 };
 
 }  // namespace

@@ -149,12 +149,32 @@ int SpinningEarth::LevelForDistance(float distance) {
   return 0;
 }
 
+void SpinningEarth::Turn(double turn[3][3]) const {
+  const double a = spinAngle_ * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double rows[3][3] = {{c, 0, s}, {-s, 0, c}, {0, -1, 0}};
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) turn[i][j] = rows[i][j];
+}
+
+void SpinningEarth::CoarsestMesh(SmallMesh& mesh) const {
+  double turn[3][3];
+  Turn(turn);
+  const auto& v = vertices_[0];
+  mesh.corners.resize(v.size());
+  for (std::size_t n = 0; n < v.size(); n += 3)
+    for (int k = 0; k < 3; k++)
+      mesh.corners[n + k] = float(v[n] * turn[0][k] + v[n + 1] * turn[1][k] + v[n + 2] * turn[2][k]);
+  mesh.triangles.clear();
+  const auto& f = faces_[0];
+  for (std::size_t n = 0; n + 2 < f.size(); n += 3)
+    mesh.triangles.push_back({std::uint8_t(f[n]), std::uint8_t(f[n + 1]), std::uint8_t(f[n + 2])});
+}
+
 void SpinningEarth::Queue(VertexQueue& queue, const Matrix44& tile, float distance, float b,
                           bool fogColours) const {
-  // As Draw turns it: the spin about z, then a quarter turn about x, then
-  // the tile (row vectors).
-  const double a = spinAngle_ * kPi / 180, c = std::cos(a), s = std::sin(a);
-  const double turn[3][3] = {{c, 0, s}, {-s, 0, c}, {0, -1, 0}};
+  // As Draw turns it, then the tile.
+  double turn[3][3];
+  Turn(turn);
   double m[4][4];
   for (int i = 0; i < 3; i++)
     for (int j = 0; j < 4; j++)

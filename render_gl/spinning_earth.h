@@ -9,6 +9,7 @@
 
 #include "geometry/matrix.h"
 #include "render_gl/beam_batch.h"
+#include "viewer/detail.h"
 #include "viewer/frame.h"
 
 namespace orvex {
@@ -37,6 +38,10 @@ class SpinningEarth : public TurningObject {
   // only when fogColours): what Draw draws, for many tiles in one call.
   void Queue(VertexQueue& queue, const Matrix44& tile, float distance, float b, bool fogColours) const;
 
+  // The coarsest mesh as Queue turns it now, in a tile's chart: what a far
+  // tile's globe covers (its texture coordinates are TexCoords(0)).
+  void CoarsestMesh(SmallMesh& mesh) const;
+
   // The level of detail for a distance: 3 (finest) when nearer than 1, then
   // 2, 1 and 0 (from 2 on).
   static int LevelForDistance(float distance);
@@ -52,6 +57,8 @@ class SpinningEarth : public TurningObject {
   const std::vector<int>& Faces(int level) const { return faces_[level]; }
 
  private:
+  // The spin about z, then a quarter turn about x (row vectors).
+  void Turn(double turn[3][3]) const;
   void Subdivide(int level);
   void CloseSeam();
 

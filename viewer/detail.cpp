@@ -302,12 +302,48 @@ bool PixelTest::MayCoverOriginBox(double half) const {
   return TestBox(centre, halves) != Box::None;
 }
 
-bool PixelTest::MayCoverBeam(const float* corners) const {
+namespace {
+
+// A window coordinate as the graphics library rasterizes it: on a grid of
+// 1/256 of a pixel.  A triangle whose snapped corners enclose no area draws
+// nothing, however long it is.
+double Snapped(double x) { return std::nearbyint(x * 256) / 256; }
+
+// The triangles 0 1 2 and 0 2 3, as both renderers draw a beam.
+constexpr std::array<std::uint8_t, 3> kBeamTriangles[2] = {{0, 1, 2}, {0, 2, 3}};
+
+// The centres i + 0.5, x0 <= i <= x1, on the inner side of the edge whose
+// function at (px, py) is s * (dx * (py - ay) - dy * (px - ax)), within
+// slack: narrows [x0, x1] to them.  The edge function is linear in px.
+void NarrowToEdge(double s, double dx, double dy, double ax, double ay, double py, double slack, long& x0,
+                  long& x1) {
+  // s * (dx * (py - ay) + dy * ax) - s * dy * px >= -slack
+  const double a = s * (dx * (py - ay) + dy * ax) + slack, b = s * dy;
+  if (b == 0) {
+    if (!(a >= 0)) x1 = x0 - 1;
+    return;
+  }
+  // b * px <= a: px <= a / b for b > 0, px >= a / b for b < 0; px = i + 0.5.
+  const double bound = a / b - 0.5;
+  if (b > 0) {
+    if (bound < double(x1)) x1 = bound < double(x0) ? x0 - 1 : long(std::floor(bound));
+  } else if (bound > double(x0)) {
+    x0 = bound > double(x1) ? x1 + 1 : long(std::ceil(bound));
+  }
+}
+
+}  // namespace
+
+PixelTest::Cover PixelTest::CoverPiece(const float* corners, int cornerCount,
+                                       const std::array<std::uint8_t, 3>* triangles, int triangleCount,
+                                       int piece, std::vector<CentrePoint>* points) const {
+  if (cornerCount > kMeshCorners) return Cover::Whole;
   // The corners in clip space through the tile; what the renderer's
   // rounding can move them is err_.
-  double sx[4], sy[4];
+  double sx[kMeshCorners], sy[kMeshCorners], sw[kMeshCorners];
   bool nearAll = true, farAll = true;
-  for (int c = 0; c < 4; c++) {
+  double xl = HUGE_VAL, xh = -HUGE_VAL, yl = HUGE_VAL, yh = -HUGE_VAL;
+  for (int c = 0; c < cornerCount; c++) {
     const double x = corners[3 * c], y = corners[3 * c + 1], z = corners[3 * c + 2];
     double clip[kColumns];
     for (int k = 0; k < kColumns; k++)
@@ -315,30 +351,41 @@ bool PixelTest::MayCoverBeam(const float* corners) const {
     nearAll = nearAll && clip[kNear] < -err_[kNear];
     farAll = farAll && clip[kFar] < -err_[kFar];
     // A corner at or behind the eye's plane: the clipped picture is not
-    // the corners' own, so the beam is drawn.
-    if (!(clip[kW] > err_[kW])) return true;
+    // the corners' own, so the piece is drawn.
+    if (!(clip[kW] > err_[kW])) return Cover::Whole;
     const double w = 1 / clip[kW];
-    sx[c] = (clip[kX] * w + 1) * halfWidth_;
-    sy[c] = (clip[kY] * w + 1) * halfHeight_;
+    sw[c] = clip[kW];
+    sx[c] = Snapped((clip[kX] * w + 1) * halfWidth_);
+    sy[c] = Snapped((clip[kY] * w + 1) * halfHeight_);
+    xl = std::min(xl, sx[c]);
+    xh = std::max(xh, sx[c]);
+    yl = std::min(yl, sy[c]);
+    yh = std::max(yh, sy[c]);
   }
-  if (nearAll || farAll) return false;
+  if (nearAll || farAll) return Cover::None;
   long qx0, qx1, qy0, qy1;
-  if (!CentresWithin(std::min({sx[0], sx[1], sx[2], sx[3]}) - kEdgeSlack,
-                     std::max({sx[0], sx[1], sx[2], sx[3]}) + kEdgeSlack, width_, qx0, qx1) ||
-      !CentresWithin(std::min({sy[0], sy[1], sy[2], sy[3]}) - kEdgeSlack,
-                     std::max({sy[0], sy[1], sy[2], sy[3]}) + kEdgeSlack, height_, qy0, qy1))
-    return false;
-  // The triangles 0 1 2 and 0 2 3, as both renderers draw a beam.
-  static constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const auto& t : kTriangles) {
+  if (!CentresWithin(xl - kEdgeSlack, xh + kEdgeSlack, width_, qx0, qx1) ||
+      !CentresWithin(yl - kEdgeSlack, yh + kEdgeSlack, height_, qy0, qy1))
+    return Cover::None;
+  // Beyond this many the piece is drawn: so without points, at the first.
+  const int most = points ? kPointsAtMost : 0;
+  const std::size_t before = points ? points->size() : 0;
+  int found = 0;
+  const auto whole = [&] {
+    if (points) points->resize(before);
+    return Cover::Whole;
+  };
+  for (int n = 0; n < triangleCount; n++) {
+    const auto& t = triangles[n];
     const double ax = sx[t[0]], ay = sy[t[0]], bx = sx[t[1]], by = sy[t[1]], cx = sx[t[2]], cy = sy[t[2]];
     const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
     // Bounds on the edges' lengths, which scale the edge functions.
     const double la = std::fabs(bx - ax) + std::fabs(by - ay), lb = std::fabs(cx - bx) + std::fabs(cy - by),
                  lc = std::fabs(ax - cx) + std::fabs(ay - cy);
     const double areaSlack = kEdgeSlack * (la + lb + lc) * std::max({la, lb, lc});
+    if (area == 0) continue;  // no area on the grid: nothing drawn
     if (!(keepSign_ * area > -areaSlack)) {
-      if (std::isnan(area)) return true;
+      if (std::isnan(area)) return whole();
       continue;  // culled as the renderer culls it
     }
     long x0, x1, y0, y1;
@@ -347,29 +394,73 @@ bool PixelTest::MayCoverBeam(const float* corners) const {
         !CentresWithin(std::min({ay, by, cy}) - kEdgeSlack, std::max({ay, by, cy}) + kEdgeSlack, height_, y0,
                        y1))
       continue;
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kCentresLooked) return true;
-    // Inside when on the inner side of every edge, within the slack; a
-    // triangle too thin to have a side is taken either way.
-    const double s = std::fabs(area) <= areaSlack ? 0 : (area > 0 ? 1 : -1);
-    for (long j = y0; j <= y1; j++)
-      for (long i = x0; i <= x1; i++) {
-        const double px = i + 0.5, py = j + 0.5;
-        const double e0 = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-        const double e1 = (cx - bx) * (py - by) - (cy - by) * (px - bx);
-        const double e2 = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
-        if (s == 0) {
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kCentresLooked) return whole();
+    // A centre covered: a point, or the piece drawn whole once there are
+    // more than `most`.
+    // A centre that may be covered: counted; a point where it is covered
+    // without the slack (which is there for deciding, and would make a
+    // sliver far thinner than a pixel cover far more centres than it
+    // does), on a triangle the renderer keeps.
+    const auto cover = [&](double px, double py) {
+      if (++found > most) return false;
+      // The centre's barycentric weights on the screen, then in the chart:
+      // each divided by its corner's clip w.
+      double l[3] = {(cx - bx) * (py - by) - (cy - by) * (px - bx),
+                     (ax - cx) * (py - cy) - (ay - cy) * (px - cx),
+                     (bx - ax) * (py - ay) - (by - ay) * (px - ax)};
+      if (!(keepSign_ * area > 0)) return true;
+      double sum = 0;
+      for (int k = 0; k < 3; k++) {
+        l[k] = area > 0 ? l[k] : -l[k];
+        if (l[k] < 0) return true;
+        l[k] /= sw[t[k]];
+        sum += l[k];
+      }
+      CentrePoint point{piece, {t[0], t[1], t[2]}, {1, 0, 0}};
+      if (sum > 0)
+        for (int k = 0; k < 3; k++) point.weight[k] = float(l[k] / sum);
+      points->push_back(point);
+      return true;
+    };
+    if (std::fabs(area) <= areaSlack) {
+      // A triangle too thin to have a side is taken either way.
+      for (long j = y0; j <= y1; j++)
+        for (long i = x0; i <= x1; i++) {
+          const double px = i + 0.5, py = j + 0.5;
+          const double e0 = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+          const double e1 = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+          const double e2 = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
           const bool positive = e0 >= -kEdgeSlack * la && e1 >= -kEdgeSlack * lb && e2 >= -kEdgeSlack * lc;
           const bool negative = e0 <= kEdgeSlack * la && e1 <= kEdgeSlack * lb && e2 <= kEdgeSlack * lc;
-          if (positive || negative) return true;
-        } else if (s * e0 >= -kEdgeSlack * la && s * e1 >= -kEdgeSlack * lb && s * e2 >= -kEdgeSlack * lc) {
-          return true;
+          if ((positive || negative) && !cover(px, py)) return whole();
         }
-      }
+      continue;
+    }
+    // Inside when on the inner side of every edge, within the slack: a run
+    // of centres in each row.
+    const double s = area > 0 ? 1 : -1;
+    for (long j = y0; j <= y1; j++) {
+      const double py = j + 0.5;
+      long i0 = x0, i1 = x1;
+      NarrowToEdge(s, bx - ax, by - ay, ax, ay, py, kEdgeSlack * la, i0, i1);
+      NarrowToEdge(s, cx - bx, cy - by, bx, by, py, kEdgeSlack * lb, i0, i1);
+      NarrowToEdge(s, ax - cx, ay - cy, cx, cy, py, kEdgeSlack * lc, i0, i1);
+      for (long i = i0; i <= i1; i++)
+        if (!cover(i + 0.5, py)) return whole();
+    }
   }
-  return false;
+  return points && points->size() > before ? Cover::Points : Cover::None;
 }
 
-void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out) const {
+PixelTest::Cover PixelTest::CoverEarth(const SmallMesh& mesh, double half,
+                                       std::vector<CentrePoint>* points) const {
+  if (!MayCoverOriginBox(half)) return Cover::None;
+  return CoverPiece(mesh.corners.data(), int(mesh.corners.size() / 3), mesh.triangles.data(),
+                    int(mesh.triangles.size()), -1, points);
+}
+
+void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out,
+                            std::vector<CentrePoint>* points) const {
   const int count = int(tree.nodes_.size());
   for (int i = 0; i < count;) {
     const BeamTree::Node& node = tree.nodes_[i];
@@ -379,7 +470,9 @@ void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out) const {
       i = node.skip;
       continue;
     }
-    if (node.beam >= 0 && MayCoverBeam(&tree.corners_[12 * std::size_t(node.beam)])) out.push_back(node.beam);
+    if (node.beam >= 0 && CoverPiece(&tree.corners_[12 * std::size_t(node.beam)], 4, kBeamTriangles, 2,
+                                     node.beam, points) == Cover::Whole)
+      out.push_back(node.beam);
     i++;
   }
 }

@@ -21,6 +21,7 @@
 // and what rounding decides there too.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,29 @@ class BeamTree {
   std::vector<float> corners_;
 };
 
+// A pixel centre that a piece of scenery small on the screen covers, where
+// the renderer draws a point in place of the piece's triangles: the piece
+// (a beam's index into the tree, or -1 for the Earth), the corners of the
+// triangle that covers the centre and their weights in the tile's chart.
+// The chart point sum weight[k] * corner[k] lies on the triangle where it
+// covers the centre: sent through the tile, it lands on that centre at the
+// triangle's depth, and so do its texture coordinates and fog taken with
+// the same weights (as the graphics library interpolates them over a
+// triangle sent in the chart's homogeneous coordinates).
+struct CentrePoint {
+  int piece;
+  std::uint8_t corner[3];
+  float weight[3];
+};
+
+// A small mesh in a tile's chart (the Earth's coarsest, turned as it is this
+// frame): corners x, y, z each, and triangles of corner indices, kept as
+// the renderer keeps them.
+struct SmallMesh {
+  std::vector<float> corners;
+  std::vector<std::array<std::uint8_t, 3>> triangles;
+};
+
 // The pixel centres of one eye and pass.
 class PixelTest {
  public:
@@ -83,8 +107,27 @@ class PixelTest {
   // Earth costs little).
   bool MayCoverOriginBox(double half) const;
   // Appends to out the beams of tree (by index) that may cover a pixel
-  // centre through the current tile.
-  void SelectBeams(const BeamTree& tree, std::vector<int>& out) const;
+  // centre through the current tile.  With points, a beam that covers a
+  // few centres at most appends those centres to points instead.
+  void SelectBeams(const BeamTree& tree, std::vector<int>& out,
+                   std::vector<CentrePoint>* points = nullptr) const;
+
+  // What a piece covers of the pixel centres: nothing; a few centres, its
+  // points (kPointsAtMost at most); or more, or it cannot be told (a corner
+  // at or behind the eye's plane): drawn whole.
+  enum class Cover { None, Points, Whole };
+  static constexpr int kPointsAtMost = 4;
+  // The piece of cornerCount corners (x, y, z each, at most kMeshCorners)
+  // and of the given triangles through the current tile, its triangles
+  // culled as the renderer culls them.  With points null, Points is never
+  // answered (Whole instead); else the centres are appended to points,
+  // marked piece, for Points.
+  static constexpr int kMeshCorners = 16;
+  Cover CoverPiece(const float* corners, int cornerCount, const std::array<std::uint8_t, 3>* triangles,
+                   int triangleCount, int piece, std::vector<CentrePoint>* points) const;
+  // The Earth as mesh (in the tile's chart), within the box of half-size
+  // half about the tile's origin.
+  Cover CoverEarth(const SmallMesh& mesh, double half, std::vector<CentrePoint>* points) const;
 
  private:
   // No pixel centre; at most one, the box's picture within one pixel;
@@ -97,7 +140,6 @@ class PixelTest {
   // Whether the chart box centre +- half of the eye's own coordinates may
   // hold a pixel centre.
   Box TestEyeBox(const double centre[3], double half) const;
-  bool MayCoverBeam(const float* corners) const;
 
   double toClip_[4][4];  // view x projection
   double view_[4][4], projection_[4][5], absProjection_[3][5];
@@ -121,10 +163,17 @@ struct SelectedTile {
   int tile = 0, place = 0;
   bool reversed = false;  // the tile's parity differs from the view's: cull the other face
   int keepSign = 1;       // the triangles kept, as for PixelTest::SetTile
-  bool earth = false;
+  bool earth = false;     // the Earth drawn whole
+  // The renderer draws the tile's Earth at its coarsest, the mesh the
+  // selection may test (set by accept).
+  bool earthCoarse = false;
   float b = 1, distance = 0;  // the fog brightness and the Earth's distance
   bool fogged = false;        // b and distance are set
   std::uint32_t firstBeam = 0, beamCount = 0;
+  // The points of the selection from firstPoint on: the beams', then the
+  // Earth's.
+  std::uint32_t firstPoint = 0, beamPoints = 0, earthPoints = 0;
+  bool Drawn() const { return earth || beamCount > 0 || beamPoints > 0 || earthPoints > 0; }
 };
 
 // The tiles of a run of places in a renderer's order, chunk by chunk, in
@@ -133,6 +182,7 @@ struct TileSelection {
   struct Chunk {
     std::vector<SelectedTile> tiles;
     std::vector<int> beams;
+    std::vector<CentrePoint> points;
   };
   std::vector<Chunk> chunks;
 };
@@ -172,7 +222,10 @@ void RunFrameWorkInOrder(std::size_t count, const std::function<void(int, std::s
 // accept(selected), given its tile and place, decides whether the tile may show at all (view volume, fog)
 // and fills in its fog and the faces kept; then the pixel test, set to the tile,
 // decides its Earth (a box of half-size earthHalf, none when 0) and its
-// beams (none without a tree).  Across threads where there are many.
+// beams (none without a tree).  Across threads where there are many.  With
+// points, a beam that covers a few pixel centres becomes those centres'
+// points, and so does the Earth, given earthMesh (as the renderer draws it
+// when small).
 //
 // consume(chunk), when given, is called on the calling thread with each
 // chunk of the selection in order as soon as it is chosen, while the other
@@ -181,7 +234,8 @@ template <typename Accept>
 void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& order, std::size_t first,
                  std::size_t last, const PixelTest& test, const BeamTree* tree, double earthHalf,
                  Accept&& accept, TileSelection& out,
-                 const std::function<void(const TileSelection::Chunk&)>& consume = {}) {
+                 const std::function<void(const TileSelection::Chunk&)>& consume = {},
+                 bool withPoints = false, const SmallMesh* earthMesh = nullptr) {
   constexpr std::size_t kChunk = 128;
   const std::size_t chunks = (last - first + kChunk - 1) / kChunk;
   out.chunks.resize(chunks);
@@ -192,17 +246,27 @@ void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& ord
     TileSelection::Chunk& chunk = out.chunks[k];
     chunk.tiles.clear();
     chunk.beams.clear();
+    chunk.points.clear();
+    std::vector<CentrePoint>* points = withPoints ? &chunk.points : nullptr;
     for (std::size_t place = first + k * kChunk, end = std::min(last, place + kChunk); place < end; place++) {
       SelectedTile selected;
       selected.tile = order[place];
       selected.place = int(place);
       if (!accept(selected)) continue;
       pixels.SetTile(tiles[std::size_t(selected.tile)], selected.keepSign);
-      selected.earth = earthHalf > 0 && pixels.MayCoverOriginBox(earthHalf);
       selected.firstBeam = std::uint32_t(chunk.beams.size());
-      if (tree) pixels.SelectBeams(*tree, chunk.beams);
+      selected.firstPoint = std::uint32_t(chunk.points.size());
+      if (tree) pixels.SelectBeams(*tree, chunk.beams, points);
       selected.beamCount = std::uint32_t(chunk.beams.size()) - selected.firstBeam;
-      if (selected.earth || selected.beamCount > 0) chunk.tiles.push_back(selected);
+      selected.beamPoints = std::uint32_t(chunk.points.size()) - selected.firstPoint;
+      if (earthHalf > 0) {
+        if (earthMesh && points && selected.earthCoarse)
+          selected.earth = pixels.CoverEarth(*earthMesh, earthHalf, points) == PixelTest::Cover::Whole;
+        else
+          selected.earth = pixels.MayCoverOriginBox(earthHalf);
+      }
+      selected.earthPoints = std::uint32_t(chunk.points.size()) - selected.firstPoint - selected.beamPoints;
+      if (selected.Drawn()) chunk.tiles.push_back(selected);
     }
   };
   if (consume)
