@@ -161,8 +161,9 @@ enum D3DTEXTURESTAGESTATETYPE : DWORD {
 enum D3DTEXTUREMAGFILTER : DWORD { D3DTFG_POINT = 1, D3DTFG_LINEAR = 2 };
 enum D3DTEXTUREMINFILTER : DWORD { D3DTFN_POINT = 1, D3DTFN_LINEAR = 2 };
 
-// Triangles only.
+// Points (each one pixel, never culled) and triangles.
 enum D3DPRIMITIVETYPE : DWORD {
+  D3DPT_POINTLIST = 1,
   D3DPT_TRIANGLELIST = 4,
   D3DPT_TRIANGLESTRIP = 5,
   D3DPT_TRIANGLEFAN = 6,
@@ -221,12 +222,13 @@ class IDirect3DDevice7 : public IUnknown {
   // holds a reference to the texture set until another one replaces it or
   // the device goes.  DDERR_INVALIDOBJECT for a texture of another context.
   virtual HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) = 0;
-  // vertexFormat D3DFVF_LVERTEX; count vertices; flags 0.  Lists, strips
-  // and fans of triangles; each triangle is culled by its turn on the screen
-  // as Direct3D turns it (a strip's every second one reversed).
+  // vertexFormat D3DFVF_LVERTEX; count vertices; flags 0.  Lists of
+  // points; lists, strips and fans of triangles, each triangle culled by its
+  // turn on the screen as Direct3D turns it (a strip's every second one
+  // reversed).
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices, DWORD count,
                                 DWORD flags) = 0;
-  // indexCount indices, each below vertexCount.
+  // indexCount indices, each below vertexCount; triangles only.
   virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices,
                                        DWORD vertexCount, const std::uint16_t* indices, DWORD indexCount,
                                        DWORD flags) = 0;

@@ -91,6 +91,8 @@ void AppendTriangles(std::vector<std::uint32_t>& out, D3DPRIMITIVETYPE type, con
     case D3DPT_TRIANGLEFAN:
       for (DWORD i = 1; i + 1 < count; i++) out.insert(out.end(), {at(0), at(i), at(i + 1)});
       break;
+    case D3DPT_POINTLIST:
+      break;
   }
 }
 
@@ -313,7 +315,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const v
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices,
                                      DWORD vertexCount, const std::uint16_t* indices, DWORD indexCount,
                                      DWORD flags) {
-  if (!indices && indexCount > 0) return DDERR_INVALIDPARAMS;
+  if ((!indices && indexCount > 0) || type == D3DPT_POINTLIST) return DDERR_INVALIDPARAMS;
   for (DWORD i = 0; i < indexCount; i++)
     if (indices[i] >= vertexCount) return DDERR_INVALIDPARAMS;
   return Draw(type, vertexFormat, static_cast<const D3DLVERTEX*>(vertices), vertexCount, indices, indexCount,
@@ -338,10 +340,19 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const D3DLVERTEX
                      const std::uint16_t* indices, DWORD indexCount, DWORD flags) {
   if (core_->lost) return DDERR_SURFACELOST;
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
-  if (vertexFormat != D3DFVF_LVERTEX || flags != 0 || type < D3DPT_TRIANGLELIST || type > D3DPT_TRIANGLEFAN ||
+  if (vertexFormat != D3DFVF_LVERTEX || flags != 0 ||
+      (type != D3DPT_POINTLIST && (type < D3DPT_TRIANGLELIST || type > D3DPT_TRIANGLEFAN)) ||
       (!vertices && vertexCount > 0))
     return DDERR_INVALIDPARAMS;
   if (indexCount == 0) return D3D_OK;
+  if (type == D3DPT_POINTLIST) {
+    // After the triangles waiting, at once.
+    Flush();
+    if (core_->lost) return D3D_OK;
+    SetArrays(vertices, vertexCount);
+    glDrawArrays(GL_POINTS, 0, GLsizei(vertexCount));
+    return D3D_OK;
+  }
 
   // Triangles wait in the batch until the state changes.  Under wrapping
   // those that cross the seam get vertices of their own, shifted.
@@ -373,6 +384,11 @@ void Device::Flush() {
 }
 
 void Device::Submit(const D3DLVERTEX* vertices, DWORD count) {
+  SetArrays(vertices, count);
+  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, indices_.data());
+}
+
+void Device::SetArrays(const D3DLVERTEX* vertices, DWORD count) {
   LoadTransforms();
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, sizeof(D3DLVERTEX), &vertices->x);
@@ -398,7 +414,6 @@ void Device::Submit(const D3DLVERTEX* vertices, DWORD count) {
   } else {
     glDisableClientState(GL_FOG_COORD_ARRAY);
   }
-  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, indices_.data());
 }
 
 }  // namespace orvex::d3d::detail

@@ -102,6 +102,8 @@ class Device final : public Counted<IDirect3DDevice7> {
   void LoadTransforms();
   DWORD Kept(D3DRENDERSTATETYPE state) const;
   // Draws the triangles of indices_ into vertices under the state now set.
+  // Sets the vertex arrays (and the fog coordinates) for count vertices.
+  void SetArrays(const D3DLVERTEX* vertices, DWORD count);
   void Submit(const D3DLVERTEX* vertices, DWORD count);
 
   std::shared_ptr<Core> core_;

@@ -181,11 +181,22 @@ bool BeamBatch::AddBeams(IDirect3DDevice7* device, IDirectDrawSurface7* texture,
     for (int k = 0; k < 4; k++)
       if (!WorldChartCorner(mesh.corners[4 * std::size_t(beams[n]) + k], m, &scratch_[12 * n + 3 * k]))
         return false;
-  // The viewer in the domain's own coordinates, for the ends' fog, each
-  // domain vertex's worked out once for this call.
-  D3DXMATRIX inverse, viewer;
-  const bool fogged = fog && D3DXMatrixInverse(&inverse, nullptr, &m);
-  if (fogged) D3DXMatrixMultiply(&viewer, &placement, &inverse);
+  StartEndFog(mesh, m, placement, fog);
+  for (std::size_t n = 0; n < count; n++) {
+    PrimitiveQueue& queue = QueueFor(device, texture, cullMode, 4);
+    const std::size_t e = std::size_t(beams[n]);
+    QueueBeam(queue, mesh, e, &scratch_[12 * n], c, EndFog(mesh, mesh.edgeEnds[2 * e], pass, fog),
+              EndFog(mesh, mesh.edgeEnds[2 * e + 1], pass, fog));
+  }
+  return true;
+}
+
+void BeamBatch::StartEndFog(const BeamMesh& mesh, const Matrix44& m, const Matrix44& placement,
+                            FogFunction fog) {
+  // The viewer in the domain's own coordinates.
+  D3DXMATRIX inverse;
+  fogged_ = fog && D3DXMatrixInverse(&inverse, nullptr, &m);
+  if (fogged_) D3DXMatrixMultiply(&fogViewer_, &placement, &inverse);
   const std::size_t vertices = mesh.vertexPoints.size() / 4;
   if (endFog_.size() != vertices) {
     endFog_.assign(vertices, 0xFFFFFFFF);
@@ -195,19 +206,66 @@ bool BeamBatch::AddBeams(IDirect3DDevice7* device, IDirectDrawSurface7* texture,
     std::fill(endFogCall_.begin(), endFogCall_.end(), 0u);
     call_ = 1;
   }
-  auto endFog = [&](int vertex) -> D3DCOLOR {
-    if (!fogged) return 0xFFFFFFFF;
-    if (endFogCall_[vertex] != call_) {
-      endFogCall_[vertex] = call_;
-      endFog_[vertex] = fog(viewer[3], &mesh.vertexPoints[4 * std::size_t(vertex)], pass, nullptr);
-    }
-    return endFog_[vertex];
-  };
+}
+
+D3DCOLOR BeamBatch::EndFog(const BeamMesh& mesh, int vertex, int pass, FogFunction fog) {
+  if (!fogged_) return 0xFFFFFFFF;
+  if (endFogCall_[vertex] != call_) {
+    endFogCall_[vertex] = call_;
+    endFog_[vertex] = fog(fogViewer_[3], &mesh.vertexPoints[4 * std::size_t(vertex)], pass, nullptr);
+  }
+  return endFog_[vertex];
+}
+
+bool PointOnTriangle(const CentrePoint& point, const D3DLVERTEX* const corners[3], const Matrix44& m,
+                     float world[3], double weight[3]) {
+  // The corners through the tile; the graphics library takes what the
+  // layer sends, (x/w, y/w, z/w), as affine on the triangle, so the chart's
+  // weights become weight * w, renormalized.
+  double sum = 0, p[3][4];
+  for (int k = 0; k < 3; k++) {
+    const D3DLVERTEX& c = *corners[k];
+    for (int j = 0; j < 4; j++)
+      p[k][j] = c.x * double(m[0][j]) + c.y * double(m[1][j]) + c.z * double(m[2][j]) + m[3][j];
+    if (!(p[k][3] > 0)) return false;
+    weight[k] = point.weight[k] * p[k][3];
+    sum += weight[k];
+  }
+  if (!(sum > 0)) return false;
+  for (int j = 0; j < 3; j++)
+    world[j] =
+        float((point.weight[0] * p[0][j] + point.weight[1] * p[1][j] + point.weight[2] * p[2][j]) / sum);
+  for (int k = 0; k < 3; k++) weight[k] /= sum;
+  return true;
+}
+
+bool BeamBatch::AddPoints(const BeamMesh& mesh, int tile, const CentrePoint* points, std::size_t count,
+                          D3DCOLOR c, const Matrix44& placement, int pass, FogFunction fog,
+                          std::vector<D3DLVERTEX>& out) {
+  if (count == 0) return true;
+  const Matrix44& m = theMatrices[tile];
+  const std::size_t before = out.size();
+  StartEndFog(mesh, m, placement, fog);
   for (std::size_t n = 0; n < count; n++) {
-    PrimitiveQueue& queue = QueueFor(device, texture, cullMode, 4);
-    const std::size_t e = std::size_t(beams[n]);
-    QueueBeam(queue, mesh, e, &scratch_[12 * n], c, endFog(mesh.edgeEnds[2 * e]),
-              endFog(mesh.edgeEnds[2 * e + 1]));
+    const CentrePoint& point = points[n];
+    const std::size_t e = std::size_t(point.piece);
+    const D3DLVERTEX* corners[3];
+    for (int k = 0; k < 3; k++) corners[k] = &mesh.corners[4 * e + point.corner[k]];
+    float world[3];
+    double weight[3];
+    if (!PointOnTriangle(point, corners, m, world, weight)) {
+      out.resize(before);
+      return false;
+    }
+    double tex[2] = {0, 0}, alpha = 0;
+    for (int k = 0; k < 3; k++) {
+      tex[0] += weight[k] * corners[k]->tu;
+      tex[1] += weight[k] * corners[k]->tv;
+      const D3DCOLOR end = EndFog(mesh, mesh.edgeEnds[2 * e + (point.corner[k] < 2 ? 0 : 1)], pass, fog);
+      alpha += weight[k] * double(end >> 24);
+    }
+    const D3DCOLOR specular = (D3DCOLOR(std::lround(alpha)) << 24) | 0x00FFFFFF;
+    out.push_back({world[0], world[1], world[2], 0, c, specular, float(tex[0]), float(tex[1])});
   }
   return true;
 }

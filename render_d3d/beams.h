@@ -13,6 +13,7 @@
 #include "render_d3d/primitive_queue.h"
 #include "render_d3d/spinning_earth.h"
 #include "space/dirichlet.h"
+#include "viewer/detail.h"
 
 namespace orvex::render_d3d {
 
@@ -50,6 +51,13 @@ void RenderBeams(d3d::IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& 
 bool ComputeVertexFog(BeamMesh& mesh, const Matrix44& tile, const Matrix44& placement, int pass,
                       FogFunction fog);
 
+// Where the pixel centre of point lies on its triangle of corners through
+// tile m, in world coordinates as the layer sends a corner (x/w, y/w, z/w),
+// and the corners' weights in what the graphics library interpolates over
+// the triangle there; false when a corner is not in the chart w > 0.
+bool PointOnTriangle(const CentrePoint& point, const d3d::D3DLVERTEX* const corners[3], const Matrix44& m,
+                     float world[3], double weight[3]);
+
 // The beams of many tiles in few calls.  A tile's beams are its element
 // applied to the domain's, which never move: their corners are taken into
 // world coordinates once for the tiles a frame reaches (up to kKeptBytes,
@@ -80,9 +88,23 @@ class BeamBatch {
   bool AddBeams(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture, const BeamMesh& mesh,
                 int tile, const int* beams, std::size_t count, d3d::DWORD cullMode, d3d::D3DCOLOR c,
                 const Matrix44& placement, int pass, FogFunction fog);
+  // Appends to out a point at each of the pixel centres (count of them)
+  // that beams of theMatrices[tile] cover, as AddBeams would draw them
+  // there: in world coordinates, in colour c, with the texture coordinates
+  // and fog of the beam's triangle at the centre.  False, with nothing
+  // appended, as for AddBeams.
+  bool AddPoints(const BeamMesh& mesh, int tile, const CentrePoint* points, std::size_t count,
+                 d3d::D3DCOLOR c, const Matrix44& placement, int pass, FogFunction fog,
+                 std::vector<d3d::D3DLVERTEX>& out);
   void Draw(d3d::IDirect3DDevice7* device, d3d::IDirectDrawSurface7* texture);
 
  private:
+  // The fog of the domain's vertices for one call's tile m, each worked out
+  // once when first asked for (all unfogged without fog or an inverse).
+  void StartEndFog(const BeamMesh& mesh, const Matrix44& m, const Matrix44& placement, FogFunction fog);
+  d3d::D3DCOLOR EndFog(const BeamMesh& mesh, int vertex, int pass, FogFunction fog);
+  Matrix44 fogViewer_;
+  bool fogged_ = false;
   // The tile's corners as (x/w, y/w, z/w), 3 floats each; null when w <= 0
   // or not a number at some corner.
   const float* WorldCorners(const BeamMesh& mesh, int tile, int place);

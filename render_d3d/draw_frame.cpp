@@ -1,5 +1,6 @@
 #include "render_d3d/draw_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -59,6 +60,9 @@ BeamTree theBeamTree;
 unsigned long theBeamTreeFor = 0;
 FrameSlices theSlices;
 TileSelection theSelection;
+// What covers a few pixel centres: a point at each, the beams' and the
+// Earths', in world coordinates.
+std::vector<D3DLVERTEX> theBeamPoints, theEarthPoints;
 // The inverse of thePlacement (the identity when it has none).
 D3DXMATRIX ViewMatrix() {
   D3DXMATRIX view = IdentityMatrix();
@@ -139,6 +143,7 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !beams_ || double(count_) * double(theBeamTree.Beams()) <= kEveryBeamBelow;
+    if (!every_ && earth_) earth_->CoarsestMesh(earthMesh_);
   }
   std::size_t Count() const { return std::size_t(count_); }
   double Work() const { return double(count_) * (1 + (beams_ ? double(theBeamTree.Beams()) : 0.0)); }
@@ -171,22 +176,35 @@ class SelectedPass {
         earth_ ? double(SpinningEarth::kRadius) : 0.0, [&](SelectedTile& s) { return Accept(s); },
         theSelection,
         [&](const TileSelection::Chunk& chunk) {
-          for (const SelectedTile& s : chunk.tiles)
+          for (const SelectedTile& s : chunk.tiles) {
             if (s.earth) QueueEarth(s);
+            if (s.earthPoints > 0) QueueEarthPoints(s, &chunk.points[s.firstPoint + s.beamPoints]);
+          }
           if (!beams_) return;
-          for (const SelectedTile& s : chunk.tiles)
-            if (s.beamCount > 0 && !theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh,
-                                                          s.tile, &chunk.beams[s.firstBeam], s.beamCount,
-                                                          CullMode(s), theEyeColors[eye_], thePlacement,
-                                                          pass_, theFogFlag ? FogSpecular : nullptr))
-              RenderOwnBeams(s);
-        });
+          for (const SelectedTile& s : chunk.tiles) {
+            bool queued = s.beamCount == 0 ||
+                          theBeamBatch.AddBeams(device_, theTextures[kBeamSlot], theBeamMesh, s.tile,
+                                                &chunk.beams[s.firstBeam], s.beamCount, CullMode(s),
+                                                theEyeColors[eye_], thePlacement, pass_, BeamFog());
+            if (queued && s.beamPoints > 0) {
+              if (theBeamPoints.size() + s.beamPoints > PrimitiveQueue::kVertices)
+                DrawPoints(theBeamPoints, theTextures[kBeamSlot], "Rendering Error in RenderBeams()");
+              queued =
+                  theBeamBatch.AddPoints(theBeamMesh, s.tile, &chunk.points[s.firstPoint], s.beamPoints,
+                                         theEyeColors[eye_], thePlacement, pass_, BeamFog(), theBeamPoints);
+            }
+            if (!queued) RenderOwnBeams(s);
+          }
+        },
+        true, earth_ ? &earthMesh_ : nullptr);
   }
 
   // Draws what waits: the Earths, then the beams.
   void End() {
     for (PrimitiveQueue& queue : theEarthQueues) DrawEarths(queue);
+    DrawPoints(theEarthPoints, EarthTexture(), "Rendering Error in SpinningEarth");
     if (beams_) theBeamBatch.Draw(device_, theTextures[kBeamSlot]);
+    DrawPoints(theBeamPoints, theTextures[kBeamSlot], "Rendering Error in RenderBeams()");
     CheckResult(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW));
   }
 
@@ -215,6 +233,61 @@ class SelectedPass {
                  FogSpecular);
   }
 
+  static FogFunction BeamFog() { return theFogFlag ? FogSpecular : nullptr; }
+
+  // Draws the points waiting in world coordinates, textured, and empties
+  // them; a failing call shows a box titled failure.
+  void DrawPoints(std::vector<D3DLVERTEX>& points, IDirectDrawSurface7* texture, const char* failure) {
+    if (points.empty()) return;
+    DrawReportingFailures(failure, [&] {
+      const D3DXMATRIX identity = IdentityMatrix();
+      CheckResult(device_->SetTransform(D3DTRANSFORMSTATE_WORLD, &identity));
+      CheckResult(device_->SetTexture(0, texture));
+      CheckResult(device_->SetRenderState(D3DRENDERSTATE_WRAP0, 0));
+      CheckResult(
+          device_->DrawPrimitive(D3DPT_POINTLIST, D3DFVF_LVERTEX, points.data(), DWORD(points.size()), 0));
+    });
+    points.clear();
+  }
+
+  // The points of a tile's Earth at its coarsest, as the queue would draw
+  // its triangles there (the texture wrapped the shorter way round).
+  void QueueEarthPoints(const SelectedTile& s, const CentrePoint* points) {
+    const Matrix44& tile = theMatrices[s.tile];
+    const D3DCOLOR f = FogSpecular(thePlacement[3], tile[3], pass_, nullptr);
+    const EarthLevel& level = earth_->Level(0);
+    if (theEarthPoints.size() + s.earthPoints > PrimitiveQueue::kVertices)
+      DrawPoints(theEarthPoints, EarthTexture(), "Rendering Error in SpinningEarth");
+    for (std::uint32_t n = 0; n < s.earthPoints; n++) {
+      const CentrePoint& point = points[n];
+      D3DLVERTEX corners[3];
+      const D3DLVERTEX* at[3];
+      for (int k = 0; k < 3; k++) {
+        const D3DLVERTEX& v = level.vertices[point.corner[k]];
+        const float* c = &earthMesh_.corners[3 * std::size_t(point.corner[k])];
+        corners[k] = {c[0], c[1], c[2], 0, 0, 0, v.tu, v.tv};
+        at[k] = &corners[k];
+      }
+      ShiftTheShorterWay(corners[0].tu, corners[1].tu, corners[2].tu);
+      float world[3];
+      double weight[3];
+      if (!PointOnTriangle(point, at, tile, world, weight)) continue;
+      double tex[2] = {0, 0};
+      for (int k = 0; k < 3; k++) {
+        tex[0] += weight[k] * corners[k].tu;
+        tex[1] += weight[k] * corners[k].tv;
+      }
+      theEarthPoints.push_back(
+          {world[0], world[1], world[2], 0, theEyeColors[eye_], f, float(tex[0]), float(tex[1])});
+    }
+  }
+  // The texture's u across the seam, as the layer wraps it.
+  static void ShiftTheShorterWay(float& a, float& b, float& c) {
+    const float high = std::max({a, b, c});
+    for (float* t : {&a, &b, &c})
+      if (high - *t > 0.5f) *t += 1;
+  }
+
   // The beams of a tile that the batch cannot take, drawn through its own
   // matrix.
   void RenderOwnBeams(const SelectedTile& s) {
@@ -226,10 +299,14 @@ class SelectedPass {
   bool Accept(SelectedTile& s) const {
     const Matrix44& tile = theMatrices[s.tile];
     if (theSkipUnseenTiles && !volume_.MayShow(tile, radius_)) return false;
-    if (fogMayHide_) {
+    // The distance where the fog may hide the tile, or the Earth's detail
+    // depends on it.
+    if (fogMayHide_ || (earth_ && !every_)) {
       float distance = 0;
       FogFactor(thePlacement[3], tile[3], pass_, &distance);
-      if (HiddenByFog(distance, radius_, eye_, pass_, depthBits_, FogForm::PerVertex)) return false;
+      if (fogMayHide_ && HiddenByFog(distance, radius_, eye_, pass_, depthBits_, FogForm::PerVertex))
+        return false;
+      s.earthCoarse = SpinningEarth::LevelForDistance(distance) == 0;
     }
     s.reversed = theMatrixParities[s.tile] != theViewParity;
     // Our layer keeps the clockwise triangles where Direct3D culls the
@@ -249,6 +326,7 @@ class SelectedPass {
   int depthBits_;
   int count_ = 0;
   bool every_ = false, fogMayHide_ = false;
+  SmallMesh earthMesh_;  // the Earth's coarsest mesh as it turns now
 };
 
 // The tiles that can reach a pixel, the frame in slices; whole: the whole

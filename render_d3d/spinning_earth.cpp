@@ -119,17 +119,36 @@ int SpinningEarth::LevelForDistance(float distance) {
   return 0;
 }
 
+void SpinningEarth::Turn(D3DXMATRIX& turn) const {
+  // The globe turns about its own polar axis, which is then laid along
+  // the tile's -y axis (and the tile places it).
+  D3DXMATRIX spin, tilt;
+  D3DXMatrixRotationZ(&spin, float(spinAngle_));
+  D3DXMatrixRotationX(&tilt, 1.5707964f);
+  D3DXMatrixMultiply(&turn, &spin, &tilt);
+}
+
+void SpinningEarth::CoarsestMesh(SmallMesh& mesh) const {
+  D3DXMATRIX turn;
+  Turn(turn);
+  const EarthLevel& level = levels_[0];
+  mesh.corners.clear();
+  for (const D3DLVERTEX& v : level.vertices)
+    for (int k = 0; k < 3; k++)
+      mesh.corners.push_back(
+          float(v.x * double(turn[0][k]) + v.y * double(turn[1][k]) + v.z * double(turn[2][k]) + turn[3][k]));
+  mesh.triangles.clear();
+  for (std::size_t n = 0; n + 2 < level.indices.size(); n += 3)
+    mesh.triangles.push_back({std::uint8_t(level.indices[n]), std::uint8_t(level.indices[n + 1]),
+                              std::uint8_t(level.indices[n + 2])});
+}
+
 EarthLevel& SpinningEarth::LitLevel(const Matrix44& tile, const Matrix44& placement, D3DCOLOR c, int pass,
                                     FogFunction fog, D3DXMATRIX& world) {
   float d = 0;
   const D3DCOLOR f = fog(placement[3], tile[3], pass, &d);
 
-  // The globe turns about its own polar axis, which is then laid along
-  // the tile's -y axis, and the tile places it.
-  D3DXMATRIX spin, tilt;
-  D3DXMatrixRotationZ(&spin, float(spinAngle_));
-  D3DXMatrixRotationX(&tilt, 1.5707964f);
-  D3DXMatrixMultiply(&world, &spin, &tilt);
+  Turn(world);
   D3DXMatrixMultiply(&world, &world, &tile);
 
   EarthLevel& level = levels_[LevelForDistance(d)];

@@ -13,6 +13,7 @@
 #include "d3d/d3d.h"
 #include "geometry/matrix.h"
 #include "render_d3d/primitive_queue.h"
+#include "viewer/detail.h"
 #include "viewer/frame.h"
 
 namespace orvex::render_d3d {
@@ -57,6 +58,9 @@ class SpinningEarth : public TurningObject {
   bool Queue(PrimitiveQueue& queue, const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c,
              int pass, FogFunction fog);
 
+  // The coarsest level as LitLevel turns it now, in a tile's chart: what a
+  // far tile's globe covers (its texture coordinates are Level(0)'s).
+  void CoarsestMesh(SmallMesh& mesh) const;
   // Level 2 (finest) nearer than 1, level 1 nearer than 1.58, else level 0.
   static int LevelForDistance(float distance);
   // The texture coordinates of the unit vector (x, y, z) into vertex.
@@ -67,6 +71,8 @@ class SpinningEarth : public TurningObject {
   const EarthLevel& Level(int level) const { return levels_[level]; }
 
  private:
+  // The spin about the polar axis, then the tilt that lays it along -y.
+  void Turn(d3d::D3DXMATRIX& turn) const;
   // The level for the tile's distance, its vertices given the fog and
   // colour c, and the world matrix that places it.
   EarthLevel& LitLevel(const Matrix44& tile, const Matrix44& placement, d3d::D3DCOLOR c, int pass,

@@ -255,6 +255,32 @@ TEST_F(DeviceTest, EachDrawTakesTheStateSetBeforeItWithinAScene) {
   EXPECT_EQ(At(48, 50), (Rgb{255, 0, 0}));  // the top-left corner of the x
 }
 
+TEST_F(DeviceTest, APointListDrawsOnePixelAPointInItsColourAndFogAfterTheTrianglesBefore) {
+  // Pixel centres (x + 0.5, y + 0.5) of the 64-pixel target in normalised
+  // coordinates, y down as Direct3D counts pixels.
+  auto centre = [](int x, int y, float z, D3DCOLOR diffuse, D3DCOLOR specular) {
+    return D3DLVERTEX{(x + 0.5f) / 32 - 1, 1 - (y + 0.5f) / 32, z, 0, diffuse, specular, 0, 0};
+  };
+  const D3DLVERTEX points[] = {centre(10, 20, 0.5f, kRed, kWhite), centre(40, 5, 0.5f, kWhite, 0x00FFFFFF),
+                               centre(30, 30, 0.9f, kGreen, kWhite)};
+  ClearAll();
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGCOLOR, kBlue), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1), S_OK);
+  ASSERT_EQ(device_->BeginScene(), S_OK);
+  // A nearer quad over the third point, still waiting in the batch when
+  // the points come: it hides the third point all the same.
+  const auto nearer = Quad(-0.1f, -0.1f, 0.1f, 0.1f, 0.2f, kWhite);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, nearer.data(), 4, 0), S_OK);
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, D3DFVF_LVERTEX, points, 3, 0), S_OK);
+  ASSERT_EQ(device_->EndScene(), S_OK);
+  EXPECT_EQ(At(10, 20), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(40, 5), (Rgb{0, 0, 255}));  // wholly fogged
+  EXPECT_EQ(At(30, 30), (Rgb{255, 255, 255}));
+  // One pixel each: the neighbours stay clear.
+  for (auto [x, y] : {std::pair{9, 20}, {11, 20}, {10, 19}, {10, 21}, {39, 5}, {41, 5}})
+    EXPECT_EQ(At(x, y), (Rgb{0, 0, 0})) << x << ", " << y;
+}
+
 TEST_F(DeviceTest, CallsOutsideTheirPlaceOrWithWrongArgumentsFailWithTheirCode) {
   const auto quad = Quad(-1, -1, 1, 1, 0.5f, kWhite);
   const std::uint16_t beyond[] = {0, 1, 4};
@@ -274,6 +300,7 @@ TEST_F(DeviceTest, CallsOutsideTheirPlaceOrWithWrongArgumentsFailWithTheirCode) 
       device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, quad.data(), 4, 1),
       device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, quad.data(), 4, beyond, 3, 0),
       device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, quad.data(), 4, nullptr, 3, 0),
+      device_->DrawIndexedPrimitive(D3DPT_POINTLIST, D3DFVF_LVERTEX, quad.data(), 4, beyond, 2, 0),
       device_->SetRenderState(D3DRENDERSTATETYPE(8), 1),
       device_->SetRenderState(D3DRENDERSTATE_CULLMODE, 4),
       device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, 11),

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -50,8 +51,10 @@ bool Window(const float* c, const Matrix44& tile, const Matrix44& projection, do
 }
 
 // The pixel centres the beam's counterclockwise triangles cover, counted
-// by brute force; -1 where a corner is not in front of the eye.
-int CoveredCentres(const float* beam, const Matrix44& tile, const Matrix44& projection) {
+// by brute force (each centre's index into out, when given); -1 where a
+// corner is not in front of the eye.
+int CoveredCentres(const float* beam, const Matrix44& tile, const Matrix44& projection,
+                   std::vector<int>* out = nullptr) {
   double x[4], y[4];
   for (int c = 0; c < 4; c++)
     if (!Window(beam + 3 * c, tile, projection, x[c], y[c])) return -1;
@@ -72,6 +75,7 @@ int CoveredCentres(const float* beam, const Matrix44& tile, const Matrix44& proj
         in = in || inside;
       }
       covered += in;
+      if (in && out) out->push_back(j * kSize + i);
     }
   return covered;
 }
@@ -131,6 +135,73 @@ TEST_P(DetailSelection, NoBeamThatCoversTwoPixelCentresIsLeftOut) {
   EXPECT_GT(needed, 100) << "too few beams seen for the test to mean much";
   // Most beams cover nothing: the selection must leave most of them out.
   EXPECT_LT(kept, 40 * beams / 2);
+}
+
+// With points, a beam that covers a few centres becomes a point at each:
+// on the beam, where it covers that very centre.  None of a beam's centres
+// is lost, and every beam that covers two is drawn or has its points.
+TEST_P(DetailSelection, ABeamOfAFewCentresBecomesAPointOnEach) {
+  const Space space = GetParam();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<float> corners;
+  const int beams = 400;
+  for (int b = 0; b < beams; b++) {
+    double centre[3];
+    for (double& c : centre) c = space.spread * unit(random);
+    const double size = std::pow(10, -2.5 + 2 * (unit(random) + 1) / 2) * space.spread;
+    for (int k = 0; k < 4; k++)
+      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
+  }
+  BeamTree tree;
+  tree.Build(corners.data(), beams, space.geometry);
+  const Matrix44 projection = Perspective(1.2f);
+  int pointBeams = 0, matched = 0, needed = 0;
+  for (int view = 0; view < 30; view++) {
+    Matrix44 tile;
+    MatrixTranslation(tile, 2, -(0.3 + 0.2 * view), space.geometry);
+    PixelTest test(IdentityMatrix(), projection, ClipDepth::MinusOneToOne, kSize, kSize);
+    test.SetTile(tile, 1);
+    std::vector<int> whole;
+    std::vector<CentrePoint> points;
+    test.SelectBeams(tree, whole, &points);
+    std::vector<std::vector<int>> pointsOf(beams);
+    for (const CentrePoint& p : points) {
+      // The point on its triangle lands on a pixel centre (as the grid of
+      // 1/256 pixel that the corners are snapped to has it).
+      float chart[3] = {0, 0, 0};
+      for (int k = 0; k < 3; k++)
+        for (int j = 0; j < 3; j++) chart[j] += p.weight[k] * corners[12 * p.piece + 3 * p.corner[k] + j];
+      double x = 0, y = 0;
+      ASSERT_TRUE(Window(chart, tile, projection, x, y));
+      const double i = std::floor(x), j = std::floor(y);
+      EXPECT_NEAR(x - i, 0.5, 0.01);
+      EXPECT_NEAR(y - j, 0.5, 0.01);
+      pointsOf[p.piece].push_back(int(j) * kSize + int(i));
+    }
+    std::vector<bool> drawn(beams, false);
+    for (int b : whole) drawn[b] = true;
+    for (int b = 0; b < beams; b++) {
+      std::vector<int> covered;
+      const int count = CoveredCentres(&corners[12 * b], tile, projection, &covered);
+      if (!pointsOf[b].empty()) {
+        EXPECT_FALSE(drawn[b]) << "beam " << b << " drawn and given points";
+        EXPECT_LE(int(pointsOf[b].size()), PixelTest::kPointsAtMost);
+        pointBeams++;
+        std::sort(pointsOf[b].begin(), pointsOf[b].end());
+        matched += pointsOf[b] == covered;
+      }
+      if (count >= 2) {
+        needed++;
+        EXPECT_TRUE(drawn[b] || !pointsOf[b].empty()) << "beam " << b << " covers " << count << " centres";
+      }
+    }
+  }
+  EXPECT_GT(pointBeams, 100);
+  EXPECT_GT(needed, 100);
+  // The same centres as the brute force finds, but where the rasterizer's
+  // grid of 1/256 pixel decides otherwise.
+  EXPECT_GE(matched, pointBeams * 97 / 100) << matched << " of " << pointBeams;
 }
 
 INSTANTIATE_TEST_SUITE_P(Geometries, DetailSelection,
