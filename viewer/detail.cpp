@@ -194,8 +194,9 @@ PixelTest::PixelTest(const Matrix44& view, const Matrix44& projection, ClipDepth
     projection_[i][kNear] = depth == ClipDepth::MinusOneToOne ? double(p[2]) + p[3] : p[2];
     projection_[i][kFar] = double(p[3]) - p[2];
   }
-  for (int i = 0; i < 3; i++)
-    for (int k = 0; k < kColumns; k++) absProjection_[i][k] = std::fabs(projection_[i][k]);
+  for (int k = 0; k < kColumns; k++)
+    projectionSpan_[k] =
+        std::fabs(projection_[0][k]) + std::fabs(projection_[1][k]) + std::fabs(projection_[2][k]);
 }
 
 void PixelTest::SetTile(const Matrix44& tile, int keepSign) {
@@ -255,7 +256,8 @@ PixelTest::Box PixelTest::TestBall(const BeamTree::Node& node) const {
   // for a unit of distance, and every point of the ball lies at d - r at
   // least: the ball lies within r / cosh(d - r) of its centre's image.
   const double coshNearest = e[3] * node.coshRadius - std::sqrt(e[3] * e[3] - 1) * node.sinhRadius;
-  const double centre[3] = {e[0] / e[3], e[1] / e[3], e[2] / e[3]};
+  const double toChart = 1 / e[3];
+  const double centre[3] = {e[0] * toChart, e[1] * toChart, e[2] * toChart};
   return TestEyeBox(centre, node.radius / coshNearest + kChartSlack);
 }
 
@@ -264,7 +266,7 @@ PixelTest::Box PixelTest::TestEyeBox(const double centre[3], double half) const 
   for (int k = 0; k < kColumns; k++) {
     const double mid = centre[0] * projection_[0][k] + centre[1] * projection_[1][k] +
                        centre[2] * projection_[2][k] + projection_[3][k];
-    const double rad = half * (absProjection_[0][k] + absProjection_[1][k] + absProjection_[2][k]);
+    const double rad = half * projectionSpan_[k];
     lo[k] = mid - rad;
     hi[k] = mid + rad;
   }
@@ -291,8 +293,10 @@ PixelTest::Box PixelTest::ScreenBox(const double lo[], const double hi[]) const 
   const double nearW = 1 / lo[kW], farW = 1 / hi[kW];
   long left, right, bottom, top;
   const double x0 = lo[kX] * (lo[kX] < 0 ? nearW : farW), x1 = hi[kX] * (hi[kX] < 0 ? farW : nearW);
-  if (!CentresWithin((x0 + 1) * halfWidth_, (x1 + 1) * halfWidth_, width_, left, right)) return Box::None;
   const double y0 = lo[kY] * (lo[kY] < 0 ? nearW : farW), y1 = hi[kY] * (hi[kY] < 0 ? farW : nearW);
+  // Less than a pixel each way: one centre at most, wherever it lies.
+  if ((x1 - x0) * halfWidth_ < 1 && (y1 - y0) * halfHeight_ < 1) return Box::One;
+  if (!CentresWithin((x0 + 1) * halfWidth_, (x1 + 1) * halfWidth_, width_, left, right)) return Box::None;
   if (!CentresWithin((y0 + 1) * halfHeight_, (y1 + 1) * halfHeight_, height_, bottom, top)) return Box::None;
   return left == right && bottom == top ? Box::One : Box::Some;
 }

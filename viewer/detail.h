@@ -142,7 +142,9 @@ class PixelTest {
   Box TestEyeBox(const double centre[3], double half) const;
 
   double toClip_[4][4];  // view x projection
-  double view_[4][4], projection_[4][5], absProjection_[3][5];
+  // For each clip column, the sum of the sizes of its chart terms: what a
+  // box of the eye's chart of half-size 1 spans in it.
+  double view_[4][4], projection_[4][5], projectionSpan_[5];
   double toEye_[4][4];  // tile x view_, for the current tile
   // For the current tile: tile x toClip_ as the clip columns x, y, w, near
   // plane and far plane, their sizes, the tile's entries' sizes, and the

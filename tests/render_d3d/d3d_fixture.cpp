@@ -47,8 +47,12 @@ void D3DTest::TearDown() {
 }
 
 void D3DTest::WriteTexture(const char* name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::vector<std::uint8_t> rgb;
-  for (int i = 0; i < 4; i++) rgb.insert(rgb.end(), {r, g, b});
+  std::vector<std::uint8_t> rgb(12);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = r;
+    rgb[i + 1] = g;
+    rgb[i + 2] = b;
+  }
   bmp::WriteFile((dir_.Path() / "Textures" / name).string(),
                  bmp::Encode(bmp::Make(2, 2, 24), bmp::StoreRows(2, 2, 24, rgb)));
 }
