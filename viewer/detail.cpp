@@ -73,6 +73,23 @@ void BeamTree::Build(const float* corners, std::size_t beams, GeometryKind geome
   std::iota(order.begin(), order.end(), 0);
   nodes_.reserve(2 * beams);
   BuildNodes(order, 0, beams);
+  planes_.resize(10 * beams);
+  for (std::size_t b = 0; b < beams; b++)
+    for (int t = 0; t < 2; t++) {
+      // Corners 0 1 2 or 0 2 3: the plane (-n, n . a), n = (b - a) x (c - a).
+      const float* c = &corners_[12 * b];
+      const float *a = c, *p = c + 3 * (t + 1), *q = c + 3 * (t + 2);
+      const double u[3] = {double(p[0]) - a[0], double(p[1]) - a[1], double(p[2]) - a[2]};
+      const double v[3] = {double(q[0]) - a[0], double(q[1]) - a[1], double(q[2]) - a[2]};
+      const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      double* plane = &planes_[10 * b + 5 * std::size_t(t)];
+      plane[0] = -n[0];
+      plane[1] = -n[1];
+      plane[2] = -n[2];
+      plane[3] = n[0] * a[0] + n[1] * a[1] + n[2] * a[2];
+      plane[4] =
+          std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2] + plane[3] * plane[3]);
+    }
   if (geometry == Hyperbolic) BuildBalls();
 }
 
@@ -241,6 +258,21 @@ void PixelTest::SetTile(const Matrix44& tile, int keepSign) {
     for (int k = 0; k < 4; k++)
       toEye_[i][k] = double(tile[i][0]) * view_[0][k] + double(tile[i][1]) * view_[1][k] +
                      double(tile[i][2]) * view_[2][k] + double(tile[i][3]) * view_[3][k];
+  // e_j: the cofactors of the row v in det(clip x, clip y, clip w, v).
+  double e2 = 0;
+  for (int j = 0; j < 4; j++) {
+    int r[3], n = 0;
+    for (int i = 0; i < 4; i++)
+      if (i != j) r[n++] = i;
+    // The minor of the chart rows r and the clip columns x, y and w.
+    const auto at = [&](int row, int column) { return m[r[row]][column]; };
+    const double minor = at(0, 0) * (at(1, 1) * at(2, 3) - at(1, 3) * at(2, 1)) -
+                         at(0, 1) * (at(1, 0) * at(2, 3) - at(1, 3) * at(2, 0)) +
+                         at(0, 3) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    eye_[j] = (j % 2 == 0 ? -1 : 1) * minor;
+    e2 += eye_[j] * eye_[j];
+  }
+  eyeLength_ = std::sqrt(e2);
   tile_ = &tile;
 }
 
@@ -463,6 +495,19 @@ PixelTest::Cover PixelTest::CoverEarth(const SmallMesh& mesh, double half,
                     int(mesh.triangles.size()), -1, points);
 }
 
+bool PixelTest::FacesAway(const BeamTree& tree, int beam) const {
+  // Both triangles turned the way the renderer culls, by a margin far above
+  // what rounding in the renderer's single precision can change.  Only for
+  // a beam wholly in front of the eye.
+  constexpr double kMargin = 1e-4;
+  for (int t = 0; t < 2; t++) {
+    const double* p = &tree.planes_[10 * std::size_t(beam) + 5 * std::size_t(t)];
+    const double turn = p[0] * eye_[0] + p[1] * eye_[1] + p[2] * eye_[2] + p[3] * eye_[3];
+    if (!(keepSign_ * turn < -kMargin * p[4] * eyeLength_)) return false;
+  }
+  return true;
+}
+
 void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out,
                             std::vector<CentrePoint>* points) const {
   const int count = int(tree.nodes_.size());
@@ -472,6 +517,10 @@ void PixelTest::SelectBeams(const BeamTree& tree, std::vector<int>& out,
     // What can reach one pixel centre at most changes one pixel: left out.
     if (box == Box::None || box == Box::One) {
       i = node.skip;
+      continue;
+    }
+    if (node.beam >= 0 && box == Box::Some && FacesAway(tree, node.beam)) {
+      i++;
       continue;
     }
     if (node.beam >= 0 && CoverPiece(&tree.corners_[12 * std::size_t(node.beam)], 4, kBeamTriangles, 2,

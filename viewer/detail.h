@@ -66,6 +66,10 @@ class BeamTree {
   int BuildNodes(std::vector<int>& beams, std::size_t first, std::size_t last);
   std::vector<Node> nodes_;
   std::vector<float> corners_;
+  // Per beam, for its triangles 0 1 2 and 0 2 3: the plane p with
+  // p . v = det(corner rows (x, y, z, 1), v) for a homogeneous point v,
+  // and p's length, 5 doubles a triangle.
+  std::vector<double> planes_;
 };
 
 // A pixel centre that a piece of scenery small on the screen covers, where
@@ -140,12 +144,19 @@ class PixelTest {
   // Whether the chart box centre +- half of the eye's own coordinates may
   // hold a pixel centre.
   Box TestEyeBox(const double centre[3], double half) const;
+  // Whether both triangles of a beam wholly in front of the eye turn the
+  // way the renderer culls, clearly.
+  bool FacesAway(const BeamTree& tree, int beam) const;
 
   double toClip_[4][4];  // view x projection
   // For each clip column, the sum of the sizes of its chart terms: what a
   // box of the eye's chart of half-size 1 spans in it.
   double view_[4][4], projection_[4][5], projectionSpan_[5];
   double toEye_[4][4];  // tile x view_, for the current tile
+  // The eye in the tile's chart, homogeneous: e with e . v = det(clip
+  // columns x, y and w, v), and its length.  A triangle in front of the eye
+  // turns on the screen as the sign of det(its corners, e).
+  double eye_[4], eyeLength_;
   // For the current tile: tile x toClip_ as the clip columns x, y, w, near
   // plane and far plane, their sizes, the tile's entries' sizes, and the
   // sizes of toClip_'s columns as those of clip_.
