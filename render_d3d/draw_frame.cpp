@@ -60,6 +60,8 @@ BeamTree theBeamTree;
 unsigned long theBeamTreeFor = 0;
 FrameSlices theSlices;
 TileSelection theSelection;
+// Each eye's and pass's choice, kept while the view holds still.
+KeptSelection theKept[3][3];
 // What covers a few pixel centres: a point at each, the beams' and the
 // Earths', in world coordinates.
 std::vector<D3DLVERTEX> theBeamPoints, theEarthPoints;
@@ -143,6 +145,7 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !beams_ || double(count_) * double(theBeamTree.Beams()) <= kEveryBeamBelow;
+    if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial());
     if (!every_ && earth_) earth_->CoarsestMesh(earthMesh_);
   }
   std::size_t Count() const { return std::size_t(count_); }
@@ -196,7 +199,7 @@ class SelectedPass {
             if (!queued) RenderOwnBeams(s);
           }
         },
-        true, earth_ ? &earthMesh_ : nullptr);
+        SelectionParts{true, earth_ ? &earthMesh_ : nullptr, &theKept[eye_][pass_]});
   }
 
   // Draws what waits: the Earths, then the beams.

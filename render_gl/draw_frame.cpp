@@ -45,6 +45,8 @@ BeamTree theBeamTree;
 unsigned long theBeamTreeSerial = 0;
 FrameSlices theSlices;
 TileSelection theSelection;
+// Each eye's and pass's choice, kept while the view holds still.
+KeptSelection theKept[3][3];
 VertexQueue theBeamQueues[2] = {{GL_BACK, {}, {}, {}, {}}, {GL_FRONT, {}, {}, {}, {}}};
 // What covers a few pixel centres: a point at each, the beams' and the
 // Earths'.
@@ -104,6 +106,7 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !tree_ || double(count_) * double(tree_->Beams()) <= kEveryBeamBelow;
+    if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial());
     if (!every_ && earth_) {
       earth_->CoarsestMesh(earthMesh_);
       earthTexCoords_.assign(earth_->TexCoords(0).begin(), earth_->TexCoords(0).end());
@@ -152,7 +155,7 @@ class SelectedPass {
             if (s.beamPoints > 0) QueueBeamPoints(s, &chunk.points[s.firstPoint]);
           }
         },
-        true, earth_ ? &earthMesh_ : nullptr);
+        SelectionParts{true, earth_ ? &earthMesh_ : nullptr, &theKept[eye_][pass_]});
   }
 
   // Draws what waits: the Earths, then the beams.

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -177,6 +178,7 @@ struct SelectedTile {
   bool reversed = false;  // the tile's parity differs from the view's: cull the other face
   int keepSign = 1;       // the triangles kept, as for PixelTest::SetTile
   bool earth = false;     // the Earth drawn whole
+  bool earthBox = false;  // the Earth's box may cover a pixel centre
   // The renderer draws the tile's Earth at its coarsest, the mesh the
   // selection may test (set by accept).
   bool earthCoarse = false;
@@ -198,6 +200,37 @@ struct TileSelection {
     std::vector<CentrePoint> points;
   };
   std::vector<Chunk> chunks;
+};
+
+// What a pass chose of its tiles, chunk by chunk, kept for the view it was
+// chosen in: while the view holds still the next rounds (which differ only
+// by the Earths' turn) choose again only the Earths of the tiles whose
+// Earth may show.
+class KeptSelection {
+ public:
+  static constexpr std::size_t kMostTiles = std::size_t(4) << 20;
+  // Forgets what was kept unless it was chosen for this view
+  // (FrameSlices::ViewSerial()).
+  void Prepare(std::uint64_t view) {
+    if (view == view_) return;
+    view_ = view;
+    chunks.clear();
+    tiles = 0;
+  }
+  struct Chunk {
+    bool kept = false;
+    // The tiles that draw beams or whose Earth may show, their beams and
+    // their beams' points.
+    std::vector<SelectedTile> tiles;
+    std::vector<int> beams;
+    std::vector<CentrePoint> points;
+  };
+  // By place / the selection's chunk size, from the pass's first place.
+  std::vector<Chunk> chunks;
+  std::atomic<std::size_t> tiles{0};  // kept, at most kMostTiles
+
+ private:
+  std::uint64_t view_ = 0;
 };
 
 // The tiles at places [first, last) of order that accept(selected), given
@@ -231,14 +264,25 @@ void RunFrameWork(std::size_t count, const std::function<void(int, std::size_t)>
 void RunFrameWorkInOrder(std::size_t count, const std::function<void(int, std::size_t)>& work,
                          const std::function<void(std::size_t)>& consume);
 
+// How a selection draws what covers a few pixel centres, and what it keeps.
+struct SelectionParts {
+  // A beam that covers a few pixel centres becomes those centres' points,
+  // and so does the Earth, given earthMesh (as the renderer draws it when
+  // small).
+  bool points = false;
+  const SmallMesh* earthMesh = nullptr;
+  // Where the choice is kept for the next rounds of a view held still, and
+  // taken from: null for none.  Kept only for runs that start at a chunk's
+  // first place.
+  KeptSelection* kept = nullptr;
+};
+
 // Selects the tiles at places [first, last) of order (indices into tiles):
-// accept(selected), given its tile and place, decides whether the tile may show at all (view volume, fog)
-// and fills in its fog and the faces kept; then the pixel test, set to the tile,
-// decides its Earth (a box of half-size earthHalf, none when 0) and its
-// beams (none without a tree).  Across threads where there are many.  With
-// points, a beam that covers a few pixel centres becomes those centres'
-// points, and so does the Earth, given earthMesh (as the renderer draws it
-// when small).
+// accept(selected), given its tile and place, decides whether the tile may
+// show at all (view volume, fog) and fills in its fog and the faces kept;
+// then the pixel test, set to the tile, decides its Earth (a box of
+// half-size earthHalf, none when 0) and its beams (none without a tree).
+// Across threads where there are many.
 //
 // consume(chunk), when given, is called on the calling thread with each
 // chunk of the selection in order as soon as it is chosen, while the other
@@ -248,19 +292,56 @@ void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& ord
                  std::size_t last, const PixelTest& test, const BeamTree* tree, double earthHalf,
                  Accept&& accept, TileSelection& out,
                  const std::function<void(const TileSelection::Chunk&)>& consume = {},
-                 bool withPoints = false, const SmallMesh* earthMesh = nullptr) {
+                 const SelectionParts& parts = {}) {
   constexpr std::size_t kChunk = 128;
   const std::size_t chunks = (last - first + kChunk - 1) / kChunk;
   out.chunks.resize(chunks);
+  KeptSelection* const kept = first % kChunk == 0 ? parts.kept : nullptr;
+  const std::size_t firstKept = first / kChunk;
+  if (kept && kept->chunks.size() < firstKept + chunks) kept->chunks.resize(firstKept + chunks);
   // Each thread its own copy of the test, which holds the tile's.
   std::vector<PixelTest> mine(std::size_t(FrameThreads()), test);
+  // The Earth of a tile the test is set to, its points appended.
+  const auto earthOf = [&](PixelTest& pixels, SelectedTile& selected, std::vector<CentrePoint>* points) {
+    const std::size_t before = points ? points->size() : 0;
+    if (parts.earthMesh && points && selected.earthCoarse)
+      selected.earth = pixels.CoverEarth(*parts.earthMesh, earthHalf, points) == PixelTest::Cover::Whole;
+    else
+      selected.earth = true;
+    selected.earthPoints = std::uint32_t((points ? points->size() : 0) - before);
+  };
   const auto choose = [&](int worker, std::size_t k) {
     PixelTest& pixels = mine[std::size_t(worker)];
     TileSelection::Chunk& chunk = out.chunks[k];
     chunk.tiles.clear();
     chunk.beams.clear();
     chunk.points.clear();
-    std::vector<CentrePoint>* points = withPoints ? &chunk.points : nullptr;
+    std::vector<CentrePoint>* points = parts.points ? &chunk.points : nullptr;
+    KeptSelection::Chunk* store = kept ? &kept->chunks[firstKept + k] : nullptr;
+    if (store && store->kept) {
+      // The view as it was: the beams as chosen, the Earths chosen again.
+      for (SelectedTile selected : store->tiles) {
+        const auto beams = store->beams.begin() + selected.firstBeam;
+        const auto beamPoints = store->points.begin() + selected.firstPoint;
+        selected.firstBeam = std::uint32_t(chunk.beams.size());
+        selected.firstPoint = std::uint32_t(chunk.points.size());
+        chunk.beams.insert(chunk.beams.end(), beams, beams + selected.beamCount);
+        chunk.points.insert(chunk.points.end(), beamPoints, beamPoints + selected.beamPoints);
+        selected.earth = false;
+        selected.earthPoints = 0;
+        if (selected.earthBox) {
+          pixels.SetTile(tiles[std::size_t(selected.tile)], selected.keepSign);
+          earthOf(pixels, selected, points);
+        }
+        if (selected.Drawn()) chunk.tiles.push_back(selected);
+      }
+      return;
+    }
+    if (store) {
+      store->tiles.clear();
+      store->beams.clear();
+      store->points.clear();
+    }
     for (std::size_t place = first + k * kChunk, end = std::min(last, place + kChunk); place < end; place++) {
       SelectedTile selected;
       selected.tile = order[place];
@@ -272,15 +353,23 @@ void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& ord
       if (tree) pixels.SelectBeams(*tree, chunk.beams, points);
       selected.beamCount = std::uint32_t(chunk.beams.size()) - selected.firstBeam;
       selected.beamPoints = std::uint32_t(chunk.points.size()) - selected.firstPoint;
-      if (earthHalf > 0) {
-        if (earthMesh && points && selected.earthCoarse)
-          selected.earth = pixels.CoverEarth(*earthMesh, earthHalf, points) == PixelTest::Cover::Whole;
-        else
-          selected.earth = pixels.MayCoverOriginBox(earthHalf);
-      }
-      selected.earthPoints = std::uint32_t(chunk.points.size()) - selected.firstPoint - selected.beamPoints;
+      selected.earthBox = earthHalf > 0 && pixels.MayCoverOriginBox(earthHalf);
+      if (selected.earthBox) earthOf(pixels, selected, points);
       if (selected.Drawn()) chunk.tiles.push_back(selected);
+      if (store && (selected.earthBox || selected.beamCount > 0 || selected.beamPoints > 0)) {
+        SelectedTile keep = selected;
+        keep.firstBeam = std::uint32_t(store->beams.size());
+        keep.firstPoint = std::uint32_t(store->points.size());
+        store->beams.insert(store->beams.end(), chunk.beams.begin() + selected.firstBeam,
+                            chunk.beams.begin() + selected.firstBeam + selected.beamCount);
+        store->points.insert(store->points.end(), chunk.points.begin() + selected.firstPoint,
+                             chunk.points.begin() + selected.firstPoint + selected.beamPoints);
+        store->tiles.push_back(keep);
+      }
     }
+    // Kept while the kept tiles stay within bounds.
+    if (store && !(store->kept = (kept->tiles += store->tiles.size()) <= KeptSelection::kMostTiles))
+      *store = {};
   };
   if (consume)
     RunFrameWorkInOrder(chunks, choose, [&](std::size_t k) { consume(out.chunks[k]); });

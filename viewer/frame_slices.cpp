@@ -25,6 +25,7 @@ FrameSlices::Start FrameSlices::Begin(const FrameKey& key, bool whole) {
     return {true, 0};
   }
   still_ = haveLast_ && key.SameView(last_);
+  if (!still_) viewSerial_++;
   last_ = key;
   haveLast_ = true;
   if (inRound_ && still_) {
@@ -64,6 +65,7 @@ bool FrameSlices::End(std::size_t reached, bool finished) {
 }
 
 void FrameSlices::Forget() {
+  viewSerial_++;
   haveLast_ = false;
   inRound_ = false;
   roundNeedsClear_ = false;

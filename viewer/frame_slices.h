@@ -63,6 +63,10 @@ class FrameSlices {
   bool End(std::size_t reached, bool finished);
   // Whether the last frame ended with its picture whole.
   bool Whole() const { return whole_; }
+  // Changes whenever a frame's view is not the last one's (or a whole
+  // picture is drawn): what a frame chose may serve the next frames while
+  // it stays the same.
+  std::uint64_t ViewSerial() const { return viewSerial_; }
   // Forgets the round and the view (a new space, a picture read back).
   void Forget();
 
@@ -71,6 +75,7 @@ class FrameSlices {
   bool haveLast_ = false, still_ = false, whole_ = true, unlimited_ = false;
   bool inRound_ = false, roundNeedsClear_ = false, small_ = false;
   std::size_t reached_ = 0;
+  std::uint64_t viewSerial_ = 1;
   std::chrono::steady_clock::time_point start_{};
 };
 

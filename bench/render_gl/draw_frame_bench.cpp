@@ -13,7 +13,9 @@
 //   m003(-60,1) (5.4 million), fog off and on, the two largest without their
 //   limits, which would take minutes a frame.
 // A frame is timed until its picture is whole (the "slices" it took, each
-// within the pace, are counted).
+// within the pace, are counted): with the view moving (still:0, a new view
+// each picture, as in flight) and held still (still:1: the rounds that turn
+// the Earths, which keep the beams chosen for the view).
 // The OpenGL edition draws directly; the Direct3D edition through our
 // Direct3D layer on the same GL context.  The "limit" cases draw the same
 // frame's visible triangles (the tiles an edition's view volume and fog
@@ -182,8 +184,24 @@ class FrameScene {
     glViewport(0, 0, gl_.Width(), gl_.Height());
     return gl_.Ok() && theNumMatrices > 0 && theDirichletDomain;
   }
-  void Count(benchmark::State& state) {
-    state.SetLabel(std::string(kSceneNames[scene_]) + (theFogFlag ? " fog" : " nofog"));
+  // Before each picture of a moving view: a turn of a thousandth of a
+  // radian, one way then back, so that every frame is a new view of the
+  // same scene.  A view held still is left alone.
+  void Nudge(const benchmark::State& state) {
+    if (state.range(4) != 0) return;
+    const float a = (nudges_++ % 2 == 0 ? 1e-3f : -1e-3f), c = std::cos(a), s = std::sin(a);
+    Matrix44 turn = IdentityMatrix(), moved;
+    turn[0][0] = c;
+    turn[0][2] = s;
+    turn[2][0] = -s;
+    turn[2][2] = c;
+    MatrixProduct(moved, turn, thePlacement);
+    thePlacement = moved;
+  }
+  // still: an edition's frame with its view held still.
+  void Count(benchmark::State& state, bool still = false) {
+    state.SetLabel(std::string(kSceneNames[scene_]) + (theFogFlag ? " fog" : " nofog") +
+                   (still ? " still" : ""));
     state.counters["tiles"] = double(theNumMatrices);
     state.counters["boxes"] = double(backend_->boxes.size());
     GLint depthBits = 0;
@@ -193,6 +211,7 @@ class FrameScene {
 
  private:
   Scene scene_;
+  int nudges_ = 0;
   platform::ScopedRecordingBackend backend_;
   testing::EglContext gl_;
 };
@@ -209,6 +228,7 @@ void BM_OpenGL(benchmark::State& state) {
   for (auto _ : state) {
     // The frames until the picture is whole, each ending as the buffer
     // swap waits for the picture.
+    scene.Nudge(state);
     do {
       DrawFrame();
       glFinish();
@@ -217,7 +237,7 @@ void BM_OpenGL(benchmark::State& state) {
   }
   theSliceFrames = false;
   state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
-  scene.Count(state);
+  scene.Count(state, state.range(4) != 0);
   theEarth->DeleteDisplayLists();
   DeleteTextures();
   theEarth.reset();
@@ -244,6 +264,7 @@ void BM_Direct3D(benchmark::State& state) {
   theSliceFrames = true;
   int slices = 0;
   for (auto _ : state) {
+    scene.Nudge(state);
     do {
       r::DrawFrame();
       glFinish();
@@ -252,7 +273,7 @@ void BM_Direct3D(benchmark::State& state) {
   }
   theSliceFrames = false;
   state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
-  scene.Count(state);
+  scene.Count(state, state.range(4) != 0);
   r::theEarth.reset();
   r::ShutDownGraphics();
 }
@@ -470,11 +491,20 @@ void Args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"scene", "w", "h", "fog"});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
+// The editions' frames take a fifth: still 0, a new view every picture (as
+// in flight), or 1, the view held still (the rounds that turn the Earths).
+void EditionArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"scene", "w", "h", "fog", "still"});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+#define ORVEX_EDITION_BENCH(edition, scene, w, h, fog)                 \
+  BENCHMARK(edition)->Args({scene, w, h, fog, 0})->Apply(EditionArgs); \
+  BENCHMARK(edition)->Args({scene, w, h, fog, 1})->Apply(EditionArgs)
 #define ORVEX_FRAME_BENCH(scene, w, h, fog)                           \
   BENCHMARK(BM_Limit)->Args({scene, w, h, fog})->Apply(Args);         \
-  BENCHMARK(BM_OpenGL)->Args({scene, w, h, fog})->Apply(Args);        \
+  ORVEX_EDITION_BENCH(BM_OpenGL, scene, w, h, fog);                   \
   BENCHMARK(BM_LimitDirect3D)->Args({scene, w, h, fog})->Apply(Args); \
-  BENCHMARK(BM_Direct3D)->Args({scene, w, h, fog})->Apply(Args)
+  ORVEX_EDITION_BENCH(BM_Direct3D, scene, w, h, fog)
 #define ORVEX_FRAME_BENCH_SIZES(scene, fog) \
   ORVEX_FRAME_BENCH(scene, 691, 691, fog);  \
   ORVEX_FRAME_BENCH(scene, 1920, 1080, fog)
@@ -490,11 +520,11 @@ ORVEX_FRAME_BENCH_SIZES(kFilling, 1);
 ORVEX_FRAME_BENCH_SIZES(kFilling12, 0);
 ORVEX_FRAME_BENCH_SIZES(kFilling12, 1);
 // Full-detail limits of these would take minutes a frame: the editions alone.
-#define ORVEX_FRAME_BENCH_EDITIONS(scene, fog)                       \
-  BENCHMARK(BM_OpenGL)->Args({scene, 691, 691, fog})->Apply(Args);   \
-  BENCHMARK(BM_Direct3D)->Args({scene, 691, 691, fog})->Apply(Args); \
-  BENCHMARK(BM_OpenGL)->Args({scene, 1920, 1080, fog})->Apply(Args); \
-  BENCHMARK(BM_Direct3D)->Args({scene, 1920, 1080, fog})->Apply(Args)
+#define ORVEX_FRAME_BENCH_EDITIONS(scene, fog)            \
+  ORVEX_EDITION_BENCH(BM_OpenGL, scene, 691, 691, fog);   \
+  ORVEX_EDITION_BENCH(BM_Direct3D, scene, 691, 691, fog); \
+  ORVEX_EDITION_BENCH(BM_OpenGL, scene, 1920, 1080, fog); \
+  ORVEX_EDITION_BENCH(BM_Direct3D, scene, 1920, 1080, fog)
 ORVEX_FRAME_BENCH_EDITIONS(kFillingM004, 0);
 ORVEX_FRAME_BENCH_EDITIONS(kFillingM004, 1);
 ORVEX_FRAME_BENCH_EDITIONS(kFilling60, 0);

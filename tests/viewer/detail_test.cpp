@@ -241,6 +241,95 @@ TEST(DetailSelectionCases, WhatCannotBeSeenIsLeftOut) {
   }
 }
 
+// A view held still: the next round takes the beams kept from the first
+// and chooses only the Earths again, as turned now, and gives what a fresh
+// choice gives; a new view chooses afresh.
+TEST(KeptSelectionTest, AStillViewKeepsItsBeamsAndChoosesTheTurnedEarthsAgain) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<float> corners;
+  const int beams = 200;
+  for (int b = 0; b < beams; b++) {
+    double centre[3];
+    for (double& c : centre) c = 0.8 * unit(random);
+    const double size = std::pow(10, -2 + 1.5 * (unit(random) + 1) / 2);
+    for (int k = 0; k < 4; k++)
+      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
+  }
+  BeamTree tree;
+  tree.Build(corners.data(), beams, Hyperbolic);
+  // Tiles along the line of sight, near to far, a little to the sides.
+  std::vector<Matrix44> tiles;
+  std::vector<int> order;
+  for (int t = 0; t < 700; t++) {
+    Matrix44 along, aside, tile;
+    MatrixTranslation(along, 2, -(0.3 + 0.01 * t), Hyperbolic);
+    MatrixTranslation(aside, t % 2, 0.3 * unit(random), Hyperbolic);
+    MatrixProduct(tile, aside, along);
+    tiles.push_back(tile);
+    order.push_back(t);
+  }
+  // An octahedron of radius 0.05 turned by angle about z: the Earth.
+  auto earth = [](double angle) {
+    SmallMesh mesh;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double v[6][3] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& p : v)
+      for (double x : {c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]})
+        mesh.corners.push_back(float(0.05 * x));
+    for (std::uint8_t k = 0; k < 4; k++) {
+      const std::uint8_t next = std::uint8_t((k + 1) % 4);
+      mesh.triangles.push_back({k, next, 4});
+      mesh.triangles.push_back({next, k, 5});
+    }
+    return mesh;
+  };
+  PixelTest test(IdentityMatrix(), Perspective(1.2f), ClipDepth::MinusOneToOne, kSize, kSize);
+  std::atomic<int> accepted{0};  // on the frame's threads
+  auto accept = [&](SelectedTile& s) {
+    accepted++;
+    s.keepSign = 1;
+    s.earthCoarse = true;
+    return true;
+  };
+  // What a selection draws, tile by tile: its beams and its points.
+  auto drawn = [](const TileSelection& selection) {
+    std::vector<std::vector<float>> out;
+    for (const auto& chunk : selection.chunks)
+      for (const SelectedTile& s : chunk.tiles) {
+        std::vector<float> tile = {float(s.tile), float(s.earth), float(s.beamCount), float(s.beamPoints),
+                                   float(s.earthPoints)};
+        for (std::uint32_t b = 0; b < s.beamCount; b++) tile.push_back(float(chunk.beams[s.firstBeam + b]));
+        for (std::uint32_t n = 0; n < s.beamPoints + s.earthPoints; n++) {
+          const CentrePoint& p = chunk.points[s.firstPoint + n];
+          tile.insert(tile.end(), {float(p.piece), float(p.corner[0]), p.weight[0], p.weight[1]});
+        }
+        out.push_back(tile);
+      }
+    return out;
+  };
+  const SmallMesh first = earth(0), turned = earth(0.7);
+  KeptSelection kept;
+  kept.Prepare(7);
+  TileSelection a, b, fresh;
+  SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, a, {}, {true, &first, &kept});
+  const int firstAccepted = accepted.load();
+  EXPECT_EQ(firstAccepted, int(tiles.size()));
+  kept.Prepare(7);
+  SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, b, {}, {true, &turned, &kept});
+  EXPECT_EQ(accepted.load(), firstAccepted) << "the held view's tiles are not looked at again";
+  SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, fresh, {}, {true, &turned});
+  const auto kept2 = drawn(b), fresh2 = drawn(fresh);
+  EXPECT_EQ(kept2, fresh2);
+  EXPECT_NE(drawn(a), fresh2) << "the Earths' turn changes nothing: the test shows nothing";
+  std::size_t beamsDrawn = 0;
+  for (const auto& tile : kept2) beamsDrawn += std::size_t(tile[2] + tile[3]);
+  EXPECT_GT(beamsDrawn, 50u);
+  // A new view forgets what was kept.
+  kept.Prepare(8);
+  EXPECT_TRUE(kept.chunks.empty());
+}
+
 // A new view is shown as far as its slice got; held still, the frames go
 // on where they stopped and show the picture once whole; a new round begins
 // after it; a whole frame forgets the round.
@@ -266,6 +355,8 @@ TEST(FrameSlicesTest, ShownWhileTheViewMovesAndWholeOnceItHoldsStill) {
       {&b, 500, true, true, 0, true},  // whole within one slice: every frame shown
   };
   int n = 0;
+  const FrameKey* last = nullptr;
+  std::uint64_t serial = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::Message() << "step " << n++);
     const FrameSlices::Start start = slices.Begin(*step.key);
@@ -273,8 +364,16 @@ TEST(FrameSlicesTest, ShownWhileTheViewMovesAndWholeOnceItHoldsStill) {
     EXPECT_EQ(start.from, step.from);
     EXPECT_EQ(slices.End(step.reached, step.finished), step.shown);
     EXPECT_EQ(slices.Whole(), step.finished);
+    // The view's serial: the same while the view holds still.
+    const bool sameView = last && step.key->SameView(*last);
+    if (last) {
+      EXPECT_EQ(slices.ViewSerial() == serial, sameView);
+    }
+    last = step.key;
+    serial = slices.ViewSerial();
   }
   const FrameSlices::Start whole = slices.Begin(a, true);
+  EXPECT_NE(slices.ViewSerial(), serial) << "a whole picture chooses afresh";
   EXPECT_TRUE(whole.clear);
   EXPECT_EQ(whole.from, 0u);
   EXPECT_FALSE(slices.OutOfTime(std::chrono::hours(1)));
