@@ -80,6 +80,22 @@ int CoveredCentres(const float* beam, const Matrix44& tile, const Matrix44& proj
   return covered;
 }
 
+// The corners of random beams centred within spread of the origin, each
+// of a size of spread * 10^e, e from lowest to lowest + decades.
+std::vector<float> RandomBeams(std::mt19937& random, int beams, double spread, double lowest,
+                               double decades) {
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<float> corners;
+  for (int b = 0; b < beams; b++) {
+    double centre[3];
+    for (double& c : centre) c = spread * unit(random);
+    const double size = std::pow(10, lowest + decades * (unit(random) + 1) / 2) * spread;
+    for (int k = 0; k < 4; k++)
+      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
+  }
+  return corners;
+}
+
 struct Space {
   GeometryKind geometry;
   double spread;  // how far the beams' corners reach from the origin in the chart
@@ -96,15 +112,8 @@ TEST_P(DetailSelection, NoBeamThatCoversTwoPixelCentresIsLeftOut) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> unit(-1, 1);
   // Beams of every size, from a pixel's hundredth to much of the view.
-  std::vector<float> corners;
   const int beams = 400;
-  for (int b = 0; b < beams; b++) {
-    double centre[3];
-    for (double& c : centre) c = space.spread * unit(random);
-    const double size = std::pow(10, -3 + 3 * (unit(random) + 1) / 2) * space.spread;
-    for (int k = 0; k < 4; k++)
-      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
-  }
+  const std::vector<float> corners = RandomBeams(random, beams, space.spread, -3, 3);
   BeamTree tree;
   tree.Build(corners.data(), beams, space.geometry);
   const Matrix44 projection = Perspective(1.2f);
@@ -143,16 +152,8 @@ TEST_P(DetailSelection, NoBeamThatCoversTwoPixelCentresIsLeftOut) {
 TEST_P(DetailSelection, ABeamOfAFewCentresBecomesAPointOnEach) {
   const Space space = GetParam();
   std::mt19937 random(11);
-  std::uniform_real_distribution<double> unit(-1, 1);
-  std::vector<float> corners;
   const int beams = 400;
-  for (int b = 0; b < beams; b++) {
-    double centre[3];
-    for (double& c : centre) c = space.spread * unit(random);
-    const double size = std::pow(10, -2.5 + 2 * (unit(random) + 1) / 2) * space.spread;
-    for (int k = 0; k < 4; k++)
-      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
-  }
+  const std::vector<float> corners = RandomBeams(random, beams, space.spread, -2.5, 2);
   BeamTree tree;
   tree.Build(corners.data(), beams, space.geometry);
   const Matrix44 projection = Perspective(1.2f);
@@ -247,15 +248,8 @@ TEST(DetailSelectionCases, WhatCannotBeSeenIsLeftOut) {
 TEST(KeptSelectionTest, AStillViewKeepsItsBeamsAndChoosesTheTurnedEarthsAgain) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> unit(-1, 1);
-  std::vector<float> corners;
   const int beams = 200;
-  for (int b = 0; b < beams; b++) {
-    double centre[3];
-    for (double& c : centre) c = 0.8 * unit(random);
-    const double size = std::pow(10, -2 + 1.5 * (unit(random) + 1) / 2);
-    for (int k = 0; k < 4; k++)
-      for (int j = 0; j < 3; j++) corners.push_back(float(centre[j] + size * unit(random)));
-  }
+  const std::vector<float> corners = RandomBeams(random, beams, 0.8, -2.1, 1.5);
   BeamTree tree;
   tree.Build(corners.data(), beams, Hyperbolic);
   // Tiles along the line of sight, near to far, a little to the sides.
