@@ -50,8 +50,8 @@ bool CentresWithin(double lo, double hi, int size, long& first, long& last) {
   // i runs from ceil(lo - 0.5) to floor(hi - 0.5): clamped to the viewport
   // and shifted by one, the bounds are positive where it matters, and the
   // conversion to an integer rounds them down.
-  lo = std::max(lo, 0.0) + 0.5;
-  hi = std::min(hi, double(size)) + 0.5;
+  lo = std::min(std::max(lo, 0.0), double(size)) + 0.5;
+  hi = std::max(std::min(hi, double(size)), -1.0) + 0.5;
   first = long(lo);
   if (double(first) < lo) first++;
   first -= 1;
