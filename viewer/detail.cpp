@@ -322,7 +322,8 @@ PixelTest::Box PixelTest::ScreenBox(const double lo[], const double hi[]) const 
   // Written so that a NaN anywhere leaves the box drawn.
   if (hi[kNear] < 0 || hi[kFar] < 0) return Box::None;
   if (!(lo[kW] > 0)) return Box::Unbounded;
-  const double nearW = 1 / lo[kW], farW = 1 / hi[kW];
+  // 1 / lo and 1 / hi of w, by one division.
+  const double both = 1 / (lo[kW] * hi[kW]), nearW = hi[kW] * both, farW = lo[kW] * both;
   long left, right, bottom, top;
   const double x0 = lo[kX] * (lo[kX] < 0 ? nearW : farW), x1 = hi[kX] * (hi[kX] < 0 ? farW : nearW);
   const double y0 = lo[kY] * (lo[kY] < 0 ? nearW : farW), y1 = hi[kY] * (hi[kY] < 0 ? farW : nearW);
@@ -343,7 +344,14 @@ namespace {
 // A window coordinate as the graphics library rasterizes it: on a grid of
 // 1/256 of a pixel.  A triangle whose snapped corners enclose no area draws
 // nothing, however long it is.
-double Snapped(double x) { return std::nearbyint(x * 256) / 256; }
+double Snapped(double x) {
+  // Rounded to the nearest integer by adding and taking away 1.5 * 2^52,
+  // as the default rounding does (std::nearbyint is a call of its own);
+  // so far off the screen, snapping changes nothing.
+  constexpr double kRound = 6755399441055744.0;
+  const double t = x * 256;
+  return std::fabs(t) < 1e15 ? ((t + kRound) - kRound) / 256 : x;
+}
 
 // The triangles 0 1 2 and 0 2 3, as both renderers draw a beam.
 constexpr std::array<std::uint8_t, 3> kBeamTriangles[2] = {{0, 1, 2}, {0, 2, 3}};
