@@ -145,7 +145,10 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !beams_ || double(count_) * double(theBeamTree.Beams()) <= kEveryBeamBelow;
-    if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial());
+    if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial(), theTileOrder.Serial());
+    // Per-vertex fog: beams wholly fogged, over what is fogged too, change
+    // no pixel, whatever their tile's distance.
+    if (!every_ && fogMayHide_) test_.SetFogHorizon(FogHorizon(radius_, eye, pass, depthBits_));
     if (!every_ && earth_) earth_->CoarsestMesh(earthMesh_);
   }
   std::size_t Count() const { return std::size_t(count_); }

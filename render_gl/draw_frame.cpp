@@ -106,7 +106,7 @@ class SelectedPass {
     // A pass of few beams costs the renderer little: drawn whole from the
     // beams kept in world coordinates, it costs less than choosing.
     every_ = every || !tree_ || double(count_) * double(tree_->Beams()) <= kEveryBeamBelow;
-    if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial());
+    if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial(), theTileOrder.Serial());
     if (!every_ && earth_) {
       earth_->CoarsestMesh(earthMesh_);
       earthTexCoords_.assign(earth_->TexCoords(0).begin(), earth_->TexCoords(0).end());

@@ -276,12 +276,21 @@ void PixelTest::SetTile(const Matrix44& tile, int keepSign) {
   tile_ = &tile;
 }
 
+void PixelTest::SetFogHorizon(double distance) {
+  // The distances here come from single-precision tiles: a little more.
+  const double far = distance * (1 + 1e-3) + 1e-3;
+  coshHorizon_ = far < 700 ? std::cosh(far) : HUGE_VAL;
+  sinhHorizon_ = far < 700 ? std::sinh(far) : HUGE_VAL;
+}
+
 PixelTest::Box PixelTest::TestBall(const BeamTree::Node& node) const {
   // The ball's centre seen from the eye, at distance d with cosh d = e[3].
   double e[4];
   for (int k = 0; k < 4; k++)
     e[k] = node.ball[0] * toEye_[0][k] + node.ball[1] * toEye_[1][k] + node.ball[2] * toEye_[2][k] +
            node.ball[3] * toEye_[3][k];
+  // Wholly beyond the fog horizon, d - r >= it: cosh d >= cosh(horizon + r).
+  if (e[3] >= coshHorizon_ * node.coshRadius + sinhHorizon_ * node.sinhRadius) return Box::None;
   // Nearer than its radius, the ball holds the eye.
   if (!(e[3] > node.coshRadius)) return Box::Unbounded;
   // In the eye's chart a point at distance t moves by at most 1 / cosh t

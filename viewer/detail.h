@@ -23,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -107,6 +108,10 @@ class PixelTest {
   // the triangles that turn counterclockwise in window coordinates (x
   // right, y up), -1 where it keeps the clockwise ones.
   void SetTile(const Matrix44& tile, int keepSign);
+  // Leaves out, from now on, every group of beams whose every point lies
+  // at least distance from the viewer (a fog horizon, FogHorizon); in
+  // hyperbolic space, where the tree has balls.  Infinite: none.
+  void SetFogHorizon(double distance);
   // Whether scenery within the box of half-size `half` about the tile's
   // origin (the Earth) may cover a pixel centre (even a single one: an
   // Earth costs little).
@@ -169,6 +174,8 @@ class PixelTest {
   int width_, height_;
   double halfWidth_, halfHeight_;
   int keepSign_ = 1;
+  // The fog horizon's cosh and sinh; coshHorizon_ infinite for none.
+  double coshHorizon_ = HUGE_VAL, sinhHorizon_ = HUGE_VAL;
 };
 
 // One tile of a slice and what of it may reach a pixel centre: its Earth,
@@ -210,10 +217,11 @@ class KeptSelection {
  public:
   static constexpr std::size_t kMostTiles = std::size_t(4) << 20;
   // Forgets what was kept unless it was chosen for this view
-  // (FrameSlices::ViewSerial()).
-  void Prepare(std::uint64_t view) {
-    if (view == view_) return;
+  // (FrameSlices::ViewSerial()) and these tiles (TileOrder::Serial()).
+  void Prepare(std::uint64_t view, unsigned long tileOrder) {
+    if (view == view_ && tileOrder == tileOrder_) return;
     view_ = view;
+    tileOrder_ = tileOrder;
     chunks.clear();
     tiles = 0;
   }
@@ -231,6 +239,7 @@ class KeptSelection {
 
  private:
   std::uint64_t view_ = 0;
+  unsigned long tileOrder_ = 0;
 };
 
 // The tiles at places [first, last) of order that accept(selected), given

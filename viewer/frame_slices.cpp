@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "viewer/detail.h"
 #include "viewer/navigation.h"
 #include "viewer/options.h"
 #include "viewer/projection.h"
+#include "viewer/visibility.h"
 
 namespace orvex {
 
@@ -92,11 +94,20 @@ FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsign
   for (const auto& eye : theProjections)
     for (const Matrix44& projection : eye)
       key.values.insert(key.values.end(), projection.data(), projection.data() + 16);
-  key.exact = {
-      std::uintptr_t(tiles),         std::uintptr_t(tileCount),     std::uintptr_t(theGeometry),
-      std::uintptr_t(domainSerial),  std::uintptr_t(theFogFlag),    std::uintptr_t(theEarthFlag),
-      std::uintptr_t(theBeamsFlag),  std::uintptr_t(theStereoFlag), std::uintptr_t(theBackHemisphereFlag),
-      std::uintptr_t(theViewParity), std::uintptr_t(width),         std::uintptr_t(height)};
+  key.exact = {std::uintptr_t(tiles),
+               std::uintptr_t(tileCount),
+               std::uintptr_t(theGeometry),
+               std::uintptr_t(domainSerial),
+               std::uintptr_t(theFogFlag),
+               std::uintptr_t(theEarthFlag),
+               std::uintptr_t(theBeamsFlag),
+               std::uintptr_t(theStereoFlag),
+               std::uintptr_t(theBackHemisphereFlag),
+               std::uintptr_t(theViewParity),
+               std::uintptr_t(width),
+               std::uintptr_t(height),
+               std::uintptr_t(theSkipUnseenTiles),
+               std::uintptr_t(theFullDetail)};
   key.exact.insert(key.exact.end(), more.begin(), more.end());
   return key;
 }

@@ -88,7 +88,8 @@ struct EyePass {
 std::vector<EyePass> FramePasses(bool stereo, bool backHemisphere);
 
 // What the picture depends on, but for the Earths' turn: the placement,
-// the projections, the tiles and the options (more of an edition's own in
+// the projections, the tiles, the options and what decides the frame's
+// choice (theSkipUnseenTiles, theFullDetail; more of an edition's own in
 // `more`).
 FrameKey ViewKey(int width, int height, const void* tiles, int tileCount, unsigned long domainSerial,
                  std::vector<std::uintptr_t> more = {});

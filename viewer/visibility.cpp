@@ -84,11 +84,16 @@ double SceneryRadius(double earthRadius, double beamRadius) {
   return std::max(earthRadius, beamRadius);
 }
 
-bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBits, FogForm form) {
-  // The distance from which FogFactor gives 0, and the scenery radius as a
-  // distance, in the space's own metric.
-  constexpr double kFogReach = 2;
-  double reach;
+namespace {
+
+// The distance from which FogFactor gives 0.
+constexpr double kFogReach = 2;
+
+// The scenery radius as a distance in the space's own metric, with 1% for
+// the tiles' matrices, which are isometries only to within the files'
+// digits and the rounding of their products; false where fog hides
+// nothing.
+bool FogReachOf(double radius, int pass, int depthBits, double& reach) {
   if (!theFogFlag || pass != 0 || depthBits <= 0) return false;
   switch (theGeometry) {
     case Flat:
@@ -101,45 +106,81 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
     default:
       return false;
   }
-  // The tiles' matrices are isometries only to within the files' digits and
-  // the rounding of their products: allow 1% on the radius.
   reach *= 1.01;
-  // Each stereo eye stands half the eye separation from the viewer.
-  const double eyeOffset = eye == 0 ? 0 : std::fabs(double(theEyeSeparation) / theIntrinsicUnit / 2);
+  return true;
+}
+
+// Each stereo eye stands half the eye separation from the viewer.
+double EyeOffset(int eye) {
+  return eye == 0 ? 0 : std::fabs(double(theEyeSeparation) / theIntrinsicUnit / 2);
+}
+
+// The least distance from the eye of a point that scenery whose nearest
+// point lies nearest from the eye may cover.  A pass-0 depth is
+// 0.5 - 0.005 s / cos a, where a is the angle off the line of sight and
+// s = 1 / t (flat) or coth t (hyperbolic) for the distance t from the eye.
+// Each of two compared depths is off by at most half a step of the buffer
+// and the rounding of the interpolation (allowed for twice over), so a
+// covered point has an s at most 4 (2^-bits + 1e-6) / 0.005 above the
+// scenery's own, whatever the angle.
+double CoveredFrom(double nearest, int depthBits) {
+  const double step = 2 * (std::ldexp(1.0, -depthBits) + 1e-6) / 0.005;
+  return theGeometry == Flat ? 1 / (1 / nearest + step) : std::atanh(1 / (1 / std::tanh(nearest) + step));
+}
+
+// The least distance where a growing test first holds, by bisection;
+// infinite where it never does.
+template <typename Test>
+double FirstHolding(Test&& holds) {
+  double low = 0, high = 1;
+  while (!holds(high)) {
+    high *= 2;
+    if (high > 1e6) return HUGE_VAL;
+  }
+  for (int i = 0; i < 60 && high - low > 1e-9 * high; i++) {
+    const double middle = (low + high) / 2;
+    (holds(middle) ? high : low) = middle;
+  }
+  return high;
+}
+
+}  // namespace
+
+bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBits, FogForm form) {
+  double reach;
+  if (!FogReachOf(radius, pass, depthBits, reach)) return false;
+  const double eyeOffset = EyeOffset(eye);
   // The distance is computed from single-precision positions: the true one
   // is at least this.
   const double least = (distance - 1e-3) / (1 + 1e-3);
   // The nearest point of the tile's scenery, seen from the eye.
   const double nearest = least - reach - eyeOffset;
   if (!(nearest > 0)) return false;
-  // A pass-0 depth is 0.5 - 0.005 s / cos a, where a is the angle off the
-  // line of sight and s = 1 / t (flat) or coth t (hyperbolic) for the
-  // distance t from the eye.  Each of two compared depths is off by at most
-  // half a step of the buffer and the rounding of the interpolation
-  // (allowed for twice over), so a point the tile covers has an s at most
-  // 4 (2^-bits + 1e-6) / 0.005 above the tile's own, whatever the angle.
-  const double step = 2 * (std::ldexp(1.0, -depthBits) + 1e-6) / 0.005;
-  const double covered =
-      theGeometry == Flat ? 1 / (1 / nearest + step) : std::atanh(1 / (1 / std::tanh(nearest) + step));
-  // The tile of that point has its origin within reach of it, and its fog
-  // is seen from the viewer: per tile its origin must be past the fog's
-  // reach, per vertex its vertices too.
+  // The tile of a point it covers has its origin within reach of it, and
+  // its fog is seen from the viewer: per tile its origin must be past the
+  // fog's reach, per vertex its vertices too.
   const double needed = kFogReach + (form == FogForm::PerVertex ? reach : 0);
-  return covered - reach - eyeOffset >= needed;
+  return CoveredFrom(nearest, depthBits) - reach - eyeOffset >= needed;
+}
+
+double FogHorizon(double radius, int eye, int pass, int depthBits) {
+  double reach;
+  if (!FogReachOf(radius, pass, depthBits, reach)) return HUGE_VAL;
+  const double eyeOffset = EyeOffset(eye);
+  return FirstHolding([&](double distance) {
+    const double nearest = distance - eyeOffset;
+    if (!(nearest > 0)) return false;
+    // The piece's own vertices lie within twice the reach of its points,
+    // and so do those of a point it covers, whose fog comes from the
+    // vertices of its own tile.
+    return CoveredFrom(nearest, depthBits) - 2 * reach - eyeOffset >= kFogReach;
+  });
 }
 
 double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm form) {
-  // HiddenByFog grows with the distance: find where it starts by bisection.
-  double low = 0, high = 1;
-  while (!HiddenByFog(high, radius, eye, pass, depthBits, form)) {
-    high *= 2;
-    if (high > 1e6) return HUGE_VAL;
-  }
-  for (int i = 0; i < 60 && high - low > 1e-9 * high; i++) {
-    const double middle = (low + high) / 2;
-    (HiddenByFog(middle, radius, eye, pass, depthBits, form) ? high : low) = middle;
-  }
-  return high;
+  // HiddenByFog grows with the distance.
+  return FirstHolding(
+      [&](double distance) { return HiddenByFog(distance, radius, eye, pass, depthBits, form); });
 }
 
 void TileOrder::Prepare(const std::vector<Matrix44>& tiles, int count) {

@@ -81,6 +81,15 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
 // The distance from which HiddenByFog holds, infinite where it never does.
 double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm form);
 
+// Per-vertex fog, piece by piece: the least distance from the viewer at
+// which every point of a piece of scenery (a beam, say) makes skipping the
+// piece change no pixel in this eye's pass 0.  The piece is then wholly
+// fogged, and so is whatever it covers, whose fog is taken from vertices
+// within radius of the origin of its own tile, as the piece's are.
+// Infinite where fog hides nothing (fog off, spherical space, the
+// hemisphere passes).
+double FogHorizon(double radius, int eye, int pass, int depthBits);
+
 // The tiles in order of their origin's distance from the world origin,
 // nearest first, so that a frame can stop where fog hides every later tile.
 // A renderer keeps one and prepares it for the tiles it draws; it is

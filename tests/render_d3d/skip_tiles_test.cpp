@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "d3d/d3d.h"
 #include "files/data_files.h"
 #include "render_d3d/device.h"
 #include "render_d3d/draw_frame.h"
+#include "space/beams.h"
 #include "space/space.h"
 #include "tests/render_d3d/d3d_fixture.h"
 #include "tests/render_gl/skip_scenes.h"
@@ -22,6 +26,21 @@ namespace orvex::render_d3d {
 namespace {
 
 using orvex::testing::SkipScene;
+
+// The Weeks manifold's file with the cutoff given, under the build tree, as
+// a path below data/spaces (where the scenes' files are looked for).
+std::string WeeksOutTo(double cutoff) {
+  std::ifstream in(std::string(ORVEX_SOURCE_DIR) + "/data/spaces/hyperbolic/census/m003_-3_1.gen");
+  std::string line;
+  std::getline(in, line);
+  std::stringstream rest;
+  rest << in.rdbuf();
+  const std::string name = "weeks_" + std::to_string(cutoff) + ".gen";
+  std::ofstream(std::string(ORVEX_BINARY_DIR) + "/" + name) << cutoff << "\n" << rest.str();
+  return std::filesystem::relative(std::string(ORVEX_BINARY_DIR) + "/" + name,
+                                   std::string(ORVEX_SOURCE_DIR) + "/data/spaces")
+      .string();
+}
 
 // The view matrix DrawFrame sets.
 Matrix44 View() {
@@ -89,6 +108,33 @@ TEST_P(D3DSkipFoggedTilesScenes, ChangesNoPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, D3DSkipFoggedTilesScenes, ::testing::ValuesIn(orvex::testing::kFogScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In hyperbolic space the fog hides beams one by one, past a horizon,
+// wherever their tile lies: leaving them out, as the frame chooses its
+// beams, changes no pixel, toward black or a colour, from inside the domain
+// of the Weeks manifold listed out to 4.5 (13,323 tiles: enough for the
+// frame to choose) and from beside a corner where beams meet.
+TEST_F(D3DSkipUnseenTiles, BeamsPastTheFogHorizonChangeNoPixel) {
+  using orvex::testing::Stand;
+  const std::string weeks = WeeksOutTo(4.5);
+  for (const SkipScene& scene :
+       {SkipScene{"WeeksFog", weeks.c_str(), Stand::Inside, 0.7, 1, 0, 0, 0},
+        SkipScene{"WeeksFogNearCorner", weeks.c_str(), Stand::NearCorner, 0.3, 1, 0, 0, 0}}) {
+    SCOPED_TRACE(scene.name);
+    ASSERT_NO_FATAL_FAILURE(SetUpScene(scene));
+    ASSERT_GT(theNumMatrices, 10000);
+    const int depthBits = int(theContext->GetZBufferBitDepth());
+    const double radius = SceneryRadius(0.05, BeamRadius(*theDirichletDomain));
+    ASSERT_LT(FogHorizon(radius, 0, 0, depthBits),
+              FogStopDistance(radius, 0, 0, depthBits, FogForm::PerVertex))
+        << "no beam past the horizon in a tile the frame draws";
+    for (d3d::D3DCOLOR colour : {d3d::D3DCOLOR(0xFF000000), d3d::D3DCOLOR(0xFF3366AA)}) {
+      SCOPED_TRACE(::testing::Message() << "fog colour " << std::hex << colour);
+      theFogColor = colour;
+      orvex::testing::ExpectSameChosenFrameWithAndWithoutSkipping(kEdition, orvex::testing::Compare::Colour);
+    }
+  }
+}
 
 // Tiles that overlap: fogged-out tiles in front of ones fogged partly, by
 // the vertices of their beams, are drawn.

@@ -164,10 +164,11 @@ void ViewportSize(int& width, int& height) {
 // The frame with every tile drawn, after expecting the same with the
 // skipping on; both in full detail, every triangle of the tiles drawn (what
 // the frame leaves out within the tiles is another test's).
-Picture ExpectSkippingChangesNoPixel(const SkipEdition& edition, Compare compare = Compare::ColourAndDepth) {
+Picture ExpectSkippingChangesNoPixel(const SkipEdition& edition, Compare compare = Compare::ColourAndDepth,
+                                     bool fullDetail = true) {
   int width, height;
   ViewportSize(width, height);
-  theFullDetail = true;
+  theFullDetail = fullDetail;
   theSkipUnseenTiles = false;
   const Picture every = Draw(edition, width, height);
   theSkipUnseenTiles = true;
@@ -235,6 +236,10 @@ std::vector<int> SkippedTiles(const Matrix44& view, EyePass at, ClipDepth depth)
 
 void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition, Compare compare) {
   ExpectSkippingChangesNoPixel(edition, compare);
+}
+
+void ExpectSameChosenFrameWithAndWithoutSkipping(const SkipEdition& edition, Compare compare) {
+  ExpectSkippingChangesNoPixel(edition, compare, false);
 }
 
 const std::vector<SkipScene> kFogScenes = {

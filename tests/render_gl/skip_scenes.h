@@ -72,6 +72,10 @@ struct SkipEdition {
 // tile fog hides leaves its depth behind when it is drawn: the picture is
 // the same, the depth buffer is not.)
 enum class Compare { ColourAndDepth, Colour };
+// The same as the frame draws it by default, choosing what can reach a
+// pixel (and, with per-vertex fog in hyperbolic space, leaving out beams
+// past the fog horizon), against the frame with nothing skipped.
+void ExpectSameChosenFrameWithAndWithoutSkipping(const SkipEdition& edition, Compare compare);
 void ExpectSameFrameWithAndWithoutSkipping(const SkipEdition& edition,
                                            Compare compare = Compare::ColourAndDepth);
 

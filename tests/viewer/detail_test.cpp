@@ -304,12 +304,12 @@ TEST(KeptSelectionTest, AStillViewKeepsItsBeamsAndChoosesTheTurnedEarthsAgain) {
   };
   const SmallMesh first = earth(0), turned = earth(0.7);
   KeptSelection kept;
-  kept.Prepare(7);
+  kept.Prepare(7, 1);
   TileSelection a, b, fresh;
   SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, a, {}, {true, &first, &kept});
   const int firstAccepted = accepted.load();
   EXPECT_EQ(firstAccepted, int(tiles.size()));
-  kept.Prepare(7);
+  kept.Prepare(7, 1);
   SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, b, {}, {true, &turned, &kept});
   EXPECT_EQ(accepted.load(), firstAccepted) << "the held view's tiles are not looked at again";
   SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, fresh, {}, {true, &turned});
@@ -319,8 +319,11 @@ TEST(KeptSelectionTest, AStillViewKeepsItsBeamsAndChoosesTheTurnedEarthsAgain) {
   std::size_t beamsDrawn = 0;
   for (const auto& tile : kept2) beamsDrawn += std::size_t(tile[2] + tile[3]);
   EXPECT_GT(beamsDrawn, 50u);
-  // A new view forgets what was kept.
-  kept.Prepare(8);
+  // A new view forgets what was kept, and so do other tiles.
+  kept.Prepare(8, 1);
+  EXPECT_TRUE(kept.chunks.empty());
+  SelectTiles(tiles, order, 0, tiles.size(), test, &tree, 0.05, accept, b, {}, {true, &turned, &kept});
+  kept.Prepare(8, 2);
   EXPECT_TRUE(kept.chunks.empty());
 }
 
