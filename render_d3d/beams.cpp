@@ -18,6 +18,7 @@ void BeamMesh::Build(const DirichletDomain* domain) {
   edgeEnds.clear();
   corners.clear();
   radius = 0;
+  fogReach = HUGE_VAL;
   builtFor = domain ? domain->Serial() : 0;
   const DomainPolyhedron* polyhedron = domain ? domain->Polyhedron() : nullptr;
   if (!polyhedron) return;
@@ -42,6 +43,31 @@ void BeamMesh::Build(const DirichletDomain* domain) {
                          theBeamTexCoords[k][0], theBeamTexCoords[k][1]});
     }
   }
+  if (theGeometry == Hyperbolic) fogReach = FogReachOf(*this);
+}
+
+double FogReachOf(const BeamMesh& mesh) {
+  // A point of a beam lies within the four corners' hull, and a distance
+  // from a point is largest at a corner.  cosh of the distance between a
+  // corner (x, y, z) of the chart and a vertex on the hyperboloid.
+  double farthest = 1;
+  for (std::size_t e = 0; e < mesh.edgeEnds.size() / 2; e++)
+    for (int k = 0; k < 4; k++) {
+      const D3DLVERTEX& c = mesh.corners[4 * e + std::size_t(k)];
+      const double r2 = double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z;
+      if (!(r2 < 1)) return HUGE_VAL;
+      const double s = 1 / std::sqrt(1 - r2);
+      for (int end = 0; end < 2; end++) {
+        const float* v = &mesh.vertexPoints[4 * std::size_t(mesh.edgeEnds[2 * e + std::size_t(end)])];
+        const double cosine =
+            s * (double(v[3]) - c.x * double(v[0]) - c.y * double(v[1]) - c.z * double(v[2]));
+        if (!(cosine >= 1 - 1e-6)) return HUGE_VAL;
+        farthest = std::max(farthest, cosine);
+      }
+    }
+  // 1% more, as for the tiles' reach: their matrices are isometries only
+  // to within the files' digits.
+  return std::acosh(farthest) * 1.01 + 1e-3;
 }
 
 void RenderBeams(IDirect3DDevice7* device, BeamMesh& mesh, const Matrix44& tile, const Matrix44& placement,

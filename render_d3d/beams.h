@@ -4,6 +4,7 @@
 // its length toward the fog colour of its farther end.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,11 @@ struct BeamMesh {
   std::vector<int> edgeEnds;             // per edge: tail and tip vertex index
   std::vector<d3d::D3DLVERTEX> corners;  // per edge: corners 0 to 3
   double radius = 0;                     // holds every corner and domain vertex in the chart w = 1
-  unsigned long builtFor = 0;            // the domain's Serial(), 0 for none
+  // In hyperbolic space, the farthest a beam's corner lies from either of
+  // its ends' domain vertices, whose fog its point take (infinite
+  // elsewhere, or when a point is not in the space).
+  double fogReach = HUGE_VAL;
+  unsigned long builtFor = 0;  // the domain's Serial(), 0 for none
 
   // Takes the domain's vertices and edges in list order (empty without a
   // polyhedron).
@@ -37,6 +42,11 @@ struct BeamMesh {
   }
   bool Empty() const { return corners.empty(); }
 };
+
+// The farthest any beam's corner lies from either of its ends' domain
+// vertices (whose fog its points take), in hyperbolic space; infinite for a
+// corner or vertex not in the space.
+double FogReachOf(const BeamMesh& mesh);
 
 // The beams of mesh through tile, in colour c, textured by texture (null:
 // untextured), the fog of each domain vertex computed by fog from the

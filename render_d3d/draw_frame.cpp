@@ -148,7 +148,12 @@ class SelectedPass {
     if (!every_) theKept[eye_][pass_].Prepare(theSlices.ViewSerial(), theTileOrder.Serial());
     // Per-vertex fog: beams wholly fogged, over what is fogged too, change
     // no pixel, whatever their tile's distance.
-    if (!every_ && fogMayHide_) test_.SetFogHorizon(FogHorizon(radius_, eye, pass, depthBits_));
+    // A point of a beam takes its fog from the ends within the mesh's fog
+    // reach of it; one of the Earth from its tile's origin, within the
+    // Earth's radius.
+    if (!every_ && fogMayHide_)
+      test_.SetFogHorizon(FogHorizon(
+          std::max(theBeamMesh.fogReach, std::atanh(double(SpinningEarth::kRadius))), eye, pass, depthBits_));
     if (!every_ && earth_) earth_->CoarsestMesh(earthMesh_);
   }
   std::size_t Count() const { return std::size_t(count_); }

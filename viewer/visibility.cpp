@@ -163,17 +163,16 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
   return CoveredFrom(nearest, depthBits) - reach - eyeOffset >= needed;
 }
 
-double FogHorizon(double radius, int eye, int pass, int depthBits) {
-  double reach;
-  if (!FogReachOf(radius, pass, depthBits, reach)) return HUGE_VAL;
+double FogHorizon(double reach, int eye, int pass, int depthBits) {
+  double unused;
+  if (!FogReachOf(0, pass, depthBits, unused) || !(reach >= 0)) return HUGE_VAL;
   const double eyeOffset = EyeOffset(eye);
   return FirstHolding([&](double distance) {
     const double nearest = distance - eyeOffset;
     if (!(nearest > 0)) return false;
-    // The piece's own vertices lie within twice the reach of its points,
-    // and so do those of a point it covers, whose fog comes from the
-    // vertices of its own tile.
-    return CoveredFrom(nearest, depthBits) - 2 * reach - eyeOffset >= kFogReach;
+    // What a piece covers lies past it, and its fog comes from vertices
+    // within reach; so do the piece's own.
+    return CoveredFrom(nearest, depthBits) - reach - eyeOffset >= kFogReach;
   });
 }
 

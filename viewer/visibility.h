@@ -84,11 +84,11 @@ double FogStopDistance(double radius, int eye, int pass, int depthBits, FogForm 
 // Per-vertex fog, piece by piece: the least distance from the viewer at
 // which every point of a piece of scenery (a beam, say) makes skipping the
 // piece change no pixel in this eye's pass 0.  The piece is then wholly
-// fogged, and so is whatever it covers, whose fog is taken from vertices
-// within radius of the origin of its own tile, as the piece's are.
-// Infinite where fog hides nothing (fog off, spherical space, the
-// hemisphere passes).
-double FogHorizon(double radius, int eye, int pass, int depthBits);
+// fogged, and so is whatever it covers: reach (a distance in the space's
+// metric) bounds how far any point of the scenery lies from the vertices
+// its fog is taken from.  Infinite where fog hides nothing (fog off,
+// spherical space, the hemisphere passes).
+double FogHorizon(double reach, int eye, int pass, int depthBits);
 
 // The tiles in order of their origin's distance from the world origin,
 // nearest first, so that a frame can stop where fog hides every later tile.
