@@ -215,7 +215,9 @@ struct TileSelection {
 // Earth may show.
 class KeptSelection {
  public:
-  static constexpr std::size_t kMostTiles = std::size_t(4) << 20;
+  // What may be kept at most: the nearest chunks of a very large frame are
+  // kept, the rest chosen again each round.
+  static constexpr std::size_t kMostBytes = std::size_t(160) << 20;
   // Forgets what was kept unless it was chosen for this view
   // (FrameSlices::ViewSerial()) and these tiles (TileOrder::Serial()).
   void Prepare(std::uint64_t view, unsigned long tileOrder) {
@@ -223,7 +225,7 @@ class KeptSelection {
     view_ = view;
     tileOrder_ = tileOrder;
     chunks.clear();
-    tiles = 0;
+    bytes = 0;
   }
   struct Chunk {
     bool kept = false;
@@ -235,7 +237,7 @@ class KeptSelection {
   };
   // By place / the selection's chunk size, from the pass's first place.
   std::vector<Chunk> chunks;
-  std::atomic<std::size_t> tiles{0};  // kept, at most kMostTiles
+  std::atomic<std::size_t> bytes{0};  // kept, at most kMostBytes
 
  private:
   std::uint64_t view_ = 0;
@@ -346,11 +348,9 @@ void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& ord
       }
       return;
     }
-    if (store) {
-      store->tiles.clear();
-      store->beams.clear();
-      store->points.clear();
-    }
+    // The tiles to keep, their beams and points still in the chunk's.
+    thread_local std::vector<SelectedTile> keep;
+    keep.clear();
     for (std::size_t place = first + k * kChunk, end = std::min(last, place + kChunk); place < end; place++) {
       SelectedTile selected;
       selected.tile = order[place];
@@ -365,20 +365,35 @@ void SelectTiles(const std::vector<Matrix44>& tiles, const std::vector<int>& ord
       selected.earthBox = earthHalf > 0 && pixels.MayCoverOriginBox(earthHalf);
       if (selected.earthBox) earthOf(pixels, selected, points);
       if (selected.Drawn()) chunk.tiles.push_back(selected);
-      if (store && (selected.earthBox || selected.beamCount > 0 || selected.beamPoints > 0)) {
-        SelectedTile keep = selected;
-        keep.firstBeam = std::uint32_t(store->beams.size());
-        keep.firstPoint = std::uint32_t(store->points.size());
-        store->beams.insert(store->beams.end(), chunk.beams.begin() + selected.firstBeam,
-                            chunk.beams.begin() + selected.firstBeam + selected.beamCount);
-        store->points.insert(store->points.end(), chunk.points.begin() + selected.firstPoint,
-                             chunk.points.begin() + selected.firstPoint + selected.beamPoints);
-        store->tiles.push_back(keep);
-      }
+      if (store && (selected.earthBox || selected.beamCount > 0 || selected.beamPoints > 0))
+        keep.push_back(selected);
     }
     // Kept while the kept tiles stay within bounds.
-    if (store && !(store->kept = (kept->tiles += store->tiles.size()) <= KeptSelection::kMostTiles))
+    if (store) {
+      // Each array made once at its size: many small arrays grown and cut
+      // on the frame's threads would leave their memory scattered.
+      std::size_t beams = 0, beamPoints = 0;
+      for (const SelectedTile& t : keep) {
+        beams += t.beamCount;
+        beamPoints += t.beamPoints;
+      }
       *store = {};
+      store->tiles.reserve(keep.size());
+      store->beams.reserve(beams);
+      store->points.reserve(beamPoints);
+      for (SelectedTile t : keep) {
+        const auto from = chunk.beams.begin() + t.firstBeam;
+        const auto pointsFrom = chunk.points.begin() + t.firstPoint;
+        t.firstBeam = std::uint32_t(store->beams.size());
+        t.firstPoint = std::uint32_t(store->points.size());
+        store->beams.insert(store->beams.end(), from, from + t.beamCount);
+        store->points.insert(store->points.end(), pointsFrom, pointsFrom + t.beamPoints);
+        store->tiles.push_back(t);
+      }
+      const std::size_t size = sizeof(KeptSelection::Chunk) + store->tiles.size() * sizeof(SelectedTile) +
+                               store->beams.size() * sizeof(int) + store->points.size() * sizeof(CentrePoint);
+      if (!(store->kept = (kept->bytes += size) <= KeptSelection::kMostBytes)) *store = {};
+    }
   };
   if (consume)
     RunFrameWorkInOrder(chunks, choose, [&](std::size_t k) { consume(out.chunks[k]); });
