@@ -1,7 +1,8 @@
 // What of a tile's scenery can reach a pixel: the beams of the Dirichlet
-// domain gathered once per domain into a tree of boxes, and the test of a
-// tile's Earth and beams against the pixel centres of one eye and pass.
-// Owns theFullDetail.
+// domain gathered once per domain into a tree of boxes, the test of a
+// tile's Earth and beams against the pixel centres of one eye and pass, the
+// choice of a run of tiles across the frame's threads, and that choice kept
+// while the view holds still.  Owns theFullDetail.
 //
 // The graphics library colours a pixel only where a triangle covers the
 // pixel's centre.  In hyperbolic space the picture of a tile shrinks
@@ -18,7 +19,9 @@
 // pixel centre within their reach.  Every test allows for the rounding of
 // the single-precision pipeline, so a beam that may cover more than one
 // centre is kept: the picture is the full drawing's, but for single pixels
-// and what rounding decides there too.
+// and what rounding decides there too.  A beam or Earth that covers a few
+// centres at most comes out as those centres, each a point on the triangle
+// that covers it, which the renderer draws in place of the triangles.
 #pragma once
 
 #include <array>
