@@ -152,6 +152,13 @@ enum D3DBLEND : DWORD {
 inline constexpr DWORD D3DWRAP_U = 1;
 inline constexpr DWORD D3DWRAP_V = 2;
 
+// What wrapping does to one coordinate of a triangle's three corners: the
+// low ones shifted by 1 where they lie more than a half from the highest,
+// so that the triangle takes the shorter way across the seam; true when it
+// shifted any.  (The layer's own, for what draws a triangle's texture
+// without drawing the triangle.)
+bool ShiftTheShorterWay(float* a, float* b, float* c);
+
 // Texture stage 0's filters, both D3DTFG_POINT / D3DTFN_POINT at creation.
 // The stage always multiplies the texture by the diffuse colour.
 enum D3DTEXTURESTAGESTATETYPE : DWORD {

@@ -22,6 +22,21 @@
 
 #include "d3d/layer.h"
 
+namespace orvex::d3d {
+
+bool ShiftTheShorterWay(float* a, float* b, float* c) {
+  const float high = std::max({*a, *b, *c});
+  bool shifted = false;
+  for (float* t : {a, b, c})
+    if (high - *t > 0.5f) {
+      *t += 1;
+      shifted = true;
+    }
+  return shifted;
+}
+
+}  // namespace orvex::d3d
+
 namespace orvex::d3d::detail {
 
 namespace {
@@ -94,19 +109,6 @@ void AppendTriangles(std::vector<std::uint32_t>& out, D3DPRIMITIVETYPE type, con
     case D3DPT_POINTLIST:
       break;
   }
-}
-
-// Shifts the low coordinates of one triangle by 1 where its coordinates lie
-// more than a half apart; true when it shifted any.
-bool ShiftTheShorterWay(float* a, float* b, float* c) {
-  const float high = std::max({*a, *b, *c});
-  bool shifted = false;
-  for (float* t : {a, b, c})
-    if (high - *t > 0.5f) {
-      *t += 1;
-      shifted = true;
-    }
-  return shifted;
 }
 
 }  // namespace

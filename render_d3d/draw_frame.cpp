@@ -279,7 +279,7 @@ class SelectedPass {
         corners[k] = {c[0], c[1], c[2], 0, 0, 0, v.tu, v.tv};
         at[k] = &corners[k];
       }
-      ShiftTheShorterWay(corners[0].tu, corners[1].tu, corners[2].tu);
+      ShiftTheShorterWay(&corners[0].tu, &corners[1].tu, &corners[2].tu);
       float world[3];
       double weight[3];
       if (!PointOnTriangle(point, at, tile, world, weight)) continue;
@@ -292,13 +292,6 @@ class SelectedPass {
           {world[0], world[1], world[2], 0, theEyeColors[eye_], f, float(tex[0]), float(tex[1])});
     }
   }
-  // The texture's u across the seam, as the layer wraps it.
-  static void ShiftTheShorterWay(float& a, float& b, float& c) {
-    const float high = std::max({a, b, c});
-    for (float* t : {&a, &b, &c})
-      if (high - *t > 0.5f) *t += 1;
-  }
-
   // The beams of a tile that the batch cannot take, drawn through its own
   // matrix.
   void RenderOwnBeams(const SelectedTile& s) {

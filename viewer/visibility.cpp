@@ -89,24 +89,20 @@ namespace {
 // The distance from which FogFactor gives 0.
 constexpr double kFogReach = 2;
 
+// Whether fog may hide anything in this pass: fog on, pass 0, a depth
+// buffer, flat or hyperbolic space.
+bool FogMayHide(int pass, int depthBits) {
+  return theFogFlag && pass == 0 && depthBits > 0 && (theGeometry == Flat || theGeometry == Hyperbolic);
+}
+
 // The scenery radius as a distance in the space's own metric, with 1% for
 // the tiles' matrices, which are isometries only to within the files'
 // digits and the rounding of their products; false where fog hides
 // nothing.
 bool FogReachOf(double radius, int pass, int depthBits, double& reach) {
-  if (!theFogFlag || pass != 0 || depthBits <= 0) return false;
-  switch (theGeometry) {
-    case Flat:
-      reach = radius;
-      break;
-    case Hyperbolic:
-      if (!(radius < 1)) return false;
-      reach = std::atanh(radius);
-      break;
-    default:
-      return false;
-  }
-  reach *= 1.01;
+  if (!FogMayHide(pass, depthBits)) return false;
+  if (theGeometry == Hyperbolic && !(radius < 1)) return false;
+  reach = (theGeometry == Flat ? radius : std::atanh(radius)) * 1.01;
   return true;
 }
 
@@ -164,8 +160,7 @@ bool HiddenByFog(double distance, double radius, int eye, int pass, int depthBit
 }
 
 double FogHorizon(double reach, int eye, int pass, int depthBits) {
-  double unused;
-  if (!FogReachOf(0, pass, depthBits, unused) || !(reach >= 0)) return HUGE_VAL;
+  if (!FogMayHide(pass, depthBits) || !(reach >= 0)) return HUGE_VAL;
   const double eyeOffset = EyeOffset(eye);
   return FirstHolding([&](double distance) {
     const double nearest = distance - eyeOffset;
